@@ -1,0 +1,24 @@
+#include "core/clock.h"
+
+#include <chrono>
+#include <thread>
+
+int64_t RealClock::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void RealClock::SleepMs(int64_t ms) {
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+namespace {
+RealClock realClock;
+IClock* currentClock = &realClock;
+}  // namespace
+
+IClock& Clock() { return *currentClock; }
+
+void SetClock(IClock* clock) { currentClock = clock != nullptr ? clock : &realClock; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/convert.h"
+
+// The number a hexadecimal text represents ("$" or "0x" prefix accepted).
+// Throws EConvertError when the text is not hexadecimal.
+int64_t ParseHex(const std::string& text);
+// Even length and only 0-9/A-F (lower case accepted unless caseSensitive); "" is hexadecimal.
+bool IsHexText(const std::string& text, bool caseSensitive);
+// Each pair of characters becomes one byte; an odd last character is read alone.
+// Throws EConvertError for a non-hexadecimal pair.
+std::string HexToBytes(const std::string& hex);
+// Every byte as two upper-case hexadecimal digits.
+std::string BytesToHex(const std::string& bytes);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The byte channel between the program and the sensor's configuration port.
+// Results: -1 for a failed driver call; see each operation for the rest.
+class TMedia {
+public:
+    // Raised with the failing driver call's text; the window treats it as device loss.
+    using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
+
+    virtual ~TMedia() = default;
+
+    virtual int Probe() = 0;
+    // Line rate in bit/s with 8N1 and no flow control; returns the last driver status.
+    virtual int SetBaud(int baud) = 0;
+    // The index when it is below the driver's device count, else -1.
+    virtual int ValidDeviceIndex(int index) = 0;
+    // Index of the not-yet-open device with this serial number, else -1 (never raises OnError).
+    virtual int FindDevice(const std::string& serialNumber) = 0;
+    // Opens the device and applies 19200 bit/s: 1, or -1.
+    virtual int Open(int index) = 0;
+    virtual int Close() = 0;
+    // The number of bytes written, or -1.
+    virtual int Write(const std::string& bytes) = 0;
+    // 0 when all count bytes arrived, -2 when fewer did, -1 when the driver failed.
+    virtual int Read(std::string& buffer, int count, int& got) = 0;
+    // 0, or -1.
+    virtual int PurgeRx() = 0;
+    // Bytes waiting, or -1.
+    virtual int RxCount() = 0;
+    // Driver read and write time-outs in ms; the driver status.
+    virtual int SetTimeouts(int readMs, int writeMs) = 0;
+
+    void SetOnError(ErrorHandler handler) { onError_ = std::move(handler); }
+    const ErrorHandler& OnError() const { return onError_; }
+
+protected:
+    void RaiseError(const void* sender, const std::string& text) const {
+        if (onError_) {
+            onError_(sender, text);
+        }
+    }
+
+private:
+    ErrorHandler onError_;
+};

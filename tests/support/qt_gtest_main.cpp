@@ -1,0 +1,17 @@
+// GoogleTest entry point for tests that need a Qt application object (timers, sockets,
+// widgets). Widget tests run with QT_QPA_PLATFORM=offscreen.
+#include <gtest/gtest.h>
+
+#ifdef QV_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
