@@ -25,13 +25,13 @@ inline constexpr uint32_t kPurgeRx = 1;
 }  // namespace ft
 
 struct TFtDeviceInfo {
-    uint32_t Flags = 0;        // bit 0: opened by some process
-    std::string SerialNumber;  // at most 15 characters
-    std::string Description;   // at most 63 characters
+    uint32_t Flags = 0;         // bit 0: opened by some process
+    std::string SerialNumber;   // at most 15 characters
+    std::string Description;    // at most 63 characters
 };
 
 class IFtdiDriver {
-  public:
+public:
     virtual ~IFtdiDriver() = default;
 
     virtual FtStatus ListDeviceCount(uint32_t& count) = 0;

@@ -7,7 +7,7 @@
 // The byte channel between the program and the sensor's configuration port.
 // Results: -1 for a failed driver call; see each operation for the rest.
 class TMedia {
-  public:
+public:
     // Raised with the failing driver call's text; the window treats it as device loss.
     using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
 
@@ -37,13 +37,13 @@ class TMedia {
     void SetOnError(ErrorHandler handler) { onError_ = std::move(handler); }
     const ErrorHandler& OnError() const { return onError_; }
 
-  protected:
+protected:
     void RaiseError(const void* sender, const std::string& text) const {
         if (onError_) {
             onError_(sender, text);
         }
     }
 
-  private:
+private:
     ErrorHandler onError_;
 };

@@ -8,7 +8,7 @@
 class IVirtualLine;
 
 class IVirtualPeer {
-  public:
+public:
     virtual ~IVirtualPeer() = default;
     // The cable was opened (true) or closed (false) by the host.
     virtual void Attach(IVirtualLine* line) = 0;
@@ -26,7 +26,7 @@ class IVirtualPeer {
 
 // The host side as the peer sees it.
 class IVirtualLine {
-  public:
+public:
     virtual ~IVirtualLine() = default;
     // Queues bytes for the host; they become readable one by one from startMs on,
     // paced at the current line rate (10 bit times a byte).
