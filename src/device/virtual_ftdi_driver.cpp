@@ -416,7 +416,6 @@ FtStatus TVirtualFtdiDriver::Write(FtHandle handle, const uint8_t* data, uint32_
 }
 
 FtStatus TVirtualFtdiDriver::Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) {
-    got = 0;
     if (auto failure = ScriptedFailure(TFtOperation::Read)) {
         return *failure;
     }
@@ -424,6 +423,7 @@ FtStatus TVirtualFtdiDriver::Read(FtHandle handle, uint8_t* data, uint32_t count
     if (FtStatus status = Lookup(handle, device); status != ft::kOk) {
         return status;
     }
+    got = 0;
     const int64_t deadline = Clock().NowMs() + device->readTimeoutMs;
     for (;;) {
         device->AdvancePeer();

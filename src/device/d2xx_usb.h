@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "device/ftdi_driver.h"
+
+// One FTDI chip reached through a driver: keeps the handle of the open device, forwards each
+// operation and turns every failed call into one error text for OnError. No retries.
+class TD2XXUSB {
+  public:
+    using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
+
+    // The driver must outlive this object.
+    explicit TD2XXUSB(IFtdiDriver& driver);
+    // Closes the device when it is open.
+    ~TD2XXUSB();
+    TD2XXUSB(const TD2XXUSB&) = delete;
+    TD2XXUSB& operator=(const TD2XXUSB&) = delete;
+
+    // Attached devices, or -1.
+    int DeviceCount();
+    FtStatus Open(int index);
+    // Forgets the handle whatever the driver says, so a later Open starts clean.
+    FtStatus Close();
+    FtStatus PurgeRx();
+    FtStatus SetBaudRate(uint32_t baud);
+    FtStatus SetDataCharacteristics(uint8_t wordLength, uint8_t stopBits, uint8_t parity);
+    FtStatus SetFlowControl(uint16_t flow, uint8_t xon, uint8_t xoff);
+    FtStatus SetBreakOn();
+    FtStatus SetBreakOff();
+    FtStatus SetTimeouts(uint32_t readMs, uint32_t writeMs);
+    FtStatus GetQueueStatus(uint32_t& rxBytes);
+    // Bytes written, or -1.
+    int Write(const uint8_t* data, uint32_t count);
+    FtStatus Read(uint8_t* data, uint32_t count, uint32_t& got);
+    // 0 with the index of the first device with this serial number that is not open (or
+    // that is open, when wantNotOpened is false); else a non-zero status. Never raises
+    // OnError: a missing cable is the normal case while searching.
+    FtStatus FindBySerialNumber(int& index, const std::string& serialNumber, bool wantNotOpened);
+    // Raises OnError with ErrorText when the status is non-zero.
+    void ReportError(const std::string& operation, FtStatus status);
+
+    // The operation name followed by the status's text; empty for statuses above 6.
+    static std::string ErrorText(const std::string& operation, FtStatus status);
+
+    FtHandle Handle() const { return handle_; }
+    int DeviceIndex() const { return deviceIndex_; }
+
+    ErrorHandler OnError;
+
+  private:
+    FtStatus Checked(const char* operation, FtStatus status);
+
+    IFtdiDriver& driver_;
+    FtHandle handle_ = 0;
+    int deviceIndex_ = 0;
+};

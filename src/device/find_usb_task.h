@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "device/device_type.h"
+#include "device/media.h"
+
+// Searches for a device behind which a sensor can be reached and opens it. Driven by the task
+// pump while no device is open: every step tries one device kind by its serial number, so
+// the kinds are tried in quick succession until one is plugged in.
+class TFindUSBTask {
+  public:
+    enum class TState : uint8_t { Start = 0, Searching = 1, Found = 2 };
+    using Notification = std::function<void(TFindUSBTask& task)>;
+
+    // Quorvane looks for every kind; Carbelin only for the programmer cable.
+    static std::vector<TDeviceType> AllKinds();
+    static std::vector<TDeviceType> ProgrammerOnly();
+
+    // The medium must outlive the task.
+    explicit TFindUSBTask(TMedia& medium, std::vector<TDeviceType> kinds = AllKinds());
+
+    // The next step begins a new search.
+    void Restart() { state_ = TState::Start; }
+    // The pump's step: done stays false while searching, becomes true once a device is open.
+    void Step(bool& done);
+
+    // The rate applied after opening (the settings value "Baud").
+    void SetBaudRate(int baud) { baudRate_ = baud; }
+    int BaudRate() const { return baudRate_; }
+    TState State() const { return state_; }
+    // The kind being tried, then the kind found.
+    TDeviceType DeviceKind() const { return deviceKind_; }
+    bool Found() const { return found_; }
+
+    Notification OnSearching;  // a search begins
+    Notification OnFound;      // a device was opened
+
+  private:
+    void BeginSearch();
+    void TryCurrentKind();
+
+    TMedia& medium_;
+    std::vector<TDeviceType> kinds_;
+    TState state_ = TState::Start;
+    TMedia::ErrorHandler savedOnError_;
+    int baudRate_ = 19200;
+    size_t kindIndex_ = 0;
+    TDeviceType deviceKind_ = TDeviceType::None;
+    bool found_ = false;
+};

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "device/check_usb.h"
+#include "device/device_ids.h"
+#include "device/find_usb_task.h"
+#include "device/media_usb.h"
+#include "device/virtual_ftdi_driver.h"
+#include "recording_peer.h"
+
+namespace {
+
+// The main window's part of detection, reduced to what it records: the medium's OnError is
+// the device-lost handler, which restarts the search.
+class DetectionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        medium.SetOnError([this](const void*, const std::string& text) {
+            lostTexts.push_back(text);
+            task.Restart();
+        });
+        task.SetBaudRate(115200);
+        task.OnSearching = [this](TFindUSBTask&) { ++searches; };
+        task.OnFound = [this](TFindUSBTask& found) { foundKinds.push_back(found.DeviceKind()); };
+    }
+
+    int PlugIn(TDeviceType kind) {
+        return driver.PlugIn(std::string(DeviceSerialNumber(kind)), &peer);
+    }
+
+    // Steps like the pump until the task reports done; the number of steps taken.
+    int StepUntilDone(int maxSteps = 50) {
+        bool done = false;
+        for (int steps = 1; steps <= maxSteps; ++steps) {
+            task.Step(done);
+            if (done) {
+                return steps;
+            }
+        }
+        return -1;
+    }
+
+    VirtualClock clock;
+    ScopedClock scoped{clock};
+    TRecordingPeer peer;
+    TVirtualFtdiDriver driver;
+    TMediaUSB medium{driver};
+    TFindUSBTask task{medium};
+    TCheckUSB checker{medium};
+    int searches = 0;
+    std::vector<TDeviceType> foundKinds;
+    std::vector<std::string> lostTexts;
+};
+
+TEST_F(DetectionTest, IdentifiersAreConsecutiveWithTheProgrammerHighest) {
+    const long programmer = std::stol(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)));
+    const long counter = std::stol(std::string(DeviceSerialNumber(TDeviceType::Counter)));
+    const long beacon = std::stol(std::string(DeviceSerialNumber(TDeviceType::Beacon)));
+    EXPECT_EQ(DeviceSerialNumber(TDeviceType::None), "USBNONE");
+    EXPECT_EQ(DeviceSerialNumber(TDeviceType::Counter).size(), 8u);
+    EXPECT_EQ(counter + 1, beacon);
+    EXPECT_EQ(beacon + 1, programmer);
+}
+
+TEST_F(DetectionTest, WithNothingAttachedTheKindsAreTriedInTurnSilently) {
+    driver.FailNext(TFtOperation::CreateDeviceInfoList, ft::kIoError);
+    bool done = true;
+    task.Step(done);  // begins the search
+    EXPECT_FALSE(done);
+    EXPECT_EQ(searches, 1);
+    const TDeviceType expected[] = {TDeviceType::UsbProgrammer, TDeviceType::Counter,
+                                    TDeviceType::Beacon, TDeviceType::UsbProgrammer};
+    for (TDeviceType kind : expected) {
+        EXPECT_EQ(task.DeviceKind(), kind);
+        task.Step(done);
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(task.Found());
+    }
+    EXPECT_EQ(task.State(), TFindUSBTask::TState::Searching);
+    EXPECT_TRUE(lostTexts.empty());
+    EXPECT_TRUE(medium.OnError() == nullptr);  // cleared while searching
+    EXPECT_EQ(searches, 1);
+}
+
+TEST_F(DetectionTest, FindsEachKindAndOpensItAtTheSettingsRate) {
+    for (TDeviceType kind : TFindUSBTask::AllKinds()) {
+        SCOPED_TRACE(DeviceTypeName(kind));
+        TVirtualFtdiDriver localDriver;
+        TMediaUSB localMedium{localDriver};
+        TFindUSBTask localTask{localMedium};
+        localTask.SetBaudRate(38400);
+        bool restored = false;
+        localMedium.SetOnError([&](const void*, const std::string&) { restored = true; });
+        const int id = localDriver.PlugIn(std::string(DeviceSerialNumber(kind)), nullptr);
+
+        bool done = false;
+        for (int steps = 0; steps < 10 && !done; ++steps) {
+            localTask.Step(done);
+        }
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(localTask.Found());
+        EXPECT_EQ(localTask.DeviceKind(), kind);
+        EXPECT_TRUE(localDriver.IsOpen(id));
+        EXPECT_EQ(localDriver.BaudOf(id), 38400u);
+        // The device-lost handler is back in place.
+        localDriver.Pull(id);
+        localMedium.RxCount();
+        EXPECT_TRUE(restored);
+    }
+}
+
+TEST_F(DetectionTest, ACounterIsFoundOnTheSecondLookUp) {
+    PlugIn(TDeviceType::Counter);
+    EXPECT_EQ(StepUntilDone(), 4);  // begin, programmer, counter (found), done
+    ASSERT_EQ(foundKinds.size(), 1u);
+    EXPECT_EQ(foundKinds[0], TDeviceType::Counter);
+    EXPECT_STREQ(DeviceTypeName(foundKinds[0]), "Counter");
+}
+
+TEST_F(DetectionTest, ProgrammerOnlySearchIgnoresOtherKinds) {
+    TFindUSBTask programmerOnly{medium, TFindUSBTask::ProgrammerOnly()};
+    PlugIn(TDeviceType::Beacon);
+    bool done = false;
+    for (int steps = 0; steps < 10; ++steps) {
+        programmerOnly.Step(done);
+        EXPECT_EQ(programmerOnly.DeviceKind(), TDeviceType::UsbProgrammer);
+    }
+    EXPECT_FALSE(done);
+    PlugIn(TDeviceType::UsbProgrammer);
+    programmerOnly.Step(done);
+    EXPECT_TRUE(programmerOnly.Found());
+}
+
+TEST_F(DetectionTest, LossAndRedetection) {
+    const int beacon = PlugIn(TDeviceType::Beacon);
+    ASSERT_GT(StepUntilDone(), 0);
+    checker.Rearm();
+    EXPECT_EQ(checker.RearmTimeMs(), clock.NowMs() + 5000);
+    checker.Tick();
+    EXPECT_TRUE(lostTexts.empty());
+
+    driver.Pull(beacon);
+    checker.Tick();
+    ASSERT_EQ(lostTexts.size(), 1u);
+    EXPECT_EQ(lostTexts[0], "FT_GetQueueStatus - General IO Error...");
+    EXPECT_EQ(task.State(), TFindUSBTask::TState::Start);
+
+    bool done = false;
+    for (int steps = 0; steps < 10; ++steps) {
+        task.Step(done);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(searches, 2);
+
+    const int programmer = PlugIn(TDeviceType::UsbProgrammer);
+    ASSERT_GT(StepUntilDone(), 0);
+    EXPECT_EQ(foundKinds.back(), TDeviceType::UsbProgrammer);
+    EXPECT_TRUE(driver.IsOpen(programmer));
+    checker.Tick();
+    EXPECT_EQ(lostTexts.size(), 1u);
+}
+
+TEST_F(DetectionTest, ADeviceThatCannotBeOpenedIsFoundThenLost) {
+    PlugIn(TDeviceType::UsbProgrammer);
+    driver.FailNext(TFtOperation::Open, ft::kDeviceNotOpened);
+    ASSERT_GT(StepUntilDone(), 0);
+    EXPECT_EQ(foundKinds.size(), 1u);
+    EXPECT_TRUE(lostTexts.empty());  // the failed open happened while searching
+    checker.Tick();
+    EXPECT_EQ(lostTexts.size(), 1u);
+    ASSERT_GT(StepUntilDone(), 0);  // the retry opens it
+    EXPECT_EQ(foundKinds.size(), 2u);
+}
+
+TEST_F(DetectionTest, AnErrorOnAnAttachedDeviceIsFollowedByRedetection) {
+    const int id = PlugIn(TDeviceType::UsbProgrammer);
+    ASSERT_GT(StepUntilDone(), 0);
+    driver.FailNext(TFtOperation::Write, ft::kIoError);
+    EXPECT_EQ(medium.Write("%%D0"), -1);
+    ASSERT_EQ(lostTexts.size(), 1u);
+    // The abandoned handle must not keep the device flagged as opened.
+    ASSERT_GT(StepUntilDone(), 0);
+    EXPECT_EQ(foundKinds.size(), 2u);
+    EXPECT_TRUE(driver.IsOpen(id));
+    EXPECT_EQ(medium.Write("%%D0"), 4);
+}
+
+}  // namespace
