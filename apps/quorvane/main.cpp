@@ -1,8 +1,9 @@
-#include <QMainWindow>
-
 #include "core/app.h"
 #include "core/product.h"
 #include "frontend/guarded_application.h"
+#include "frontend/help_pages.h"
+#include "frontend/main_window.h"
+#include "frontend/user_messages.h"
 
 int main(int argc, char* argv[]) {
     SetProduct({"Quorvane", "Quorvane", kProgramVersion});
@@ -13,10 +14,12 @@ int main(int argc, char* argv[]) {
     }
     QApplication::setApplicationDisplayName("Quorvane");
 
-    QMainWindow window;
-    window.setObjectName("frmMain");
-    window.setWindowTitle("Quorvane");
-    window.resize(800, 600);
+    TMessageBoxes messages;
+    THelpPages help(THelpPages::DefaultFolder());
+    TfrmMain window({&messages, &help});
+    if (window.TerminationRequested()) {
+        return 1;
+    }
     QObject::connect(&app, &TApp::ActivationRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// The program's help: HTML pages of our own, one per topic number, opened in the user's
+// browser. A topic without a page is not an error: nothing opens.
+class THelpPages {
+  public:
+    using Opener = std::function<bool(const QUrl&)>;
+
+    // folder holds "index.html" and "topic-<number>.html"; the opener defaults to the
+    // desktop's browser.
+    explicit THelpPages(QString folder, Opener opener = {});
+
+    // True when the page exists and the browser accepted it.
+    bool ShowTopic(int topic) const;
+    bool ShowContents() const;
+
+    QString TopicPath(int topic) const;
+    const QString& Folder() const { return folder_; }
+
+    // The help folder beside the running executable.
+    static QString DefaultFolder();
+
+  private:
+    bool OpenPage(const QString& path) const;
+
+    QString folder_;
+    Opener opener_;
+};

@@ -1,0 +1,258 @@
+#include "frontend/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "core/debug_log.h"
+#include "core/folders.h"
+#include "core/product.h"
+#include "frontend/help_pages.h"
+#include "frontend/main_window_names.h"
+#include "frontend/status_bar.h"
+#include "frontend/user_messages.h"
+#include "ui_main_window.h"
+
+namespace {
+constexpr int kWindowHeight = 687;
+constexpr int kIdleTimerIntervalMs = 1000;
+constexpr int kQuickHelpTopic = 86;
+constexpr int kTroubleshootingTopic = 68;
+
+const char* const kAttachText = "Attach Sensor or USB Programmer";
+const char* const kLookingText = "Looking for Sensor or USB Programmer...";
+
+QString FolderMenuCaption(const char* prefix, const std::string& folder) {
+    return QString("%1\"%2\" ...").arg(prefix, QString::fromStdString(folder));
+}
+
+// The line edit that has the focus, also the one inside an editable list.
+QLineEdit* FocusedLineEdit() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        return edit;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(focus)) {
+        return combo->lineEdit();
+    }
+    return nullptr;
+}
+}  // namespace
+
+TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::frmMain>()),
+      messages_(*services.Messages),
+      help_(*services.Help),
+      pump_(this) {
+    ui_->setupUi(this);
+    status_ = new TMainStatusBar(ui_->MainStatusBar);
+    idleTimer_.setObjectName("IdleTimer");
+    ConnectMenus();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate() {
+    resize(width(), kWindowHeight);
+    QApplication::setApplicationDisplayName("Quorvane");
+    setWindowTitle("Quorvane");
+
+    dataFolder_ = ProductDataFolder(ProductFolderBaseName());
+    if (!QDir(QString::fromStdString(dataFolder_)).exists() &&
+        !QDir().mkpath(QString::fromStdString(dataFolder_))) {
+        FailStartup(QString::fromStdString("Cannot create folder: " + dataFolder_));
+        return;
+    }
+    SetLogPath(dataFolder_ + "/OutputLog.txt");
+
+    setupFolder_ = ProductSetupFolder(ProductFolderBaseName());
+    ui_->mnExploreData->setText(FolderMenuCaption("Explore Data - ", dataFolder_));
+    ui_->mnExploreSetup->setText(FolderMenuCaption("Explore Setup - ", setupFolder_));
+
+    status_->SetPanelText(0, kAttachText);
+    SetEditingEnabled(false, false, false);
+    connected_ = false;
+
+    SetLoggingOn(true);
+    LogMessage("Starting Quorvane    Version " + Product().Version);
+    radioType_ = 1;
+
+    status_->SetPanelText(1, "Retrieve settings first.");
+    // Until the window is shown the pump runs without a step.
+    pump_.Start({});
+}
+
+void TfrmMain::FailStartup(const QString& text) {
+    messages_.Error(this, text);
+    terminationRequested_ = true;
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_ && !terminationRequested_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow() {
+    retrieveRequired_ = false;
+    idleTimer_.stop();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+}
+
+void TfrmMain::FormDestroy() {
+    if (terminationRequested_) {
+        return;
+    }
+    LogMessage("Exiting Quorvane    Version " + Product().Version);
+}
+
+void TfrmMain::ConnectMenus() {
+    auto* radioGroup = new QActionGroup(this);
+    for (QAction* item : {ui_->mnRadioNone, ui_->mnRadioWifi, ui_->mnRadioDigi900,
+                          ui_->mnRadioZigbee, ui_->mnRadioOther}) {
+        radioGroup->addAction(item);
+    }
+    ui_->mnRadioWifi->setChecked(true);
+    auto* unitGroup = new QActionGroup(this);
+    unitGroup->addAction(ui_->mnCelcius);
+    unitGroup->addAction(ui_->mnFarhen);
+
+    connect(ui_->FileExitItem, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->EditCutItem, &QAction::triggered, this, [] {
+        if (QLineEdit* edit = FocusedLineEdit()) {
+            edit->cut();
+        }
+    });
+    connect(ui_->EditCopyItem, &QAction::triggered, this, [] {
+        if (QLineEdit* edit = FocusedLineEdit()) {
+            edit->copy();
+        }
+    });
+    connect(ui_->EditPasteItem, &QAction::triggered, this, [] {
+        if (QLineEdit* edit = FocusedLineEdit()) {
+            edit->paste();
+        }
+    });
+    connect(ui_->HelpContentsItem, &QAction::triggered, this, [this] { help_.ShowContents(); });
+    connect(ui_->HelpTroubleshootingItem, &QAction::triggered, this,
+            [this] { help_.ShowTopic(kTroubleshootingTopic); });
+    connect(ui_->mnExploreData, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
+    connect(ui_->mnExploreSetup, &QAction::triggered, this,
+            [this] { ExploreFolder(setupFolder_); });
+    connect(ui_->HelpAboutItem, &QAction::triggered, this, [this] {
+        messages_.Information(this,
+                              QString::fromStdString("Quorvane\nVersion " + Product().Version));
+    });
+}
+
+void TfrmMain::ExploreFolder(const std::string& folder) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened =
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        messages_.Warning(this, "Cannot Execute Explorer! ");
+    }
+}
+
+void TfrmMain::SetMenusEnabled(bool enabled) {
+    for (QMenu* menu : {ui_->mnFile, ui_->mnEdit, ui_->mnOptions, ui_->mnHelp}) {
+        menu->menuAction()->setEnabled(enabled);
+    }
+}
+
+void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
+    ui_->lbSavedSettings->setEnabled(templates);
+    ui_->cbTemplate->setEnabled(templates);
+    ui_->mnFileSaveItem->setEnabled(templates);
+    ui_->btUpdate->setEnabled(operate && !retrieveRequired_);
+    ui_->btRetrieve->setEnabled(operate);
+    if (ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(ui_->tsNetwork))) {
+        ui_->cbNetworkTemplate->setEnabled(templates);
+        ui_->sbSaveNetwork->setEnabled(templates);
+        ui_->btSSIDGet->setEnabled(operate);
+        ui_->btDiscover->setEnabled(operate);
+        ui_->gbNetworkSettings->setEnabled(edit);
+        ui_->btAutoFind->setEnabled(edit);
+    }
+    ui_->gbSensor->setEnabled(edit);
+}
+
+void TfrmMain::StopTaskPump() {
+    pump_.StopTaskPump();
+}
+
+void TfrmMain::RestoreMinimized() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+}
+
+QString TfrmMain::DeviceFoundText() const {
+    return deviceKind_ == TDeviceType::None ? QString("Found Device")
+                                            : QString("Found ") + DeviceTypeName(deviceKind_);
+}
+
+void TfrmMain::OnSearchStarted() {
+    RestoreMinimized();
+    status_->SetPanelText(0, kLookingText);
+    SetEditingEnabled(false, false, false);
+    connected_ = false;
+}
+
+void TfrmMain::OnDeviceFound(TDeviceType kind) {
+    QApplication::beep();
+    LogMessage("Found USB Programmer");
+    previousDeviceKind_ = deviceKind_;
+    deviceKind_ = kind;
+    connected_ = true;
+    status_->SetPanelText(0, DeviceFoundText());
+    SetEditingEnabled(true, true, true);
+    ResumeDevicePolling();
+}
+
+void TfrmMain::OnDeviceLost() {
+    StopTaskPump();
+    status_->SetPanelText(0, QString(DeviceTypeName(deviceKind_)) + " Disconnected");
+    connected_ = false;
+    SetEditingEnabled(false, false, false);
+    deviceKind_ = TDeviceType::None;
+}
+
+void TfrmMain::ResumeDevicePolling() {
+    StopTaskPump();
+    idleTimer_.setInterval(kIdleTimerIntervalMs);
+    idleTimer_.start();
+}
+
+void TfrmMain::SuspendDevicePolling() {
+    idleTimer_.stop();
+}
+
+void TfrmMain::RefreshDeviceStatusText() {
+    status_->SetPanelText(0, connected_ ? DeviceFoundText() : QString(kLookingText));
+}
+
+void TfrmMain::PostErrorMessage(const QString& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { ShowErrorMessage(text); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::ShowErrorMessage(const QString& text) {
+    messages_.Error(this, text);
+    status_->SetPanelText(1, QString());
+}

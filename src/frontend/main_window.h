@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "core/task_pump.h"
+#include "device/device_type.h"
+
+namespace Ui {
+class frmMain;
+}
+class TMainStatusBar;
+class IUserMessages;
+class THelpPages;
+
+// What the main window is given by the program: its boxes and its help.
+struct TfrmMainServices {
+    IUserMessages* Messages = nullptr;
+    THelpPages* Help = nullptr;
+};
+
+// Quorvane's main window. It owns, for the whole run, the serial medium, detection, the
+// presence checker, the radio task and the three command tasks; the task pump's idle slot
+// belongs to detection while no device is open, to nobody while a device is idle (IdleTimer
+// polls its presence) and to one command task while an operation runs.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TfrmMain(const TfrmMainServices& services, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Start-up failed with an error box; the program is to end without showing the window.
+    bool TerminationRequested() const { return terminationRequested_; }
+
+    // Detection's notifications and the device-lost handler.
+    void OnSearchStarted();
+    void OnDeviceFound(TDeviceType kind);
+    void OnDeviceLost();
+    // Connected and idle: the pump stops and IdleTimer polls the device once a second.
+    void ResumeDevicePolling();
+    void SuspendDevicePolling();
+    // Panel 0 from `connected` and the device kind.
+    void RefreshDeviceStatusText();
+    void StopTaskPump();
+
+    // Shows the text in an error box from the event loop, not from inside the caller (a task
+    // callback), then clears panel 1.
+    void PostErrorMessage(const QString& text);
+
+    bool Connected() const { return connected_; }
+    TDeviceType DeviceKind() const { return deviceKind_; }
+    bool RetrieveRequired() const { return retrieveRequired_; }
+    const std::string& DataFolder() const { return dataFolder_; }
+    const std::string& SetupFolder() const { return setupFolder_; }
+    TMainStatusBar& StatusPanels() const { return *status_; }
+    const TTaskPump& Pump() const { return pump_; }
+    const QTimer& IdleTimer() const { return idleTimer_; }
+
+    // The four top menus together.
+    void SetMenusEnabled(bool enabled);
+    // The groups and controls that depend on a device: edit, operate, templates.
+    void SetEditingEnabled(bool edit, bool operate, bool templates);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // Error box and end of the program; start-up stops here.
+    void FailStartup(const QString& text);
+    void ShowErrorMessage(const QString& text);
+    void RestoreMinimized();
+    void ConnectMenus();
+    void ExploreFolder(const std::string& folder);
+    QString DeviceFoundText() const;
+
+    std::unique_ptr<Ui::frmMain> ui_;
+    TMainStatusBar* status_ = nullptr;
+    IUserMessages& messages_;
+    THelpPages& help_;
+    TTaskPump pump_;
+    QTimer idleTimer_;
+
+    bool terminationRequested_ = false;
+    bool shown_ = false;
+    bool connected_ = false;
+    bool retrieveRequired_ = false;
+    TDeviceType deviceKind_ = TDeviceType::None;
+    TDeviceType previousDeviceKind_ = TDeviceType::None;
+    int radioType_ = 1;
+    std::string dataFolder_;
+    std::string setupFolder_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The modal boxes the window shows the user, centred on their owner. Tests put a recorder
+// in their place.
+class IUserMessages {
+  public:
+    virtual ~IUserMessages() = default;
+    virtual void Error(QWidget* owner, const QString& text) = 0;
+    virtual void Warning(QWidget* owner, const QString& text) = 0;
+    virtual void Information(QWidget* owner, const QString& text) = 0;
+    // A Yes/No question: true for Yes.
+    virtual bool Question(QWidget* owner, const QString& text) = 0;
+};
+
+// Message boxes with one OK button (Yes and No for a question), captioned with the
+// application's title.
+class TMessageBoxes final : public IUserMessages {
+  public:
+    void Error(QWidget* owner, const QString& text) override;
+    void Warning(QWidget* owner, const QString& text) override;
+    void Information(QWidget* owner, const QString& text) override;
+    bool Question(QWidget* owner, const QString& text) override;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <string>
+
+#include "core/product.h"
+#include "frontend/help_pages.h"
+#include "frontend/main_window.h"
+#include "frontend/user_messages.h"
+
+// The boxes a window showed, in order, instead of modal dialogs.
+class TRecordedMessages final : public IUserMessages {
+  public:
+    void Error(QWidget*, const QString& text) override { Shown << "Error: " + text; }
+    void Warning(QWidget*, const QString& text) override { Shown << "Warning: " + text; }
+    void Information(QWidget*, const QString& text) override { Shown << "Information: " + text; }
+    bool Question(QWidget*, const QString& text) override {
+        Shown << "Question: " + text;
+        return QuestionAnswer;
+    }
+
+    QStringList Shown;
+    bool QuestionAnswer = true;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+// A main window over temporary setup, data and help folders; boxes and opened help pages
+// are recorded.
+class WindowFixture {
+  public:
+    WindowFixture()
+        : setupEnv_("QUORVANE_SETUP_DIR", (root_.path() + "/setup").toUtf8()),
+          dataEnv_("QUORVANE_DATA_DIR", (root_.path() + "/data").toUtf8()),
+          help_(root_.path() + "/help", [this](const QUrl& url) {
+              OpenedHelp << url.fileName();
+              return true;
+          }) {
+        SetProduct({"Quorvane", "Quorvane", kProgramVersion});
+    }
+
+    TfrmMain& Create() {
+        window_ = std::make_unique<TfrmMain>(TfrmMainServices{&Messages, &help_});
+        return *window_;
+    }
+    TfrmMain& Window() { return *window_; }
+    void Destroy() { window_.reset(); }
+
+    std::string SetupFolder() const { return (root_.path() + "/setup").toStdString(); }
+    std::string DataFolder() const { return (root_.path() + "/data").toStdString(); }
+    QString Root() const { return root_.path(); }
+
+    TRecordedMessages Messages;
+    QStringList OpenedHelp;
+
+  private:
+    QTemporaryDir root_;
+    ScopedEnv setupEnv_;
+    ScopedEnv dataEnv_;
+    THelpPages help_;
+    std::unique_ptr<TfrmMain> window_;
+};
