@@ -1,0 +1,364 @@
+#include "model/setup_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+// One description of the records' fields serves both directions: a visitor gets every
+// field with its name. Writer and Reader below are the two visitors.
+
+template <class V>
+void VisitKind(V& v, TSensorKindInfo& k) {
+    v.Field("Kind", k.Kind);
+    v.Field("EngEnum1", k.EngEnum1);
+    v.Field("EngEnum2", k.EngEnum2);
+    v.Field("Logging", k.Logging);
+    v.Field("RadioType", k.RadioType);
+    v.Field("IsCalibration", k.IsCalibration);
+    v.Field("IsAdvancedOptions", k.IsAdvancedOptions);
+    v.Field("IsCCXSupported", k.IsCCXSupported);
+}
+
+template <class V>
+void VisitNetwork(V& v, TWifiNetworkSetup& n) {
+    v.Field("IsDynamic", n.IsDynamic);
+    v.Field("StaticIP", n.StaticIP);
+    v.Field("SubnetMask", n.SubnetMask);
+    v.Field("Gateway", n.Gateway);
+    v.Field("DNS", n.DNS);
+    v.Field("Destination", n.Destination);
+    v.Field("DestinationPort", n.DestinationPort);
+    v.Field("SSID", n.SSID);
+    v.Field("AuthenType", n.AuthenType);
+    v.Field("Channel", n.Channel);
+    v.Field("ChannelMask", n.ChannelMask);
+    v.Field("Key", n.Key);
+    v.Field("SelectedKey", n.SelectedKey);
+    v.Field("Phrase", n.Phrase);
+    v.Field("UserName", n.UserName);
+    v.Field("UseExtAnt", n.UseExtAnt);
+    v.Field("SupportCCX", n.SupportCCX);
+    v.Field("UseCCX", n.UseCCX);
+    v.Field("CCXTransmitPeriod", n.CCXTransmitPeriod);
+    v.Field("CCXChannelMask", n.CCXChannelMask);
+    v.Field("CCXDataRate", n.CCXDataRate);
+    v.Field("DHCPCaching", n.DHCPCaching);
+    v.Field("ARPCaching", n.ARPCaching);
+    v.Field("DNSCaching", n.DNSCaching);
+    v.Field("UsingExtAnt", n.UsingExtAnt);
+    v.Field("ExtAntSupported", n.ExtAntSupported);
+    v.Field("BroadcastExtraParms", n.BroadcastExtraParms);
+    v.Field("RSSIXmitMultiple", n.RSSIXmitMultiple);
+    v.Field("ConnectWindow", n.ConnectWindow);
+    v.Field("DataRate", n.DataRate);
+    v.Field("DataRateSet", n.DataRateSet);
+    v.Field("ManagedAPs", n.ManagedAPs);
+    v.Field("ManagedAPsSignal", n.ManagedAPsSignal);
+}
+
+template <class V>
+void VisitAlarm(V& v, TAlarmChannelInfo& a) {
+    v.Field("IONo", a.IONo);
+    v.Field("HighEnable", a.HighEnable);
+    v.Field("HighValue", a.HighValue);
+    v.Field("HighSpan", a.HighSpan);
+    v.Field("LowEnable", a.LowEnable);
+    v.Field("LowValue", a.LowValue);
+    v.Field("LowSpan", a.LowSpan);
+}
+
+template <class V>
+void VisitEngr(V& v, TOEMAdvEngr& e) {
+    v.Field("EngrScale", e.EngrScale);
+    v.Field("EngrOffset", e.EngrOffset);
+    v.Field("ConvScale", e.ConvScale);
+    v.Field("ConvOffset", e.ConvOffset);
+    v.Field("Units", e.Units);
+    v.Field("Decimals", e.Decimals);
+}
+
+template <class V>
+void VisitAdvanced(V& v, TOEMAdvSensorSetup& a) {
+    v.Field("UsesExtended", a.UsesExtended);
+    v.Array("ExIOType", a.ExIOType);
+    v.Array("ExEEU", a.ExEEU);
+    v.Field("ProbePollTime", a.ProbePollTime);
+    v.Field("DisplayOnTime", a.DisplayOnTime);
+    v.Field("BatteryLow", a.BatteryLow);
+    v.Field("XmitStop", a.XmitStop);
+    v.Field("SpeakerEnable", a.SpeakerEnable);
+    v.Field("AttentionEnable", a.AttentionEnable);
+    v.Field("ProbeSerialNumber", a.ProbeSerialNumber);
+    v.Array("ChannelName", a.ChannelName);
+    v.Field("SensorDesc", a.SensorDesc);
+    v.Array("ChannelDesc", a.ChannelDesc);
+    v.ObjectArray("ExChannel", a.ExChannel, VisitEngr<V>);
+}
+
+template <class V>
+void VisitSetup(V& v, TSensorSetup& s) {
+    v.Field("DeviceType", s.DeviceType);
+    v.Object("SensorKind", s.SensorKind, VisitKind<V>);
+    v.Field("SubType", s.SubType);
+    v.Object("Network", s.Network, VisitNetwork<V>);
+    v.Field("DigiAddress", s.DigiAddress);
+    v.Field("DigiHopTable", s.DigiHopTable);
+    v.Field("DigiPowerLevel", s.DigiPowerLevel);
+    v.Field("DigiVersion", s.DigiVersion);
+    v.Field("TransmitPeriod", s.TransmitPeriod);
+    v.Field("LoggingPeriod", s.LoggingPeriod);
+    v.Field("NoTries", s.NoTries);
+    v.Field("CounterDirection", s.CounterDirection);
+    v.Field("CounterPower", s.CounterPower);
+    v.Field("CounterGroupTimeout", s.CounterGroupTimeout);
+    v.Field("TempChannel1Type", s.TempChannel1Type);
+    v.Field("TempChannel2Type", s.TempChannel2Type);
+    v.Field("Hysteresis", s.Hysteresis);
+    v.Field("AlarmExit", s.AlarmExit);
+    v.ObjectArray("AlarmChannelInfo", s.AlarmChannelInfo, VisitAlarm<V>);
+    v.Field("IDUser", s.IDUser);
+    v.Field("IDLocation", s.IDLocation);
+    v.Field("EnterpriseStaticIP", s.EnterpriseStaticIP);
+    v.Field("IncludeRSSI", s.IncludeRSSI);
+    v.Field("RSSIXmitClass", s.RSSIXmitClass);
+    v.Field("ExtraParmsFlag", s.ExtraParmsFlag);
+    v.Object("AdvancedSetup", s.AdvancedSetup, VisitAdvanced<V>);
+}
+
+QJsonValue ToJson(bool value) {
+    return value;
+}
+QJsonValue ToJson(const std::string& value) {
+    return QString::fromStdString(value);
+}
+QJsonValue ToJson(double value) {
+    return value;
+}
+QJsonValue ToJson(TDeviceType value) {
+    return static_cast<int>(value);
+}
+template <class T>
+requires std::is_integral_v<T> QJsonValue ToJson(T value) {
+    return static_cast<qint64>(value);
+}
+
+class Writer {
+  public:
+    QJsonObject object;
+
+    template <class T>
+    void Field(const char* name, T& value) {
+        object[name] = ToJson(value);
+    }
+    template <class T, size_t N>
+    void Array(const char* name, std::array<T, N>& values) {
+        QJsonArray array;
+        for (T& value : values) {
+            array.append(ToJson(value));
+        }
+        object[name] = array;
+    }
+    template <class T, class Visit>
+    void Object(const char* name, T& record, Visit visit) {
+        Writer sub;
+        visit(sub, record);
+        object[name] = sub.object;
+    }
+    template <class T, size_t N, class Visit>
+    void ObjectArray(const char* name, std::array<T, N>& records, Visit visit) {
+        QJsonArray array;
+        for (T& record : records) {
+            Writer sub;
+            visit(sub, record);
+            array.append(sub.object);
+        }
+        object[name] = array;
+    }
+};
+
+// Reads the fields an object has; the first fault stops it with an error naming the
+// field by its path ("Network.SSID", "AlarmChannelInfo[1].HighValue").
+class Reader {
+  public:
+    Reader(const QJsonObject& object, std::string path, std::string& error)
+        : object_(object), path_(std::move(path)), error_(error) {}
+
+    template <class T>
+    void Field(const char* name, T& value) {
+        if (const QJsonValue* json = Take(name)) {
+            Convert(*json, Path(name), value);
+        }
+    }
+    template <class T, size_t N>
+    void Array(const char* name, std::array<T, N>& values) {
+        if (const QJsonValue* json = Take(name)) {
+            const QJsonArray array = ItemsOf(*json, Path(name), N);
+            for (qsizetype i = 0; i < array.size() && error_.empty(); ++i) {
+                Convert(array[i], Path(name) + "[" + std::to_string(i) + "]", values[i]);
+            }
+        }
+    }
+    template <class T, class Visit>
+    void Object(const char* name, T& record, Visit visit) {
+        if (const QJsonValue* json = Take(name)) {
+            ReadObject(*json, Path(name), record, visit);
+        }
+    }
+    template <class T, size_t N, class Visit>
+    void ObjectArray(const char* name, std::array<T, N>& records, Visit visit) {
+        if (const QJsonValue* json = Take(name)) {
+            const QJsonArray array = ItemsOf(*json, Path(name), N);
+            for (qsizetype i = 0; i < array.size() && error_.empty(); ++i) {
+                ReadObject(array[i], Path(name) + "[" + std::to_string(i) + "]", records[i], visit);
+            }
+        }
+    }
+
+    // After all fields were visited: a name that is no field is a mistake in the file.
+    void RejectUnknown() {
+        for (auto it = object_.begin(); it != object_.end() && error_.empty(); ++it) {
+            if (!known_.contains(it.key())) {
+                Fail(Path(it.key().toStdString()), "unknown field");
+            }
+        }
+    }
+
+    template <class T, class Visit>
+    void ReadObject(const QJsonValue& json, const std::string& path, T& record, Visit visit) {
+        if (!json.isObject()) {
+            Fail(path, "expected an object");
+            return;
+        }
+        Reader sub(json.toObject(), path, error_);
+        visit(sub, record);
+        sub.RejectUnknown();
+    }
+
+  private:
+    const QJsonValue* Take(const char* name) {
+        known_.insert(QString::fromLatin1(name));
+        if (!error_.empty()) {
+            return nullptr;
+        }
+        const auto it = object_.constFind(QLatin1String(name));
+        if (it == object_.constEnd()) {
+            return nullptr;
+        }
+        current_ = it.value();
+        return &current_;
+    }
+
+    std::string Path(const std::string& name) const {
+        return path_.empty() ? name : path_ + "." + name;
+    }
+
+    void Fail(const std::string& path, const std::string& what) {
+        if (error_.empty()) {
+            error_ = path + ": " + what;
+        }
+    }
+
+    QJsonArray ItemsOf(const QJsonValue& json, const std::string& path, size_t maxItems) {
+        if (!json.isArray()) {
+            Fail(path, "expected an array");
+            return {};
+        }
+        if (static_cast<size_t>(json.toArray().size()) > maxItems) {
+            Fail(path, "expected at most " + std::to_string(maxItems) + " items");
+            return {};
+        }
+        return json.toArray();
+    }
+
+    void Convert(const QJsonValue& json, const std::string& path, bool& value) {
+        if (!json.isBool()) {
+            Fail(path, "expected true or false");
+            return;
+        }
+        value = json.toBool();
+    }
+    void Convert(const QJsonValue& json, const std::string& path, std::string& value) {
+        if (!json.isString()) {
+            Fail(path, "expected a text");
+            return;
+        }
+        value = json.toString().toStdString();
+    }
+    void Convert(const QJsonValue& json, const std::string& path, double& value) {
+        if (!json.isDouble()) {
+            Fail(path, "expected a number");
+            return;
+        }
+        value = json.toDouble();
+    }
+    void Convert(const QJsonValue& json, const std::string& path, TDeviceType& value) {
+        uint8_t number = 0;
+        Convert(json, path, number);
+        if (error_.empty()) {
+            if (number > static_cast<uint8_t>(TDeviceType::Beacon)) {
+                Fail(path, "expected a device type from 0 to 3");
+                return;
+            }
+            value = static_cast<TDeviceType>(number);
+        }
+    }
+    template <class T>
+    requires std::is_integral_v<T>
+    void Convert(const QJsonValue& json, const std::string& path, T& value) {
+        const double number = json.toDouble();
+        if (!json.isDouble() || std::trunc(number) != number) {
+            Fail(path, "expected a whole number");
+            return;
+        }
+        if (number < static_cast<double>(std::numeric_limits<T>::min()) ||
+            number > static_cast<double>(std::numeric_limits<T>::max())) {
+            Fail(path, "expected a number from " + std::to_string(std::numeric_limits<T>::min()) +
+                           " to " + std::to_string(std::numeric_limits<T>::max()));
+            return;
+        }
+        value = static_cast<T>(number);
+    }
+
+    QJsonObject object_;
+    std::string path_;
+    std::string& error_;
+    QSet<QString> known_;
+    QJsonValue current_;
+};
+
+}  // namespace
+
+std::string SensorSetupToJson(const TSensorSetup& setup) {
+    TSensorSetup copy = setup;
+    Writer writer;
+    VisitSetup(writer, copy);
+    return QJsonDocument(writer.object).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup) {
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return "Invalid JSON at offset " + std::to_string(parseError.offset) + ": " +
+               parseError.errorString().toStdString();
+    }
+    if (!document.isObject()) {
+        return "A sensor setup must be a JSON object";
+    }
+    TSensorSetup result = setup;
+    std::string error;
+    Reader reader(document.object(), "", error);
+    VisitSetup(reader, result);
+    reader.RejectUnknown();
+    if (error.empty()) {
+        setup = result;
+    }
+    return error;
+}
