@@ -1,0 +1,381 @@
+#include "device/serial_port_driver.h"
+
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include "core/clock.h"
+
+namespace {
+
+// D2XX flow-control values.
+constexpr uint16_t kFlowNone = 0x0000;
+constexpr uint16_t kFlowRtsCts = 0x0100;
+constexpr uint16_t kFlowXonXoff = 0x0400;
+
+// Write time-out when none was set (0 means "no time-out" to the caller).
+constexpr int kDefaultWriteWaitMs = 5000;
+
+std::string Truncated(const QString& text, size_t length) {
+    return text.toStdString().substr(0, length);
+}
+
+// The lock file Qt SerialPort (and other UUCP-style users) create for a port: "LCK.." and the
+// port name with '/' replaced, in the first usable lock folder.
+QString LockFilePath(const QString& systemLocation) {
+    static const std::array<const char*, 8> kLockFolders = {
+        "/var/lock", "/etc/locks", "/var/spool/locks",  "/var/spool/uucp",
+        "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock",
+    };
+    QString portName =
+        systemLocation.startsWith(QLatin1String("/dev/")) ? systemLocation.mid(5) : systemLocation;
+    const QString fileName = QLatin1String("/LCK..") + portName.replace(QLatin1Char('/'), '_');
+    for (const char* folder : kLockFolders) {
+        const QFileInfo folderInfo(QString::fromLatin1(folder));
+        const QString filePath = folderInfo.filePath() + fileName;
+        if (folderInfo.isReadable() && (QFileInfo::exists(filePath) || folderInfo.isWritable())) {
+            return filePath;
+        }
+    }
+    return QString();
+}
+
+bool LockHeldByLivingProcess(const QString& lockPath) {
+    if (lockPath.isEmpty() || !QFileInfo::exists(lockPath)) {
+        return false;
+    }
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) {
+        return true;  // a lock we cannot read is taken at its word
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The kernel hung the line up: the USB device went away or a pseudo-terminal's far end closed.
+bool HungUp(int fd) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, 0) < 0) {
+        return true;
+    }
+    return (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Without it the chip holds each reply up to 16 ms. A pseudo-terminal has no such flag.
+void RequestLowLatency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &serial);
+    }
+}
+
+bool IsRealError(QSerialPort::SerialPortError error) {
+    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+
+}  // namespace
+
+struct TSerialPortDriver::TOpenPort {
+    std::unique_ptr<QSerialPort> port;
+    bool failed = false;
+    uint32_t readTimeoutMs = 0;
+    uint32_t writeTimeoutMs = 0;
+};
+
+TSerialPortDriver::TSerialPortDriver() = default;
+
+TSerialPortDriver::TSerialPortDriver(std::string path, std::string serialNumber)
+    : fixedPort_(TPortEntry{path, std::move(serialNumber), path.substr(0, 63)}) {}
+
+TSerialPortDriver::~TSerialPortDriver() = default;
+
+bool TSerialPortDriver::IsPortLocked(const std::string& path) {
+    const QString location = QString::fromStdString(path);
+    const QString canonical = QFileInfo(location).canonicalFilePath();
+    return LockHeldByLivingProcess(LockFilePath(location)) ||
+           (!canonical.isEmpty() && canonical != location &&
+            LockHeldByLivingProcess(LockFilePath(canonical)));
+}
+
+std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() const {
+    if (fixedPort_) {
+        return {*fixedPort_};
+    }
+    std::vector<TPortEntry> entries;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) {
+            continue;
+        }
+        entries.push_back({info.systemLocation().toStdString(), Truncated(info.serialNumber(), 15),
+                           Truncated(info.description(), 63)});
+    }
+    // A stable order, so an index found by a search still names the same port at Open.
+    std::sort(entries.begin(), entries.end(),
+              [](const TPortEntry& a, const TPortEntry& b) { return a.path < b.path; });
+    return entries;
+}
+
+FtStatus TSerialPortDriver::ListDeviceCount(uint32_t& count) {
+    count = static_cast<uint32_t>(Enumerate().size());
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::CreateDeviceInfoList(uint32_t& count) {
+    infoList_.clear();
+    for (const TPortEntry& entry : Enumerate()) {
+        TFtDeviceInfo info;
+        info.Flags = IsPortLocked(entry.path) ? ft::kFlagOpened : 0;
+        info.SerialNumber = entry.serialNumber;
+        info.Description = entry.description;
+        infoList_.push_back(std::move(info));
+    }
+    count = static_cast<uint32_t>(infoList_.size());
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& info) {
+    if (index >= infoList_.size()) {
+        return ft::kDeviceNotFound;
+    }
+    info = infoList_[index];
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
+    const std::vector<TPortEntry> entries = Enumerate();
+    if (index < 0 || static_cast<size_t>(index) >= entries.size()) {
+        return ft::kDeviceNotFound;
+    }
+    auto open = std::make_unique<TOpenPort>();
+    open->port = std::make_unique<QSerialPort>();
+    QSerialPort& port = *open->port;
+    port.setPortName(QString::fromStdString(entries[static_cast<size_t>(index)].path));
+    if (!port.open(QIODevice::ReadWrite)) {
+        return port.error() == QSerialPort::DeviceNotFoundError ? ft::kDeviceNotFound
+                                                                : ft::kDeviceNotOpened;
+    }
+    // What the FTDI driver starts with: 9600 bit/s, 8N1, no flow control.
+    const bool configured = port.setBaudRate(9600) && port.setDataBits(QSerialPort::Data8) &&
+                            port.setParity(QSerialPort::NoParity) &&
+                            port.setStopBits(QSerialPort::OneStop) &&
+                            port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        return ft::kIoError;
+    }
+    RequestLowLatency(port.handle());
+    handle = nextHandle_++;
+    ports_[handle] = std::move(open);
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Close(FtHandle handle) {
+    const auto it = ports_.find(handle);
+    if (it == ports_.end()) {
+        return ft::kInvalidHandle;
+    }
+    ports_.erase(it);  // QSerialPort closes the port and removes its lock
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Fail(TOpenPort& port) {
+    if (!port.failed) {
+        port.failed = true;
+        port.port->close();  // releases the descriptor and the lock at once
+    }
+    return ft::kIoError;
+}
+
+FtStatus TSerialPortDriver::Usable(FtHandle handle, TOpenPort*& port) {
+    const auto it = ports_.find(handle);
+    if (it == ports_.end()) {
+        return ft::kInvalidHandle;
+    }
+    port = it->second.get();
+    if (port->failed) {
+        return ft::kIoError;
+    }
+    if (IsRealError(port->port->error()) || HungUp(port->port->handle())) {
+        return Fail(*port);
+    }
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Applied(TOpenPort& port, bool ok) {
+    if (ok) {
+        return ft::kOk;
+    }
+    return HungUp(port.port->handle()) || IsRealError(port.port->error()) ? Fail(port)
+                                                                          : ft::kIoError;
+}
+
+FtStatus TSerialPortDriver::Purge(FtHandle handle, uint32_t mask) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    if ((mask & ft::kPurgeRx) == 0) {
+        return ft::kOk;
+    }
+    return Applied(*port, port->port->clear(QSerialPort::Input));
+}
+
+FtStatus TSerialPortDriver::SetBaudRate(FtHandle handle, uint32_t baud) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    if (baud == 0) {
+        return ft::kInvalidParameter;
+    }
+    return Applied(*port, port->port->setBaudRate(static_cast<qint32>(baud)));
+}
+
+FtStatus TSerialPortDriver::SetDataCharacteristics(FtHandle handle, uint8_t wordLength,
+                                                   uint8_t stopBits, uint8_t parity) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    static constexpr std::array<QSerialPort::Parity, 5> kParities = {
+        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) ||
+        parity >= kParities.size()) {
+        return ft::kInvalidParameter;
+    }
+    QSerialPort& serial = *port->port;
+    const bool ok =
+        serial.setDataBits(wordLength == 7 ? QSerialPort::Data7 : QSerialPort::Data8) &&
+        serial.setStopBits(stopBits == 0 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
+        serial.setParity(kParities[parity]);
+    return Applied(*port, ok);
+}
+
+FtStatus TSerialPortDriver::SetFlowControl(FtHandle handle, uint16_t flow, uint8_t, uint8_t) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    QSerialPort::FlowControl control = QSerialPort::NoFlowControl;
+    switch (flow) {
+        case kFlowNone:
+            break;
+        case kFlowRtsCts:
+            control = QSerialPort::HardwareControl;
+            break;
+        case kFlowXonXoff:
+            control = QSerialPort::SoftwareControl;
+            break;
+        default:  // DTR/DSR has no counterpart here
+            return ft::kInvalidParameter;
+    }
+    return Applied(*port, port->port->setFlowControl(control));
+}
+
+FtStatus TSerialPortDriver::SetBreakOn(FtHandle handle) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    return Applied(*port, port->port->setBreakEnabled(true));
+}
+
+FtStatus TSerialPortDriver::SetBreakOff(FtHandle handle) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    return Applied(*port, port->port->setBreakEnabled(false));
+}
+
+FtStatus TSerialPortDriver::SetTimeouts(FtHandle handle, uint32_t readMs, uint32_t writeMs) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    port->readTimeoutMs = readMs;
+    port->writeTimeoutMs = writeMs;
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::GetQueueStatus(FtHandle handle, uint32_t& rxBytes) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    // What Qt has already taken from the kernel plus what still waits there.
+    int inKernel = 0;
+    if (::ioctl(port->port->handle(), FIONREAD, &inKernel) != 0) {
+        return Fail(*port);
+    }
+    rxBytes = static_cast<uint32_t>(port->port->bytesAvailable() + std::max(inKernel, 0));
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Write(FtHandle handle, const uint8_t* data, uint32_t count,
+                                  uint32_t& written) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    QSerialPort& serial = *port->port;
+    if (serial.write(reinterpret_cast<const char*>(data), count) != static_cast<qint64>(count)) {
+        return Fail(*port);
+    }
+    const int waitMs =
+        port->writeTimeoutMs > 0 ? static_cast<int>(port->writeTimeoutMs) : kDefaultWriteWaitMs;
+    const int64_t deadline = Clock().NowMs() + waitMs;
+    while (serial.bytesToWrite() > 0) {
+        const int64_t remaining = deadline - Clock().NowMs();
+        if (remaining <= 0) {
+            break;
+        }
+        if (!serial.waitForBytesWritten(static_cast<int>(remaining)) &&
+            IsRealError(serial.error())) {
+            return Fail(*port);
+        }
+    }
+    written = count - static_cast<uint32_t>(serial.bytesToWrite());
+    return ft::kOk;
+}
+
+FtStatus TSerialPortDriver::Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) {
+    TOpenPort* port = nullptr;
+    if (const FtStatus status = Usable(handle, port); status != ft::kOk) {
+        return status;
+    }
+    got = 0;
+    QSerialPort& serial = *port->port;
+    const int64_t deadline = Clock().NowMs() + port->readTimeoutMs;
+    for (;;) {
+        const qint64 n =
+            serial.read(reinterpret_cast<char*>(data) + got, static_cast<qint64>(count - got));
+        if (n < 0) {
+            return Fail(*port);
+        }
+        got += static_cast<uint32_t>(n);
+        if (got == count) {
+            return ft::kOk;
+        }
+        const int64_t remaining = deadline - Clock().NowMs();
+        if (remaining <= 0) {
+            return ft::kOk;
+        }
+        // Blocks on the descriptor: wakes as soon as a byte arrives, costs nothing meanwhile.
+        if (!serial.waitForReadyRead(static_cast<int>(remaining)) &&
+            (IsRealError(serial.error()) || HungUp(serial.handle()))) {
+            return Fail(*port);
+        }
+    }
+}

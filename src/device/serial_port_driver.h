@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/ftdi_driver.h"
+
+class QSerialPort;
+
+// Real cables through Linux's own serial drivers and Qt SerialPort.
+//
+// Lists the FTDI USB serial ports (vendor 0x0403) with the serial number of their chip, or,
+// for a named path (another adapter, a pseudo-terminal), that one port under a serial number
+// chosen by the caller. A port whose lock file belongs to a living process is listed as
+// opened. Open asks the kernel for low latency, or every reply would wait in the chip.
+//
+// Once the device vanishes (the cable is pulled, or the far end of a pseudo-terminal closes)
+// every call on its handle returns 4 (I/O error) and the port is released at once; Close
+// then forgets the handle. Read waits on the device itself until its deadline on Clock():
+// nothing spins while the line is quiet.
+class TSerialPortDriver final : public IFtdiDriver {
+  public:
+    static constexpr uint16_t kFtdiVendorId = 0x0403;
+
+    // Every FTDI USB serial port of the machine.
+    TSerialPortDriver();
+    // Only the port at path, listed with serialNumber.
+    TSerialPortDriver(std::string path, std::string serialNumber);
+    ~TSerialPortDriver() override;
+    TSerialPortDriver(const TSerialPortDriver&) = delete;
+    TSerialPortDriver& operator=(const TSerialPortDriver&) = delete;
+
+    // True when another process (or this one) holds the port's lock file.
+    static bool IsPortLocked(const std::string& path);
+
+    FtStatus ListDeviceCount(uint32_t& count) override;
+    FtStatus CreateDeviceInfoList(uint32_t& count) override;
+    FtStatus GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& info) override;
+    FtStatus Open(int index, FtHandle& handle) override;
+    FtStatus Close(FtHandle handle) override;
+    FtStatus Purge(FtHandle handle, uint32_t mask) override;
+    FtStatus SetBaudRate(FtHandle handle, uint32_t baud) override;
+    FtStatus SetDataCharacteristics(FtHandle handle, uint8_t wordLength, uint8_t stopBits,
+                                    uint8_t parity) override;
+    FtStatus SetFlowControl(FtHandle handle, uint16_t flow, uint8_t xon, uint8_t xoff) override;
+    FtStatus SetBreakOn(FtHandle handle) override;
+    FtStatus SetBreakOff(FtHandle handle) override;
+    FtStatus SetTimeouts(FtHandle handle, uint32_t readMs, uint32_t writeMs) override;
+    FtStatus GetQueueStatus(FtHandle handle, uint32_t& rxBytes) override;
+    FtStatus Write(FtHandle handle, const uint8_t* data, uint32_t count,
+                   uint32_t& written) override;
+    FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
+
+  private:
+    struct TPortEntry {
+        std::string path;
+        std::string serialNumber;
+        std::string description;
+    };
+    struct TOpenPort;
+
+    std::vector<TPortEntry> Enumerate() const;
+    // The open port behind a handle, checked for a vanished device; or the status to return.
+    FtStatus Usable(FtHandle handle, TOpenPort*& port);
+    // Records the loss of the device and releases it; returns the I/O error status.
+    FtStatus Fail(TOpenPort& port);
+    // Result of a port setting: OK, or the loss of the device.
+    FtStatus Applied(TOpenPort& port, bool ok);
+
+    std::optional<TPortEntry> fixedPort_;
+    std::vector<TFtDeviceInfo> infoList_;
+    std::map<FtHandle, std::unique_ptr<TOpenPort>> ports_;
+    FtHandle nextHandle_ = 1;
+};

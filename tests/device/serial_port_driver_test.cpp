@@ -1,0 +1,151 @@
+#include "device/serial_port_driver.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QSerialPort>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "device/device_ids.h"
+#include "device/media_usb.h"
+
+namespace {
+
+// The serial backend over a pseudo-terminal: the test holds the master side (the "sensor"),
+// the driver opens the slave by its path as the programmer cable would be opened.
+class SerialPortDriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[256] = {};
+        int slave = -1;
+        ASSERT_EQ(::openpty(&master_, &slave, name, nullptr, nullptr), 0);
+        ::close(slave);
+        path_ = name;
+        driver_ = std::make_unique<TSerialPortDriver>(path_, std::string(kProgrammer));
+        medium_ = std::make_unique<TMediaUSB>(*driver_);
+        medium_->SetOnError(
+            [this](const void*, const std::string& text) { errors_.push_back(text); });
+    }
+
+    void TearDown() override {
+        medium_.reset();
+        if (master_ >= 0) {
+            ::close(master_);
+        }
+    }
+
+    void OpenCable() {
+        ASSERT_EQ(medium_->FindDevice(std::string(kProgrammer)), 0);
+        ASSERT_EQ(medium_->Open(0), 1);
+        ASSERT_EQ(medium_->SetTimeouts(2000, 2000), 0);
+    }
+
+    std::string ReadMaster(size_t count) {
+        std::string bytes;
+        while (bytes.size() < count) {
+            pollfd pfd{master_, POLLIN, 0};
+            if (::poll(&pfd, 1, 2000) <= 0) {
+                break;
+            }
+            char buffer[64];
+            const ssize_t n =
+                ::read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
+            if (n <= 0) {
+                break;
+            }
+            bytes.append(buffer, static_cast<size_t>(n));
+        }
+        return bytes;
+    }
+
+    static constexpr std::string_view kProgrammer = DeviceSerialNumber(TDeviceType::UsbProgrammer);
+    int master_ = -1;
+    std::string path_;
+    std::unique_ptr<TSerialPortDriver> driver_;
+    std::unique_ptr<TMediaUSB> medium_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(SerialPortDriverTest, BytesBothWaysAt19200With8N1) {
+    OpenCable();
+    termios line{};
+    ASSERT_EQ(::tcgetattr(master_, &line), 0);  // the slave's settings
+    EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B19200));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0u);
+
+    EXPECT_EQ(medium_->Write("%%D0\r"), 5);
+    EXPECT_EQ(ReadMaster(5), "%%D0\r");
+
+    const std::string reply = "%%D0=0102\r\n";
+    ASSERT_EQ(::write(master_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    std::string buffer;
+    int got = 0;
+    EXPECT_EQ(medium_->Read(buffer, static_cast<int>(reply.size()), got), 0);
+    EXPECT_EQ(buffer, reply);
+
+    ASSERT_EQ(::write(master_, "ab", 2), 2);
+    ASSERT_EQ(medium_->SetTimeouts(100, 100), 0);
+    EXPECT_EQ(medium_->Read(buffer, 4, got), -2);  // a short read
+    EXPECT_EQ(buffer, "ab");
+
+    ASSERT_EQ(::write(master_, "xyz", 3), 3);
+    ::tcdrain(master_);
+    int waiting = 0;
+    for (int i = 0; i < 200 && waiting < 3; ++i) {  // the pty delivers asynchronously
+        waiting = medium_->RxCount();
+        Clock().SleepMs(1);
+    }
+    EXPECT_EQ(waiting, 3);
+    EXPECT_EQ(medium_->PurgeRx(), 0);
+    EXPECT_EQ(medium_->RxCount(), 0);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SerialPortDriverTest, TheFarEndClosingIsADeviceError) {
+    OpenCable();
+    EXPECT_EQ(medium_->RxCount(), 0);
+    ::close(master_);
+    master_ = -1;
+    EXPECT_EQ(medium_->RxCount(), -1);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "FT_GetQueueStatus - General IO Error...");
+    EXPECT_EQ(medium_->Write("x"), -1);
+    std::string buffer;
+    int got = 0;
+    EXPECT_EQ(medium_->Read(buffer, 1, got), -1);
+    EXPECT_EQ(errors_.size(), 3u);
+    EXPECT_EQ(medium_->Close(), 1);
+    EXPECT_EQ(errors_.size(), 3u);
+}
+
+TEST_F(SerialPortDriverTest, APortHeldElsewhereIsListedAsOpened) {
+    QSerialPort other;
+    other.setPortName(QString::fromStdString(path_));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(TSerialPortDriver::IsPortLocked(path_));
+
+    uint32_t count = 0;
+    ASSERT_EQ(driver_->CreateDeviceInfoList(count), ft::kOk);
+    ASSERT_EQ(count, 1u);
+    TFtDeviceInfo info;
+    ASSERT_EQ(driver_->GetDeviceInfoDetail(0, info), ft::kOk);
+    EXPECT_EQ(info.SerialNumber, kProgrammer);
+    EXPECT_EQ(info.Flags & ft::kFlagOpened, ft::kFlagOpened);
+    EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), -1);
+    FtHandle handle = 0;
+    EXPECT_EQ(driver_->Open(0, handle), ft::kDeviceNotOpened);
+
+    other.close();
+    EXPECT_FALSE(TSerialPortDriver::IsPortLocked(path_));
+    EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), 0);
+    EXPECT_TRUE(errors_.empty());
+}
+
+}  // namespace
