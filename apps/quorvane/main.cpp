@@ -1,5 +1,6 @@
 #include "core/app.h"
 #include "core/product.h"
+#include "device/virtual_ftdi_driver.h"
 #include "frontend/guarded_application.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
@@ -16,7 +17,8 @@ int main(int argc, char* argv[]) {
 
     TMessageBoxes messages;
     THelpPages help(THelpPages::DefaultFolder());
-    TfrmMain window({&messages, &help});
+    // Until the command line selects a backend, no device is attached.
+    TfrmMain window({&messages, &help, [] { return std::make_shared<TVirtualFtdiDriver>(); }});
     if (window.TerminationRequested()) {
         return 1;
     }

@@ -12,6 +12,10 @@
 #include "core/debug_log.h"
 #include "core/folders.h"
 #include "core/product.h"
+#include "device/check_usb.h"
+#include "device/device_ids.h"
+#include "device/find_usb_task.h"
+#include "device/media_usb.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
 #include "frontend/status_bar.h"
@@ -49,7 +53,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
       ui_(std::make_unique<Ui::frmMain>()),
       messages_(*services.Messages),
       help_(*services.Help),
-      pump_(this) {
+      pump_(this),
+      createDriver_(services.CreateDriver) {
     ui_->setupUi(this);
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
@@ -86,9 +91,46 @@ void TfrmMain::FormCreate() {
     LogMessage("Starting Quorvane    Version " + Product().Version);
     radioType_ = 1;
 
+    if (!CreateDeviceLink(createDriver_)) {
+        FailStartup(
+            "USB Drivers not properly installed.  Please exit and then connect USB Wifi "
+            "Programming cable!  Restart this program!");
+        return;
+    }
+    findTask_ = std::make_unique<TFindUSBTask>(*medium_);
+    findTask_->OnSearching = [this](TFindUSBTask&) { OnSearchStarted(); };
+    findTask_->OnFound = [this](TFindUSBTask& task) { OnDeviceFound(task.DeviceKind()); };
+    findTask_->SetBaudRate(19200);
+    findTask_->Restart();
+    checkUSB_ = std::make_unique<TCheckUSB>(*medium_);
+    checkUSB_->Rearm();
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { checkUSB_->Tick(); });
+
     status_->SetPanelText(1, "Retrieve settings first.");
     // Until the window is shown the pump runs without a step.
     pump_.Start({});
+}
+
+bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver) {
+    try {
+        driver_ = createDriver();
+        if (!driver_) {
+            return false;
+        }
+        medium_ = std::make_unique<TMediaUSB>(*driver_);
+        medium_->SetOnError([this](const void*, const std::string&) { OnDeviceLost(); });
+        medium_->FindDevice(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)));
+        return true;
+    } catch (const std::exception& e) {
+        LogMessage(std::string("USB driver: ") + e.what());
+        medium_.reset();
+        driver_.reset();
+        return false;
+    }
+}
+
+void TfrmMain::StartDetection() {
+    pump_.Start([this](bool& done) { findTask_->Step(done); });
 }
 
 void TfrmMain::FailStartup(const QString& text) {
@@ -107,6 +149,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::FormShow() {
     retrieveRequired_ = false;
     idleTimer_.stop();
+    StartDetection();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -118,6 +161,26 @@ void TfrmMain::FormDestroy() {
         return;
     }
     LogMessage("Exiting Quorvane    Version " + Product().Version);
+    // Nothing may step or poll while the objects go.
+    pump_.StopTaskPump();
+    idleTimer_.stop();
+    if (findTask_) {
+        findTask_->OnSearching = nullptr;
+        findTask_->OnFound = nullptr;
+    }
+    findTask_.reset();
+    CloseDeviceLink();
+}
+
+void TfrmMain::CloseDeviceLink() {
+    if (!medium_) {
+        return;
+    }
+    medium_->SetOnError(nullptr);
+    LogMessage("Close USB Programmer");
+    medium_->Close();
+    checkUSB_.reset();
+    medium_.reset();
 }
 
 void TfrmMain::ConnectMenus() {
@@ -231,10 +294,15 @@ void TfrmMain::OnDeviceLost() {
     connected_ = false;
     SetEditingEnabled(false, false, false);
     deviceKind_ = TDeviceType::None;
+    // The abandoned handle keeps failing; searching needs no presence polling.
+    SuspendDevicePolling();
+    findTask_->Restart();
+    StartDetection();
 }
 
 void TfrmMain::ResumeDevicePolling() {
     StopTaskPump();
+    checkUSB_->Rearm();
     idleTimer_.setInterval(kIdleTimerIntervalMs);
     idleTimer_.start();
 }

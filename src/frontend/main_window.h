@@ -2,11 +2,17 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/task_pump.h"
 #include "device/device_type.h"
+
+class IFtdiDriver;
+class TMediaUSB;
+class TFindUSBTask;
+class TCheckUSB;
 
 namespace Ui {
 class frmMain;
@@ -15,10 +21,13 @@ class TMainStatusBar;
 class IUserMessages;
 class THelpPages;
 
-// What the main window is given by the program: its boxes and its help.
+// What the main window is given by the program: its boxes, its help and the device backend
+// chosen on the command line. CreateDriver may throw when the driver is not usable.
 struct TfrmMainServices {
+    using DriverFactory = std::function<std::shared_ptr<IFtdiDriver>()>;
     IUserMessages* Messages = nullptr;
     THelpPages* Help = nullptr;
+    DriverFactory CreateDriver;
 };
 
 // Quorvane's main window. It owns, for the whole run, the serial medium, detection, the
@@ -57,6 +66,8 @@ class TfrmMain : public QMainWindow {
     TMainStatusBar& StatusPanels() const { return *status_; }
     const TTaskPump& Pump() const { return pump_; }
     const QTimer& IdleTimer() const { return idleTimer_; }
+    // The medium, for tests and the operations that talk to the sensor.
+    TMediaUSB* Medium() const { return medium_.get(); }
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
@@ -69,8 +80,12 @@ class TfrmMain : public QMainWindow {
 
   private:
     void FormCreate();
+    // Creates the medium and looks up the cable; false when the driver failed.
+    bool CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver);
+    void StartDetection();
     void FormShow();
     void FormDestroy();
+    void CloseDeviceLink();
     // Error box and end of the program; start-up stops here.
     void FailStartup(const QString& text);
     void ShowErrorMessage(const QString& text);
@@ -85,6 +100,12 @@ class TfrmMain : public QMainWindow {
     THelpPages& help_;
     TTaskPump pump_;
     QTimer idleTimer_;
+    TfrmMainServices::DriverFactory createDriver_;
+
+    std::shared_ptr<IFtdiDriver> driver_;
+    std::unique_ptr<TMediaUSB> medium_;
+    std::unique_ptr<TFindUSBTask> findTask_;
+    std::unique_ptr<TCheckUSB> checkUSB_;
 
     bool terminationRequested_ = false;
     bool shown_ = false;

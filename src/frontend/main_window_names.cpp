@@ -1,6 +1,7 @@
 #include "frontend/main_window_names.h"
 
 #include "core/app.h"
+#include "model/radio_type.h"
 
 namespace {
 constexpr const char* kProductFolder = "Quorvane";
@@ -12,6 +13,10 @@ std::string ProductFolderName() {
 
 std::string ProductFolderBaseName() {
     return kProductFolder;
+}
+
+std::string WindowCaption(int radioType) {
+    return "Quorvane" + std::string(44, ' ') + "Radio: " + RadioTypeLongName(radioType);
 }
 
 int CommandModeTries(bool extendedCommandMode, bool enableEnterprise) {

@@ -38,6 +38,7 @@ TMainStatusBar::TMainStatusBar(QStatusBar* bar) : QObject(bar) {
 
 void TMainStatusBar::SetPanelText(int panel, const QString& text) {
     panels_[panel]->setText(text);
+    emit PanelTextChanged(panel, text);
 }
 
 QString TMainStatusBar::PanelText(int panel) const {

@@ -29,6 +29,9 @@ class TMainStatusBar : public QObject {
 
     static constexpr int kPanelCount = 3;
 
+  signals:
+    void PanelTextChanged(int panel, const QString& text);
+
   private:
     QLabel* panels_[kPanelCount] = {};
     QStackedWidget* panel1Stack_ = nullptr;

@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/product.h"
+#include "device/virtual_ftdi_driver.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
 #include "frontend/user_messages.h"
@@ -62,8 +64,15 @@ class WindowFixture {
         SetProduct({"Quorvane", "Quorvane", kProgramVersion});
     }
 
+    // The window over Driver, as the program builds it (not yet shown).
     TfrmMain& Create() {
-        window_ = std::make_unique<TfrmMain>(TfrmMainServices{&Messages, &help_});
+        TfrmMainServices services{&Messages, &help_, [this] { return CreateDriver(); }};
+        window_ = std::make_unique<TfrmMain>(services);
+        return *window_;
+    }
+    // Created and shown: detection runs.
+    TfrmMain& Show() {
+        Create().show();
         return *window_;
     }
     TfrmMain& Window() { return *window_; }
@@ -72,6 +81,10 @@ class WindowFixture {
     std::string SetupFolder() const { return (root_.path() + "/setup").toStdString(); }
     std::string DataFolder() const { return (root_.path() + "/data").toStdString(); }
     QString Root() const { return root_.path(); }
+
+    // The cable and devices the window finds; replace CreateDriver to make the driver fail.
+    std::shared_ptr<TVirtualFtdiDriver> Driver = std::make_shared<TVirtualFtdiDriver>();
+    std::function<std::shared_ptr<IFtdiDriver>()> CreateDriver = [this] { return Driver; };
 
     TRecordedMessages Messages;
     QStringList OpenedHelp;

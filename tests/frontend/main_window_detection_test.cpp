@@ -1,0 +1,161 @@
+// Detection as the window shows it: searching, found, lost and found again, the pump's
+// states, the driver failing at start-up, and the shutdown that closes the medium.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <stdexcept>
+
+#include "core/debug_log.h"
+#include "core/temp_folder.h"
+#include "device/device_ids.h"
+#include "frontend/status_bar.h"
+#include "wait.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString kLooking = "Looking for Sensor or USB Programmer...";
+
+// Every text panel 0 shows from now on.
+class PanelZeroRecorder {
+  public:
+    explicit PanelZeroRecorder(TfrmMain& window) {
+        QObject::connect(&window.StatusPanels(), &TMainStatusBar::PanelTextChanged,
+                         &window.StatusPanels(), [this](int panel, const QString& text) {
+                             if (panel == 0) {
+                                 Texts << text;
+                             }
+                         });
+    }
+    QStringList Texts;
+};
+
+int PlugIn(TVirtualFtdiDriver& driver, TDeviceType kind) {
+    return driver.PlugIn(std::string(DeviceSerialNumber(kind)), nullptr);
+}
+
+TEST(MainWindowDetection, MissingCableKeepsSearchingWithoutAnError) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Show();
+    ASSERT_TRUE(WaitFor([&] { return window.StatusPanels().PanelText(0) == kLooking; }));
+    WaitFor([] { return false; }, 300);
+
+    EXPECT_EQ(window.StatusPanels().PanelText(0), kLooking);
+    EXPECT_FALSE(window.Connected());
+    EXPECT_TRUE(window.Pump().HasIdleHandler());
+    EXPECT_TRUE(window.Pump().ProcTimerEnabled());
+    EXPECT_FALSE(window.IdleTimer().isActive());
+    EXPECT_FALSE(window.findChild<QPushButton*>("btRetrieve")->isEnabled());
+    EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+}
+
+TEST(MainWindowDetection, FoundLostAndFoundAgainWithThePumpStates) {
+    WindowFixture fixture;
+    const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    TfrmMain& window = fixture.Create();
+    PanelZeroRecorder panel(window);
+    window.show();
+
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    EXPECT_EQ(window.DeviceKind(), TDeviceType::UsbProgrammer);
+    EXPECT_FALSE(window.Pump().HasIdleHandler());
+    EXPECT_FALSE(window.Pump().ProcTimerEnabled());
+    EXPECT_TRUE(window.IdleTimer().isActive());
+    EXPECT_EQ(window.IdleTimer().interval(), 1000);
+    EXPECT_TRUE(window.findChild<QPushButton*>("btRetrieve")->isEnabled());
+    EXPECT_TRUE(fixture.Driver->IsOpen(cable));
+
+    fixture.Driver->Pull(cable);
+    ASSERT_TRUE(WaitFor([&] { return panel.Texts.size() >= 4; }));
+    EXPECT_FALSE(window.Connected());
+    EXPECT_TRUE(window.Pump().HasIdleHandler());
+    EXPECT_TRUE(window.Pump().ProcTimerEnabled());
+    EXPECT_FALSE(window.IdleTimer().isActive());
+    EXPECT_FALSE(window.findChild<QPushButton*>("btRetrieve")->isEnabled());
+
+    const int again = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    EXPECT_TRUE(fixture.Driver->IsOpen(again));
+    EXPECT_EQ(panel.Texts,
+              QStringList({kLooking, "Found USB Programmer", "USB Programmer Disconnected",
+                           kLooking, "Found USB Programmer"}));
+    EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+}
+
+TEST(MainWindowDetection, DeviceKindNamesTheStatusWhileTheLogSaysUsbProgrammer) {
+    const std::pair<TDeviceType, QString> cases[] = {
+        {TDeviceType::UsbProgrammer, "Found USB Programmer"},
+        {TDeviceType::Counter, "Found Counter"},
+        {TDeviceType::Beacon, "Found Beacon"},
+    };
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        WindowFixture fixture;
+        PlugIn(*fixture.Driver, kind);
+        TfrmMain& window = fixture.Show();
+        ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+        EXPECT_EQ(window.DeviceKind(), kind);
+        EXPECT_EQ(window.StatusPanels().PanelText(0), text);
+        const std::string log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+        EXPECT_NE(log.find("Found USB Programmer"), std::string::npos);
+        EXPECT_EQ(log.find("Found Counter"), std::string::npos);
+    }
+}
+
+TEST(MainWindowDetection, SearchRestoresAMinimizedWindow) {
+    WindowFixture fixture;
+    const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    TfrmMain& window = fixture.Show();
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    window.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+
+    fixture.Driver->Pull(cable);
+    ASSERT_TRUE(WaitFor([&] { return window.StatusPanels().PanelText(0) == kLooking; }));
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST(MainWindowDetection, DriverFailureIsShownOnceAndEndsStartUp) {
+    WindowFixture fixture;
+    fixture.CreateDriver = []() -> std::shared_ptr<IFtdiDriver> {
+        throw std::runtime_error("no driver");
+    };
+    TfrmMain& window = fixture.Create();
+    EXPECT_TRUE(window.TerminationRequested());
+    EXPECT_EQ(fixture.Messages.Shown,
+              QStringList({"Error: USB Drivers not properly installed.  Please exit and then "
+                           "connect USB Wifi Programming cable!  Restart this program!"}));
+    fixture.Destroy();
+    EXPECT_EQ(fixture.Messages.Shown.size(), 1);
+}
+
+TEST(MainWindowDetection, ShutdownClosesTheMediumAfterTheExitLine) {
+    WindowFixture fixture;
+    const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    TfrmMain& window = fixture.Show();
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    ASSERT_TRUE(window.close());
+
+    fixture.Destroy();
+    EXPECT_FALSE(fixture.Driver->IsOpen(cable));
+    const std::string log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+    const auto exiting = log.find("Exiting Quorvane    Version 2.18");
+    const auto closing = log.find("Close USB Programmer");
+    ASSERT_NE(exiting, std::string::npos);
+    ASSERT_NE(closing, std::string::npos);
+    EXPECT_LT(exiting, closing);
+}
+
+TEST(MainWindowDetection, ErrorMessageIsShownFromTheEventLoop) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Create();
+    window.StatusPanels().SetPanelText(1, "Working");
+    window.PostErrorMessage("Cannot reset radio");
+    EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+
+    ASSERT_TRUE(WaitFor([&] { return !fixture.Messages.Shown.isEmpty(); }));
+    EXPECT_EQ(fixture.Messages.Shown, QStringList({"Error: Cannot reset radio"}));
+    EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+}
+
+}  // namespace
