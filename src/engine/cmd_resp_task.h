@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/cmd_info.h"
+#include "engine/engine_variant.h"
+
+class TMedia;
+class TModemTask;
+
+// A command task: reaches the radio and the sensor board, then runs a script one item per
+// Step (installed in the task pump), collecting the replies for the decoders. Sensor replies
+// are stored as "%%" + key + "=" + data, radio replies as the radio printed them.
+class TCmdRespTask {
+  public:
+    using TaskNotify = std::function<void(TCmdRespTask& task)>;
+    using ErrorNotify = std::function<void(TCmdRespTask& task, const std::string& error)>;
+    using CustomCheckNotify = std::function<void(TCmdRespTask& task, const std::string& command,
+                                                 bool& retry, const std::string& reply)>;
+    using StepNotify = std::function<void(const void* sender, const std::string& text)>;
+    using CustomCommandNotify = std::function<void(const void* sender, const std::string& text,
+                                                   std::string& error, int timeoutMs)>;
+
+    enum State : int {
+        kStart = 0,
+        kReach = 1,
+        kExecute = 2,
+        kReboot = 3,
+        kAfterReboot = 4,
+        kDelay = 5,
+        kEnded = 6,
+    };
+
+    explicit TCmdRespTask(TMedia& media, const TEngineVariant& variant = {});
+    virtual ~TCmdRespTask() = default;
+    TCmdRespTask(const TCmdRespTask&) = delete;
+    TCmdRespTask& operator=(const TCmdRespTask&) = delete;
+
+    // Back to state 0 for a new operation; the script stays. With clearNotifications every
+    // notification except OnCustomCommand is removed.
+    virtual void Reset(bool clearNotifications);
+    // Gives the line back to the radio (patient: the form of the "!2MODEM" directive).
+    virtual std::string SetRadioMode(bool patient);
+    // The radio releases the line; the board is identified once per task run.
+    virtual std::string EnterSensorMode();
+    // Reads the identity ("%%B0") into SensorId.
+    virtual std::string ReadSensorId(bool radioSilenced);
+
+    // Frames the command ("%%" + payload), sends it up to 4 times and unwraps the reply.
+    std::string SendSensorCmd(const std::string& command, std::string& reply, bool tolerant,
+                              int timeoutMs);
+    std::string SensorLogin();
+    // Password texts in the form the sensor expects (32 characters); empty means none.
+    void SetLogin(bool login, bool changePassword, const std::string& password,
+                  const std::string& newPassword);
+
+    // Takes over the items of the list (which is left empty); index back to 0.
+    void SetScript(TCmdScript&& items);
+    void ClearScript();
+    void Fail(const std::string& error);
+    void Finish();
+    void ClearRunning() { running_ = false; }
+
+    // The pump's step: done is set to false on every call.
+    void Step(bool& done) { Step(this, done); }
+    void Step(const void* sender, bool& done);
+
+    void SetRadioTask(TModemTask* radioTask) { radioTask_ = radioTask; }
+    TModemTask* RadioTask() const { return radioTask_; }
+    TMedia& Media() const { return media_; }
+    const TEngineVariant& Variant() const { return variant_; }
+
+    const TCmdScript& Script() const { return script_; }
+    int Index() const { return index_; }
+    const std::vector<std::string>& Responses() const { return responses_; }
+    int State() const { return state_; }
+    bool Running() const { return running_; }
+    bool RadioConnected() const { return radioConnected_; }
+    int64_t StartTick() const { return startTick_; }
+
+    // Identification data.
+    const std::string& SensorId() const { return sensorId_; }
+    const std::string& SensorVersion() const { return sensorVersion_; }
+    const std::string& ExtSetupReply() const { return extSetupReply_; }
+    const std::string& ExtScalingReply() const { return extScalingReply_; }
+    bool A2Flag() const { return a2Flag_; }
+    int LoginResult() const { return loginResult_; }
+
+    // Set by each operation before it starts the task.
+    bool skipRadioSearch = false;
+    bool readSensorVersionFirst = false;
+    int radioTries = 2;
+    int connectWaitMs;
+    int rebootWaitMs = 500;
+
+    TaskNotify OnTaskStart;
+    TaskNotify OnBuildScript;
+    ErrorNotify OnTaskError;
+    TaskNotify OnTaskFinished;
+    TaskNotify OnReboot;
+    TaskNotify OnRebootDone;
+    CustomCheckNotify OnCustomCheck;
+    StepNotify OnStep;
+    CustomCommandNotify OnCustomCommand;
+
+    // Time-out of the identification commands.
+    static constexpr int kIdentTimeoutMs = 250;
+    static constexpr int kSensorAttempts = 4;
+
+  protected:
+    TModemTask& Radio() const;
+    void Announce(const void* sender, const std::string& text);
+    // Runs the item at the index (state 2).
+    void ExecuteItem(const void* sender);
+    void ExecuteDirective(const void* sender, TDirective directive, const TCmdInfo& item);
+    void ExecuteCommand(const TCmdInfo& item);
+    void StepReach();
+    void StepReboot();
+
+    TMedia& media_;
+    TEngineVariant variant_;
+    TModemTask* radioTask_ = nullptr;
+    TCmdScript script_;
+    int index_ = 0;
+    std::vector<std::string> responses_;
+    int state_ = kStart;
+    int64_t deadline_ = 0;
+    bool radioConnected_ = false;
+    bool running_ = false;
+    int64_t startTick_ = 0;
+
+    std::string sensorId_;
+    std::string sensorVersion_;
+    std::string extSetupReply_;
+    std::string extScalingReply_;
+    bool a2Flag_ = false;
+    bool login_ = false;
+    bool changePassword_ = false;
+    std::string password_;
+    std::string newPassword_;
+    int loginResult_ = 0;
+};

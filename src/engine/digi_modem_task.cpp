@@ -1,0 +1,83 @@
+#include "engine/digi_modem_task.h"
+
+#include "core/clock.h"
+#include "engine/radio_reply.h"
+
+namespace {
+const char* const kUsbError = "USB Programmer Error";
+}
+
+TDigiModemTask::TDigiModemTask(TMedia& media, const TEngineVariant& variant)
+    : TModemTask(media, variant) {
+    radioTypeCode_ = 2;
+    echoCheck_ = false;
+    prompt_ = "\r";
+}
+
+std::string TDigiModemTask::EnterCommandMode(int tries) {
+    std::string error = kNotSupported;
+    std::string reply;
+    for (int k = 0; k < tries; ++k) {
+        error = SendCmd("AT\r", reply, false, "\r", 1, 0, 250);
+        if (error.empty() || error == kUsbError) {
+            return error;
+        }
+        Clock().SleepMs(kGuardTimeMs);
+        error = SendCmd("+++", reply, false, "OK\r", 1, 0, 1100);
+        if (error.empty() || error == kUsbError) {
+            return error;
+        }
+    }
+    return error;
+}
+
+std::string TDigiModemTask::WaitForConnection(int, bool, bool, bool& connected,
+                                              const ProgressNotify&) {
+    // The connection wait is a Wi-Fi feature.
+    connected = false;
+    return kNotSupported;
+}
+
+std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
+                                            std::vector<std::string>& responses) {
+    std::string reply;
+    std::string error;
+    switch (item.SubKind) {
+        case 0:
+            error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
+            break;
+        case 1:
+            error = SendCmd(item.Cmd, reply, false, "", 1, item.MinLen, item.Timeout);
+            break;
+        case 2:
+            error = SendCmd(item.Cmd + "\r", reply, false, "", 1, 0, item.Timeout);
+            break;
+        default:
+            error = SendCmd(item.Cmd, reply, false, item.Expect, 1, 0, item.Timeout);
+            break;
+    }
+    if (!error.empty()) {
+        if (item.SubKind == 2 && error == "Timeout") {
+            responses.push_back(reply);
+            return {};
+        }
+        return error;
+    }
+    if (item.Collect) {
+        if (item.SubKind == 2) {
+            responses.push_back(reply);
+        } else {
+            const std::string value = reply.empty() ? reply : reply.substr(0, reply.size() - 1);
+            responses.push_back(item.Cmd + "=" + value);
+            SplitReplyLines(reply, item.Cmd, prompt_, responses);
+        }
+    }
+    return {};
+}
+
+std::string TDigiModemTask::ExitCommandMode() {
+    std::string reply;
+    // The modem leaves command mode whatever it answers; only a failing cable is an error.
+    const std::string error = SendCmd("ATCN\r", reply, false, "", 1, 0, 250);
+    return error == "Timeout" ? std::string() : error;
+}

@@ -1,0 +1,109 @@
+#include "engine/line_exchange.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/debug_log.h"
+#include "device/media.h"
+
+Q_LOGGING_CATEGORY(lcExchange, "quorvane.exchange", QtWarningMsg)
+
+namespace {
+const char* const kUsbError = "USB Programmer Error";
+const char* const kTimeout = "Timeout";
+
+enum class Outcome { Complete, TimedOut, Failed };
+
+bool IsComplete(const std::string& reply, const std::string& terminator, int minLen) {
+    if (terminator.empty()) {
+        return minLen > 0 && static_cast<int>(reply.size()) >= minLen;
+    }
+    return reply.find(terminator) != std::string::npos;
+}
+
+bool EchoBad(bool echoCheck, const std::string& reply, const std::string& command) {
+    return echoCheck && reply.compare(0, command.size(), command) != 0;
+}
+}  // namespace
+
+std::string SendCmd(TMedia& media, const std::string& command, std::string& reply, bool echoCheck,
+                    const std::string& terminator, int attempts, int minLen, int timeoutMs,
+                    const TEngineVariant& variant, const ReceiveNotify& onReceiving) {
+    reply.clear();
+    if (attempts <= 0) {
+        return kTimeout;
+    }
+    const bool collectMode = terminator.empty() && minLen <= 0;
+    const size_t bufferSize = static_cast<size_t>(std::max(variant.replyBufferSize, 1));
+    IClock& clock = Clock();
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        reply.clear();
+        if (media.PurgeRx() < 0) {
+            return kUsbError;
+        }
+        if (media.Write(command) < 0) {
+            return kUsbError;
+        }
+        LogCommand(command, attempt);
+        qCDebug(lcExchange, "Sending Cmd: %s", command.c_str());
+        if (timeoutMs == 0) {
+            return {};
+        }
+
+        int64_t deadline = clock.NowMs() + timeoutMs;
+        do {
+            const int waiting = media.RxCount();
+            if (waiting < 0) {
+                return kUsbError;
+            }
+            const size_t room = bufferSize - reply.size();
+            if (waiting > 0 && room > 0) {
+                std::string chunk;
+                int got = 0;
+                const int want =
+                    static_cast<int>(std::min<size_t>(static_cast<size_t>(waiting), room));
+                if (media.Read(chunk, want, got) < 0) {
+                    return "Failed to Read";
+                }
+                chunk.resize(static_cast<size_t>(std::clamp(got, 0, want)));
+                if (variant.extendDeadline && !chunk.empty()) {
+                    if (chunk[0] == '.') {
+                        deadline = clock.NowMs() + timeoutMs;
+                    } else if (static_cast<unsigned char>(chunk[0]) == 0xFF) {
+                        deadline = clock.NowMs() + kBusyExtensionMs;
+                    }
+                }
+                reply += chunk;
+                if (IsComplete(reply, terminator, minLen)) {
+                    if (!EchoBad(echoCheck, reply, command)) {
+                        LogResponse(reply);
+                        qCDebug(lcExchange, "Get Response");
+                        return {};
+                    }
+                    LogError("Bad Echo", reply);
+                    break;  // a garbled echo is retried like a time-out
+                }
+                if (variant.receiveNotification && onReceiving) {
+                    onReceiving(command, reply);
+                }
+            } else {
+                // Nothing to take: let time pass instead of spinning on the queue.
+                clock.SleepMs(1);
+            }
+        } while (clock.NowMs() <= deadline);
+
+        if (collectMode) {
+            if (EchoBad(echoCheck, reply, command)) {
+                LogError("Bad Echo", reply);
+                return kTimeout;
+            }
+            LogResponse(reply);
+            return {};
+        }
+        LogError(kTimeout, reply);
+        qCDebug(lcExchange, "Timeout Error: %zu", reply.size());
+        clock.SleepMs(kRetryPauseMs);
+    }
+    return kTimeout;
+}

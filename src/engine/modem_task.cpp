@@ -1,0 +1,72 @@
+#include "engine/modem_task.h"
+
+#include <algorithm>
+
+#include "device/media.h"
+
+TModemTask::TModemTask(TMedia& media, const TEngineVariant& variant)
+    : media_(media), variant_(variant) {
+    Reset();
+}
+
+std::string TModemTask::SendCmd(const std::string& command, std::string& reply, bool echoCheck,
+                                const std::string& terminator, int attempts, int minLen,
+                                int timeoutMs) {
+    return ::SendCmd(media_, command, reply, echoCheck, terminator, attempts, minLen, timeoutMs,
+                     variant_, OnReceiving);
+}
+
+std::string TModemTask::EnterCommandMode(int) {
+    return kNotSupported;
+}
+std::string TModemTask::FindRadio(int) {
+    return kNotSupported;
+}
+std::string TModemTask::FindRadioAnyBaud() {
+    return kNotSupported;
+}
+
+std::string TModemTask::WaitForConnection(int, bool, bool, bool& connected, const ProgressNotify&) {
+    connected = false;
+    return kNotSupported;
+}
+
+std::string TModemTask::ResetRadioBaud() {
+    return kNotSupported;
+}
+std::string TModemTask::FactoryReset() {
+    return kNotSupported;
+}
+std::string TModemTask::SetExternalAntenna() {
+    return kNotSupported;
+}
+std::string TModemTask::ReleaseLine() {
+    return kNotSupported;
+}
+std::string TModemTask::TakeLine(bool) {
+    return kNotSupported;
+}
+
+std::string TModemTask::ExecuteRadioCmd(const TCmdInfo&, std::vector<std::string>&) {
+    return kNotSupported;
+}
+
+std::string TModemTask::ExitCommandMode() {
+    return kNotSupported;
+}
+std::string TModemTask::SleepRadio() {
+    return kNotSupported;
+}
+
+std::string TModemTask::ReadAvailable(std::string& data) {
+    data.clear();
+    return kNotSupported;
+}
+
+void TModemTask::Reset() {
+    connectTime_ = -1;
+    connectTick_ = -1;
+    readMacOnFind = true;
+    readVersionOnFind = false;
+    autoJoinMode = 0;
+}

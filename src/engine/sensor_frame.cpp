@@ -1,0 +1,86 @@
+#include "engine/sensor_frame.h"
+
+#include <cstdio>
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The four trailing digits as a number; anything not hexadecimal counts as 0.
+uint16_t ParseCrcDigits(const std::string& digits) {
+    uint16_t value = 0;
+    for (char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0) {
+            return 0;
+        }
+        value = static_cast<uint16_t>(value << 4 | d);
+    }
+    return value;
+}
+}  // namespace
+
+uint16_t Crc16(const std::string& hex, int length, uint16_t start) {
+    uint16_t reg = start;
+    const int usable = std::min<int>(length, static_cast<int>(hex.size())) / 2 * 2;
+    for (int i = 0; i < usable; i += 2) {
+        const int hi = HexDigit(hex[i]);
+        const int lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return 0;
+        }
+        unsigned byte = static_cast<unsigned>(hi << 4 | lo);
+        for (int bit = 0; bit < 8; ++bit) {
+            if (((reg ^ byte) & 1) != 0) {
+                reg = static_cast<uint16_t>((reg >> 1) ^ 0xA001);
+            } else {
+                reg = static_cast<uint16_t>(reg >> 1);
+            }
+            byte >>= 1;
+        }
+    }
+    return reg;
+}
+
+uint16_t CrcToWire(uint16_t crc) {
+    const uint16_t inverted = crc ^ 0xFFFF;
+    return static_cast<uint16_t>((inverted << 8) | (inverted >> 8));
+}
+
+std::string AppendCrc(const std::string& command) {
+    const std::string payload = command.size() > 2 ? command.substr(2) : std::string();
+    char digits[8];
+    std::snprintf(
+        digits, sizeof digits, "%.4X",
+        static_cast<unsigned>(CrcToWire(Crc16(payload, static_cast<int>(payload.size()), 0))));
+    return command + digits;
+}
+
+bool ReplyCrcOk(const std::string& reply) {
+    const std::string frame = reply.substr(0, reply.find('\r'));
+    const int length = static_cast<int>(frame.size());
+    if (length < 6) {
+        return false;
+    }
+    const std::string payload = frame.substr(2, length - 6);
+    const uint16_t expected = CrcToWire(Crc16(payload, static_cast<int>(payload.size()), 0));
+    return expected == ParseCrcDigits(frame.substr(length - 4));
+}
+
+std::string SensorReplyKey(const std::string& command) {
+    const std::string code = command.substr(std::min<size_t>(2, command.size()), 2);
+    if (code == "EF") {
+        return command.substr(2, 6);
+    }
+    return code;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The measuring board's "%%" frames: "%%" + payload (hexadecimal text) + four CRC digits + CR.
+
+// CRC register over the bytes of a hexadecimal text (two digits a byte; an odd last digit is
+// ignored; a non-hexadecimal pair gives 0). length is in characters, from the text's start.
+uint16_t Crc16(const std::string& hex, int length, uint16_t start);
+// The register as transmitted: inverted, low byte first.
+uint16_t CrcToWire(uint16_t crc);
+// The unframed command ("%%" + payload) with its four CRC digits (no carriage return).
+std::string AppendCrc(const std::string& command);
+// True when a received reply (cut at its first carriage return) carries the right CRC.
+bool ReplyCrcOk(const std::string& reply);
+// Key under which a sensor reply is stored: the command code, for "EF" the code and the
+// next four characters.
+std::string SensorReplyKey(const std::string& command);

@@ -1,0 +1,490 @@
+#include "engine/wifi_modem_task.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/clock.h"
+#include "core/debug_log.h"
+#include "core/text_utils.h"
+#include "device/media.h"
+#include "device/media_usb.h"
+#include "engine/radio_reply.h"
+#include "engine/radio_version.h"
+
+namespace {
+const char* const kUsbError = "USB Programmer Error";
+const char* const kTimeout = "Timeout";
+const char* const kEnteredCommandMode = "Entered Modem Command mode";
+constexpr int kPollMs = 250;
+
+// Restores the line rate when a maintenance sequence ends, however it ends.
+class TBaudGuard {
+  public:
+    TBaudGuard(TMedia& media, int baud) : media_(media), baud_(baud) {}
+    ~TBaudGuard() { media_.SetBaud(baud_); }
+    TBaudGuard(const TBaudGuard&) = delete;
+    TBaudGuard& operator=(const TBaudGuard&) = delete;
+
+  private:
+    TMedia& media_;
+    int baud_;
+};
+}  // namespace
+
+TWifiModemTask::TWifiModemTask(TMedia& media, const TEngineVariant& variant)
+    : TModemTask(media, variant) {
+    radioTypeCode_ = 1;
+    echoCheck_ = true;
+    prompt_ = "> ";
+}
+
+int TWifiModemTask::RadioKind() const {
+    if (Contains(versionReply_, "131")) {
+        return 1;
+    }
+    if (Contains(versionReply_, "171")) {
+        return 2;
+    }
+    return versionNumber_ <= 13 ? 1 : 0;
+}
+
+std::string TWifiModemTask::Exchange(const std::string& command, int timeoutMs, int tries,
+                                     const std::string& terminator, bool echo) {
+    std::string reply;
+    return Exchange(command, reply, timeoutMs, tries, terminator, echo);
+}
+
+std::string TWifiModemTask::Exchange(const std::string& command, std::string& reply, int timeoutMs,
+                                     int tries, const std::string& terminator, bool echo) {
+    return SendCmd(command, reply, echo, terminator, tries, 0, timeoutMs);
+}
+
+std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
+    for (const TStep& step : steps) {
+        const std::string error =
+            Exchange(step.command, step.timeoutMs, step.tries, step.terminator, step.echo);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
+TWifiModemTask::TStep TWifiModemTask::RebootStep() const {
+    return {"reboot\r", variant_.rebootEchoTimeoutMs, 3, "*Reboot*", true};
+}
+
+std::string TWifiModemTask::PrintLevelCommand() const {
+    return versionNumber_ < 10 ? "set sys printlvl 0x00\r" : "set sys printlvl 0x4000\r";
+}
+
+bool TWifiModemTask::ParseRadioVersion(const std::string& reply) {
+    TRadioVersion version;
+    version.number = versionNumber_;
+    const bool found = ::ParseRadioVersion(reply, version);
+    versionNumber_ = version.number;
+    newerFirmware_ = version.newer;
+    versionText_ = version.text;
+    return found;
+}
+
+void TWifiModemTask::ParseFileList(const std::string& reply) {
+    images_ = ::ParseFileList(reply, versionNumber_);
+    extAntennaFile_ = images_.extAntennaFile;
+}
+
+void TWifiModemTask::SendWakeBytes() {
+    std::string ignored;
+    SendCmd(std::string(1, '\0'), ignored, false, "", 1, 0, 0);
+    Clock().SleepMs(10);
+    SendCmd(std::string(1, '\x01'), ignored, false, "", 1, 0, 0);
+    Clock().SleepMs(20);
+}
+
+std::string TWifiModemTask::EnterCommandMode(int tries) {
+    std::string error = kTimeout;
+    std::string reply;
+    for (int k = 0; k < tries; ++k) {
+        if (wakeBeforeCommandMode) {
+            SendWakeBytes();
+        }
+        error = Exchange("\r", reply, variant_.probeTimeoutMs);
+        if (error == kUsbError) {
+            return error;
+        }
+        if (error.empty() && ParseRadioVersion(reply)) {
+            LogMessage(kEnteredCommandMode);
+            return {};
+        }
+        Clock().SleepMs(variant_.pauseBeforeEscapeMs);
+        error = Exchange("$$$", reply, variant_.escapeTimeoutMs, 1, "CMD\r");
+        if (!error.empty()) {
+            Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
+            continue;
+        }
+        if (ParseRadioVersion(reply) && versionNumber_ != 0) {
+            return {};
+        }
+        error = Exchange("\r", reply, 250, 3);
+        if (error.empty() && ParseRadioVersion(reply)) {
+            LogMessage(kEnteredCommandMode);
+        }
+        return error;
+    }
+    return error;
+}
+
+std::string TWifiModemTask::FindRadio(int tries) {
+    std::string error = EnterCommandMode(tries);
+    if (!error.empty()) {
+        return error;
+    }
+    std::string reply;
+    if (readVersionOnFind) {
+        // A radio that does not answer "ver" is still usable; only its kind stays unknown.
+        Exchange("ver\r", reply, 500, 2);
+        versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
+    }
+    if (readMacOnFind) {
+        error = GetMac();
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    if (autoJoinMode == 1 || (autoJoinMode == 2 && versionNumber_ == 11)) {
+        error = RunSequence(
+            {{"set wlan join 0\r", 500, 2}, {"save\r", 500, 2}, {"reboot\r", 2000, 3, "*Reboot*"}});
+        if (!error.empty()) {
+            return error;
+        }
+        Clock().SleepMs(200);
+        error = EnterCommandMode(tries);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    const int kind = RadioKind();
+    if (readVersionOnFind &&
+        ((versionNumber_ > 8 && kind == 1) || (versionNumber_ > 13 && kind == 2))) {
+        constexpr size_t kUsableListing = 100;
+        error = Exchange("ls\r", reply, variant_.listTimeoutMs);
+        if (error.empty() || (error == kTimeout && reply.size() > kUsableListing)) {
+            ParseFileList(reply);
+        }
+    }
+    return {};
+}
+
+std::string TWifiModemTask::FindRadioAnyBaud() {
+    std::string error = FindRadio(1);
+    if (error.empty()) {
+        return {};
+    }
+    media_.SetBaud(9600);
+    error = FindRadio(1);
+    if (error.empty()) {
+        return ResetRadioBaud();
+    }
+    media_.SetBaud(19200);
+    return error;
+}
+
+std::string TWifiModemTask::GetVersion() {
+    std::string reply;
+    const std::string error = Exchange("ver\r", reply, 250, 2, "> ", true);
+    versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
+    ParseRadioVersion(reply);
+    return error;
+}
+
+std::string TWifiModemTask::GetMac() {
+    std::string reply;
+    const std::string error = Exchange("get mac\r", reply, 500, 2);
+    if (!error.empty()) {
+        return error;
+    }
+    const std::string marker = versionNumber_ < 9 ? "MAC=" : "Mac Addr=";
+    const auto pos = reply.find(marker);
+    if (pos == std::string::npos) {
+        return "get mac - bad response";
+    }
+    macAddress_ = UpperCase(reply.substr(pos + marker.size(), 17));
+    return {};
+}
+
+std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
+                                              bool& connected, const ProgressNotify& progress) {
+    IClock& clock = Clock();
+    auto report = [&](const std::string& text) {
+        if (progress) {
+            progress(text);
+        }
+    };
+    connected = false;
+    report("connect");
+    if (leaveAndJoin) {
+        const std::string error =
+            RunSequence({{"leave\r", 500, 2, "> ", true}, {"join\r", 500, 2, "> ", true}});
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    const int64_t start = clock.NowMs();
+    const int64_t end = start + waitMs;
+    int64_t nextTick = start + kPollMs;
+    bool associated = false;
+    std::string error;
+    std::string reply;
+    std::map<std::string, std::string> status;
+    std::string ip;
+    auto value = [&status](const char* name) {
+        const auto it = status.find(name);
+        return it == status.end() ? std::string() : it->second;
+    };
+    auto tick = [&] {
+        if (clock.NowMs() >= nextTick) {
+            report("");
+            nextTick = clock.NowMs() + kPollMs;
+        }
+    };
+    auto markConnectTime = [&] {
+        connectTick_ = clock.NowMs();
+        connectTime_ = static_cast<int>(connectTick_ - start);
+    };
+
+    while (clock.NowMs() < end) {
+        error = Exchange("show net\r", reply, 250, 2, "Links=");
+        // Only a status read in this round counts: a silent radio is not associated.
+        bool statusRead = false;
+        if (error.empty() && Contains(reply, "DHCP")) {
+            std::vector<std::string> lines;
+            SplitReplyLines(reply, "show net", "Links=", lines);
+            status.clear();
+            ReadNameValues(lines, status);
+            statusRead = true;
+        }
+        if (statusRead && value("DHCP") != "FAIL" && value("Auth") != "FAIL" &&
+            value("Assoc") != "FAIL" && value("Chan") != "0") {
+            associated = true;
+            while (clock.NowMs() < end) {
+                clock.SleepMs(100);
+                error = Exchange("get ip\r", reply, 250, 2, "BACKUP=0.0.0.0\r", true);
+                if (error.empty() && Contains(reply, "DHCP")) {
+                    std::vector<std::string> lines;
+                    SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines);
+                    std::map<std::string, std::string> address;
+                    ReadNameValues(lines, address);
+                    ip = address["IP"];
+                    if (!Contains(ip, "0.0.0.0")) {
+                        markConnectTime();
+                        connected = true;
+                        clock.SleepMs(kPollMs);
+                        return {};
+                    }
+                }
+                tick();
+                clock.SleepMs(kPollMs);
+            }
+            break;
+        }
+        tick();
+        clock.SleepMs(kPollMs);
+    }
+    if (!error.empty()) {
+        return error;
+    }
+    if (!reportFailure) {
+        return {};
+    }
+    if (associated) {
+        markConnectTime();
+        return Contains(ip, "0.0.0.0") ? "Connected (Assoc/Authen) but DHCP failed"
+                                       : "Did connect (Assoc/Authen) but failure";
+    }
+    if (value("Auth") == "OK" && value("Assoc") == "OK" && value("DHCP") == "FAIL") {
+        return "Did connect (Assoc/Authen) but DHCP failed";
+    }
+    return "Did not connect";
+}
+
+std::string TWifiModemTask::ResetRadioBaud() {
+    TBaudGuard restore(media_, 19200);
+    media_.SetBaud(9600);
+    std::string error = EnterCommandMode(2);
+    if (error.empty()) {
+        error = RunSequence({{"set u b 19200\r", 250},
+                             {PrintLevelCommand(), 1500},
+                             {"set sys trigger 1\r", 1000},
+                             {"set sys iofunc 0x10\r", 1000},
+                             {"set sys sleep 6\r", 1000},
+                             {"save\r", 1000},
+                             RebootStep()});
+        if (error.empty()) {
+            Clock().SleepMs(500);
+        }
+        return error;
+    }
+    media_.SetBaud(19200);
+    error = EnterCommandMode(2);
+    return error.empty() ? "Baud rate is correct" : error;
+}
+
+std::string TWifiModemTask::FactoryReset() {
+    if (!EnterCommandMode(2).empty()) {
+        return "Cannot find sensor";
+    }
+    return RunSequence({{"factory RESET\r", 2000},
+                        {"set sys sleep 6\r", 1500},
+                        {"set u b 19200\r", 1500},
+                        {PrintLevelCommand(), 1500},
+                        {"set sys trigger 1\r", 1000},
+                        {"set sys iofunc 0x10\r", 1000},
+                        {"set sys sleep 6\r", 1000},
+                        {"save\r", 1500},
+                        RebootStep()});
+}
+
+std::string TWifiModemTask::SetExternalAntenna() {
+    extAntennaFile_ = false;
+    readVersionOnFind = true;
+    readMacOnFind = false;
+    autoJoinMode = 0;
+    if (!FindRadio(2).empty()) {
+        return "Cannot find sensor!";
+    }
+    if (RadioKind() != 1) {
+        return "Cannot set external antenna on this radio!";
+    }
+    if (versionNumber_ <= 8) {
+        return "Cannot set external antenna on this version!";
+    }
+    if (extAntennaFile_) {
+        return "External antenna already set!";
+    }
+    return RunSequence({{"save extant\r", 1500},
+                        {"set wlan ext_antenna 1\r", 1500},
+                        {"save\r", 1500},
+                        RebootStep()});
+}
+
+std::string TWifiModemTask::ReleaseLine() {
+    std::string reply;
+    for (int pass = 0; pass < 2; ++pass) {
+        // The radio has gone quiet once a command is no longer answered.
+        std::string error = Exchange("set uart tx 0\r", reply, 250, 1, "set u");
+        if (error.empty()) {
+            error = Exchange("set uart tx 0\r", reply, 250, 1, "> ");
+        }
+        if (error == kTimeout) {
+            Clock().SleepMs(1000);
+            return {};
+        }
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    return "Sensor mode failed";
+}
+
+std::string TWifiModemTask::TakeLine(bool patient) {
+    if (patient) {
+        Clock().SleepMs(300);
+        return Exchange("set uart tx 1\r", 500, 10);
+    }
+    return Exchange("set uart tx 1\r", 250, 3);
+}
+
+std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
+                                            std::vector<std::string>& responses) {
+    std::string reply;
+    std::string error;
+    switch (item.SubKind) {
+        case 0:
+            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, prompt_, 4, 0, item.Timeout);
+            break;
+        case 1:
+            error = SendCmd(item.Cmd, reply, echoCheck_, "", 1, item.MinLen, item.Timeout);
+            break;
+        case 2:
+            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, "", 1, 0, item.Timeout);
+            break;
+        default:
+            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, item.Expect, 1, 0, item.Timeout);
+            break;
+    }
+    if (error.empty()) {
+        const auto errPos = reply.find("ERR: ");
+        if (errPos != std::string::npos) {
+            const auto cr = reply.find('\r', errPos);
+            return reply.substr(errPos, cr == std::string::npos ? std::string::npos : cr - errPos);
+        }
+        if (item.Collect) {
+            if (item.SubKind == 2) {
+                responses.push_back(reply);
+            } else {
+                SplitReplyLines(reply, item.Cmd, prompt_, responses);
+            }
+        }
+        return {};
+    }
+    if (error == kTimeout && item.SubKind == 2) {
+        responses.push_back(reply);
+        return {};
+    }
+    return error;
+}
+
+std::string TWifiModemTask::ExitCommandMode() {
+    std::string reply;
+    return SendCmd("exit\r", reply, true, "", 1, 0, 250);
+}
+
+bool TWifiModemTask::SendBreak(int) {
+    return false;
+}
+
+std::string TWifiModemTask::SleepRadio() {
+    SendBreak(1);
+    LogResponse("Put Radio To Sleep");
+    return {};
+}
+
+std::string TWifiModemTask::ReadAvailable(std::string& data) {
+    data.clear();
+    const int waiting = media_.RxCount();
+    if (waiting < 0) {
+        return kUsbError;
+    }
+    if (waiting == 0) {
+        return {};
+    }
+    int got = 0;
+    const int want = std::min(waiting, 1000);
+    if (media_.Read(data, want, got) < 0) {
+        data.clear();
+        return "Failed to Read";
+    }
+    data.resize(static_cast<size_t>(std::clamp(got, 0, want)));
+    return {};
+}
+
+void TWifiModemTask::Reset() {
+    TModemTask::Reset();
+    images_ = {};
+}
+
+bool TWifiModemTask::BootSwitchNeeded(bool toCcx, bool& known) const {
+    return ::BootSwitchNeeded(images_, toCcx, known);
+}
+
+int TWifiModemTask::BootImageNumber(bool toCcx) const {
+    return ::BootImageNumber(images_, toCcx);
+}
+
+bool TWifiModemTask::IsCcxBooted() const {
+    return ::IsCcxBooted(images_);
+}
+
+std::string TWifiModemTask::CcxVersionText() const {
+    return ::CcxVersionText(images_);
+}

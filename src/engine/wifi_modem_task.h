@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/modem_task.h"
+#include "engine/wifi_directory.h"
+
+// The Wi-Fi radio module in its text command mode: "$$$" enters it, the prompt "<4.41> "
+// carries the firmware version.
+class TWifiModemTask : public TModemTask {
+  public:
+    TWifiModemTask(TMedia& media, const TEngineVariant& variant = {});
+
+    int RadioKind() const override;
+    std::string EnterCommandMode(int tries) override;
+    std::string FindRadio(int tries) override;
+    std::string FindRadioAnyBaud() override;
+    std::string GetVersion() override;
+    std::string GetMac() override;
+    std::string WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
+                                  bool& connected, const ProgressNotify& progress) override;
+    std::string ResetRadioBaud() override;
+    std::string FactoryReset() override;
+    std::string SetExternalAntenna() override;
+    std::string ReleaseLine() override;
+    std::string TakeLine(bool patient) override;
+    std::string ExecuteRadioCmd(const TCmdInfo& item, std::vector<std::string>& responses) override;
+    std::string ExitCommandMode() override;
+    std::string SleepRadio() override;
+    std::string ReadAvailable(std::string& data) override;
+    void Reset() override;
+
+    // Reads the version from a prompt into the task's version fields.
+    bool ParseRadioVersion(const std::string& reply);
+    void ParseFileList(const std::string& reply);
+
+    const TWifiImages& Images() const { return images_; }
+    bool BootSwitchNeeded(bool toCcx, bool& known) const;
+    int BootImageNumber(bool toCcx) const;
+    bool IsCcxBooted() const;
+    std::string CcxVersionText() const;
+
+    bool wakeBeforeCommandMode = true;
+
+  protected:
+    // One exchange with the prompt as terminator unless another is given.
+    std::string Exchange(const std::string& command, int timeoutMs, int tries = 1,
+                         const std::string& terminator = "> ", bool echo = false);
+    std::string Exchange(const std::string& command, std::string& reply, int timeoutMs,
+                         int tries = 1, const std::string& terminator = "> ", bool echo = false);
+    // Runs the exchanges in order until one fails; returns its error.
+    struct TStep {
+        std::string command;
+        int timeoutMs;
+        int tries = 1;
+        std::string terminator = "> ";
+        bool echo = false;
+    };
+    std::string RunSequence(const std::vector<TStep>& steps);
+    TStep RebootStep() const;
+    std::string PrintLevelCommand() const;
+    void SendWakeBytes();
+    // The break that sends the radio to sleep; false when the medium cannot send one.
+    virtual bool SendBreak(int ms);
+
+    TWifiImages images_;
+};

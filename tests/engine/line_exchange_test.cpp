@@ -1,0 +1,197 @@
+#include "engine/line_exchange.h"
+
+#include <algorithm>
+
+#include "core/text_utils.h"
+#include "engine_fixture.h"
+
+namespace {
+
+class LineExchange : public EngineTest {
+  protected:
+    std::string Send(const std::string& command, bool echo, const std::string& terminator,
+                     int attempts, int minLen, int timeoutMs, const TEngineVariant& variant = {}) {
+        const int64_t start = Now();
+        error_ = SendCmd(media_, command, reply_, echo, terminator, attempts, minLen, timeoutMs,
+                         variant, notify_);
+        elapsed_ = Now() - start;
+        return error_;
+    }
+    int LogCount(const std::string& text) const {
+        const std::string log = Log();
+        int n = 0;
+        for (auto pos = log.find(text); pos != std::string::npos; pos = log.find(text, pos + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    std::string reply_;
+    std::string error_;
+    int64_t elapsed_ = 0;
+    ReceiveNotify notify_;
+};
+
+TEST_F(LineExchange, CompletesOnTerminatorOrMinimumLength) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::string terminator;
+        int minLen;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"terminator at the end", "ver 4.41\r\n> ", "> ", 0, "ver 4.41\r\n> "},
+        {"terminator anywhere", "CMD\rtrailing", "CMD\r", 0, "CMD\r"},
+        {"minimum length", "0123456789", "", 4, "0123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        peer_.On("cmd\r", c.answer, 20);
+        EXPECT_EQ(Send("cmd\r", false, c.terminator, 3, c.minLen, 500), "");
+        // The reply is taken as soon as it is complete: what it holds depends on the chunks.
+        EXPECT_TRUE(StartsWith(reply_, c.reply)) << reply_;
+        EXPECT_LT(elapsed_, 100);
+        clock_.Advance(100);  // the rest of the answer arrives before the next case
+    }
+    EXPECT_NE(Log().find("Cmd1> cmd\r"), std::string::npos);
+    EXPECT_NE(Log().find("Resp> ver 4.41"), std::string::npos);
+}
+
+TEST_F(LineExchange, TimeOutWaitsEveryAttemptPlusPause) {
+    struct Case {
+        int attempts;
+        int timeoutMs;
+    };
+    const Case cases[] = {{1, 250}, {2, 500}, {4, 250}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attempts);
+        EXPECT_EQ(Send("x\r", false, "\r", c.attempts, 0, c.timeoutMs), "Timeout");
+        const int64_t expected = c.attempts * (c.timeoutMs + kRetryPauseMs);
+        EXPECT_GE(elapsed_, expected);
+        EXPECT_LE(elapsed_, expected + 3 * c.attempts);
+    }
+    EXPECT_EQ(peer_.CountOf("x\r"), 1 + 2 + 4);
+    EXPECT_GE(LogCount("Error> Timeout"), 7);
+}
+
+TEST_F(LineExchange, NoAttemptsIsATimeOutWithoutSending) {
+    EXPECT_EQ(Send("x\r", false, "\r", 0, 0, 250), "Timeout");
+    EXPECT_TRUE(peer_.Received().empty());
+}
+
+TEST_F(LineExchange, ZeroTimeOutOnlyWrites) {
+    peer_.On("x", "late\r", 5);
+    EXPECT_EQ(Send("x", false, "\r", 3, 0, 0), "");
+    EXPECT_EQ(reply_, "");
+    EXPECT_EQ(elapsed_, 0);
+    EXPECT_EQ(peer_.CountOf("x"), 1);
+}
+
+TEST_F(LineExchange, ProgressChunksExtendTheDeadline) {
+    struct Case {
+        const char* name;
+        std::string first;
+        int answerAtMs;
+        TEngineVariant variant;
+        const char* error;
+    };
+    const TEngineVariant quorvane;
+    const TEngineVariant carbelin = CarbelinVariant();
+    const Case cases[] = {
+        {"dots", ".", 280, quorvane, ""},
+        {"dots without extension", ".", 280, carbelin, "Timeout"},
+        {"busy byte", "\xFF", 9000, quorvane, ""},
+        {"busy byte without extension", "\xFF", 9000, carbelin, "Timeout"},
+        {"answer after the extension", "\xFF", 10200, quorvane, "Timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A dot every 80 ms keeps a 100 ms exchange going; 0xFF buys 10 s at once.
+        const int64_t t0 = Now();
+        peer_.SendAt(c.first, t0 + 50);
+        if (c.first == ".") {
+            peer_.SendAt(".", t0 + 130);
+            peer_.SendAt(".", t0 + 210);
+        }
+        peer_.SendAt("OK\r", t0 + c.answerAtMs);
+        // The purge of the command must not drop the scheduled bytes: they arrive later.
+        EXPECT_EQ(Send("go", false, "OK\r", 1, 0, 100, c.variant), c.error);
+        clock_.Advance(11000);  // let the rest of the bytes arrive before the next case purges
+    }
+}
+
+TEST_F(LineExchange, BadEchoIsRetriedLikeATimeOut) {
+    peer_.On("get mac\r", "gXt mac\r\n> ", 10, 1)
+        .On("get mac\r", "get mac\r\nMac Addr=1\r\n> ", 10);
+    EXPECT_EQ(Send("get mac\r", true, "> ", 2, 0, 250), "");
+    EXPECT_EQ(peer_.CountOf("get mac\r"), 2);
+    // The garbled attempt ends at once, with the pause of a timed-out attempt.
+    EXPECT_GE(elapsed_, kRetryPauseMs);
+    EXPECT_LT(elapsed_, 250);
+    EXPECT_EQ(LogCount("Error> Bad Echo"), 1);
+
+    peer_.Clear();
+    peer_.On("get mac\r", "garbled\r\n> ", 10);
+    EXPECT_EQ(Send("get mac\r", true, "> ", 3, 0, 250), "Timeout");
+    EXPECT_EQ(LogCount("Error> Bad Echo"), 1 + 3);
+}
+
+TEST_F(LineExchange, CollectModeTakesEverythingInOneAttempt) {
+    peer_.OnParts("scan\r", {{"scan\r\nline 1\r\n", 10}, {"line 2\r\n", 400}});
+    EXPECT_EQ(Send("scan\r", true, "", 3, 0, 600), "");
+    EXPECT_EQ(reply_, "scan\r\nline 1\r\nline 2\r\n");
+    EXPECT_GE(elapsed_, 600);
+    EXPECT_LT(elapsed_, 600 + kRetryPauseMs);
+    EXPECT_EQ(peer_.CountOf("scan\r"), 1);
+
+    peer_.Clear();
+    peer_.On("exit\r", "EXIT\r\n", 10);
+    EXPECT_EQ(Send("exit\r", true, "", 1, 0, 250), "Timeout");  // echo does not match
+}
+
+TEST_F(LineExchange, ReplyBufferCutsLongReplies) {
+    const std::string longReply(1500, 'a');
+    for (const TEngineVariant& variant : {TEngineVariant{}, CarbelinVariant()}) {
+        peer_.Clear();
+        peer_.On("ls\r", longReply, 5);
+        EXPECT_EQ(Send("ls\r", false, "", 1, 0, 2000, variant), "");
+        EXPECT_EQ(reply_.size(), std::min<size_t>(longReply.size(), variant.replyBufferSize));
+    }
+}
+
+TEST_F(LineExchange, ReceiveNotificationSeesIncompleteReplies) {
+    std::vector<std::string> seen;
+    notify_ = [&](const std::string& command, const std::string& reply) {
+        EXPECT_EQ(command, "show\r");
+        seen.push_back(reply);
+    };
+    peer_.OnParts("show\r", {{"part", 5}, {"> ", 100}});
+    EXPECT_EQ(Send("show\r", false, "> ", 1, 0, 500), "");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "p");  // bytes come in one by one at the line rate
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "part"), seen.end());
+
+    seen.clear();
+    EXPECT_EQ(Send("show\r", false, "> ", 1, 0, 500, CarbelinVariant()), "");
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(LineExchange, PulledCableIsAProgrammerError) {
+    std::vector<std::string> raised;
+    media_.SetOnError([&](const void*, const std::string& text) { raised.push_back(text); });
+    // Pulled while the reply comes in.
+    notify_ = [&](const std::string&, const std::string&) { PullCable(); };
+    peer_.On("ver\r", "ver 4.4", 5);
+    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "USB Programmer Error");
+    EXPECT_FALSE(raised.empty());
+    EXPECT_LT(elapsed_, 100);
+
+    // Pulled before the exchange.
+    raised.clear();
+    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "USB Programmer Error");
+    EXPECT_FALSE(raised.empty());
+}
+
+}  // namespace
