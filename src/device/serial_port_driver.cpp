@@ -80,8 +80,15 @@ void RequestLowLatency(int fd) {
     }
 }
 
-bool IsRealError(QSerialPort::SerialPortError error) {
-    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+// Errors after which the port is of no further use. Others (an unsupported setting) leave it
+// working.
+bool IsDeviceLoss(QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError || error == QSerialPort::NotOpenError;
+}
+
+bool Lost(QSerialPort& port) {
+    return IsDeviceLoss(port.error()) || HungUp(port.handle());
 }
 
 }  // namespace
@@ -110,6 +117,10 @@ bool TSerialPortDriver::IsPortLocked(const std::string& path) {
 
 std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() const {
     if (fixedPort_) {
+        // Like an unplugged cable, a path that is gone is not listed.
+        if (!QFileInfo::exists(QString::fromStdString(fixedPort_->path))) {
+            return {};
+        }
         return {*fixedPort_};
     }
     std::vector<TPortEntry> entries;
@@ -205,18 +216,18 @@ FtStatus TSerialPortDriver::Usable(FtHandle handle, TOpenPort*& port) {
     if (port->failed) {
         return ft::kIoError;
     }
-    if (IsRealError(port->port->error()) || HungUp(port->port->handle())) {
-        return Fail(*port);
-    }
-    return ft::kOk;
+    return Lost(*port->port) ? Fail(*port) : ft::kOk;
 }
 
 FtStatus TSerialPortDriver::Applied(TOpenPort& port, bool ok) {
     if (ok) {
         return ft::kOk;
     }
-    return HungUp(port.port->handle()) || IsRealError(port.port->error()) ? Fail(port)
-                                                                          : ft::kIoError;
+    if (Lost(*port.port)) {
+        return Fail(port);
+    }
+    port.port->clearError();
+    return ft::kIoError;
 }
 
 FtStatus TSerialPortDriver::Purge(FtHandle handle, uint32_t mask) {
@@ -331,7 +342,7 @@ FtStatus TSerialPortDriver::Write(FtHandle handle, const uint8_t* data, uint32_t
     }
     QSerialPort& serial = *port->port;
     if (serial.write(reinterpret_cast<const char*>(data), count) != static_cast<qint64>(count)) {
-        return Fail(*port);
+        return Applied(*port, false);
     }
     const int waitMs =
         port->writeTimeoutMs > 0 ? static_cast<int>(port->writeTimeoutMs) : kDefaultWriteWaitMs;
@@ -341,8 +352,7 @@ FtStatus TSerialPortDriver::Write(FtHandle handle, const uint8_t* data, uint32_t
         if (remaining <= 0) {
             break;
         }
-        if (!serial.waitForBytesWritten(static_cast<int>(remaining)) &&
-            IsRealError(serial.error())) {
+        if (!serial.waitForBytesWritten(static_cast<int>(remaining)) && Lost(serial)) {
             return Fail(*port);
         }
     }
@@ -362,7 +372,7 @@ FtStatus TSerialPortDriver::Read(FtHandle handle, uint8_t* data, uint32_t count,
         const qint64 n =
             serial.read(reinterpret_cast<char*>(data) + got, static_cast<qint64>(count - got));
         if (n < 0) {
-            return Fail(*port);
+            return Applied(*port, false);
         }
         got += static_cast<uint32_t>(n);
         if (got == count) {
@@ -373,8 +383,7 @@ FtStatus TSerialPortDriver::Read(FtHandle handle, uint8_t* data, uint32_t count,
             return ft::kOk;
         }
         // Blocks on the descriptor: wakes as soon as a byte arrives, costs nothing meanwhile.
-        if (!serial.waitForReadyRead(static_cast<int>(remaining)) &&
-            (IsRealError(serial.error()) || HungUp(serial.handle()))) {
+        if (!serial.waitForReadyRead(static_cast<int>(remaining)) && Lost(serial)) {
             return Fail(*port);
         }
     }

@@ -15,8 +15,8 @@ class QSerialPort;
 //
 // Lists the FTDI USB serial ports (vendor 0x0403) with the serial number of their chip, or,
 // for a named path (another adapter, a pseudo-terminal), that one port under a serial number
-// chosen by the caller. A port whose lock file belongs to a living process is listed as
-// opened. Open asks the kernel for low latency, or every reply would wait in the chip.
+// chosen by the caller, while the path exists. A port whose lock file belongs to a living process
+// is listed as opened. Open asks the kernel for low latency, or every reply would wait in the chip.
 //
 // Once the device vanishes (the cable is pulled, or the far end of a pseudo-terminal closes)
 // every call on its handle returns 4 (I/O error) and the port is released at once; Close

@@ -123,6 +123,8 @@ TEST_F(SerialPortDriverTest, TheFarEndClosingIsADeviceError) {
     EXPECT_EQ(errors_.size(), 3u);
     EXPECT_EQ(medium_->Close(), 1);
     EXPECT_EQ(errors_.size(), 3u);
+    // The pseudo-terminal is gone: nothing to find, so detection does not flap.
+    EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), -1);
 }
 
 TEST_F(SerialPortDriverTest, APortHeldElsewhereIsListedAsOpened) {
