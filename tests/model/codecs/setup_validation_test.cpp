@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "model/codecs/setup_validation.h"
+#include "model/radio_type.h"
+
+namespace {
+
+// A Wi-Fi temperature sensor setup that passes every rule.
+TSensorSetup ValidSetup() {
+    TSensorSetup setup;
+    setup.DeviceType = TDeviceType::UsbProgrammer;
+    setup.SensorKind.Kind = skTemperature;
+    setup.SensorKind.EngEnum1 = 70;
+    setup.SensorKind.Logging = true;
+    setup.TransmitPeriod = 600;
+    setup.LoggingPeriod = 300;
+    setup.NoTries = 3;
+    setup.Network.IsDynamic = false;
+    setup.Network.StaticIP = "192.168.1.20";
+    setup.Network.SubnetMask = "255.255.255.0";
+    setup.Network.Gateway = "192.168.1.1";
+    setup.Network.Destination = "255.255.255.254";
+    setup.Network.DestinationPort = "6767";
+    setup.Network.SSID = "plant";
+    setup.Network.AuthenType = atWPA2PSK;
+    setup.Network.Phrase = std::string(63, 'x');
+    return setup;
+}
+
+TValidationContext WifiContext() {
+    TValidationContext context;
+    context.RadioType = rtWifi;
+    return context;
+}
+
+}  // namespace
+
+TEST(SetupValidationTest, RulesInOrderWithTheirMessages) {
+    struct Case {
+        const char* name;
+        std::function<void(TSensorSetup&, TValidationContext&)> change;
+        std::string message;
+        TSetupField field;
+    };
+    using S = TSensorSetup;
+    using C = TValidationContext;
+    const std::vector<Case> cases = {
+        {"valid", [](S&, C&) {}, "", TSetupField::None},
+        {"static address", [](S& s, C&) { s.Network.StaticIP = "10.0.0"; }, "Invalid address!",
+         TSetupField::StaticIP},
+        {"dynamic ignores addresses",
+         [](S& s, C&) {
+             s.Network.IsDynamic = true;
+             s.Network.StaticIP = "x";
+         },
+         "", TSetupField::None},
+        {"subnet mask", [](S& s, C&) { s.Network.SubnetMask = ""; }, "Invalid subnet mask!",
+         TSetupField::SubnetMask},
+        {"gateway", [](S& s, C&) { s.Network.Gateway = "1.2.3.256"; }, "Invalid gateway!",
+         TSetupField::Gateway},
+        {"empty DNS passes", [](S& s, C&) { s.Network.DNS = ""; }, "", TSetupField::None},
+        {"bad DNS", [](S& s, C&) { s.Network.DNS = "dns"; }, "Invalid address!", TSetupField::DNS},
+        {"broadcast destination", [](S& s, C&) { s.Network.Destination = "255.255.255.255"; },
+         "Broadcast IP cannot be used!", TSetupField::Destination},
+        {"port too big", [](S& s, C&) { s.Network.DestinationPort = "65536"; },
+         "Invalid Port number!", TSetupField::DestinationPort},
+        {"port not a number", [](S& s, C&) { s.Network.DestinationPort = "67a"; },
+         "Invalid Port number!", TSetupField::DestinationPort},
+        {"no SSID", [](S& s, C&) { s.Network.SSID = ""; }, "Must specify SSID!", TSetupField::SSID},
+        {"WEP length",
+         [](S& s, C&) {
+             s.Network.AuthenType = atWEP;
+             s.Network.Key = "A1B2";
+         },
+         "Must be 26 characters!", TSetupField::WepKey},
+        {"WEP digits",
+         [](S& s, C&) {
+             s.Network.AuthenType = atWEP;
+             s.Network.Key = std::string(25, 'a') + "g";
+         },
+         "Must be ASCII Hexidecimal!", TSetupField::WepKey},
+        {"empty phrase", [](S& s, C&) { s.Network.Phrase = ""; }, "Must have a pass phrase entry!",
+         TSetupField::Phrase},
+        {"64-character phrase must be hexadecimal",
+         [](S& s, C&) { s.Network.Phrase = std::string(64, 'x'); }, "Must be ASCII Hexidecimal!",
+         TSetupField::Phrase},
+        {"64 hexadecimal digits", [](S& s, C&) { s.Network.Phrase = std::string(64, 'a'); }, "",
+         TSetupField::None},
+        {"enterprise user", [](S& s, C&) { s.Network.AuthenType = atWPA2Enterprise; },
+         "Must have a user name entry!", TSetupField::UserName},
+        {"enterprise password",
+         [](S& s, C&) {
+             s.Network.AuthenType = atWPA2Enterprise;
+             s.Network.UserName = "u";
+             s.Network.Phrase = "";
+         },
+         "Must have a password entry!", TSetupField::EnterprisePassword},
+        {"enterprise needs static",
+         [](S& s, C&) {
+             s.Network.AuthenType = atWPA2Enterprise;
+             s.Network.UserName = "u";
+             s.Network.IsDynamic = true;
+         },
+         "Must use static IP address with this version of WPA-Enterprise!", TSetupField::Dynamic},
+        {"CCX period",
+         [](S& s, C& c) {
+             c.Settings.EnableCCX = true;
+             s.Network.UseCCX = true;
+             s.Network.CCXTransmitPeriod = 16;
+         },
+         "Must select a Transmit Period!", TSetupField::CCXTransmitPeriod},
+        {"CCX mask",
+         [](S& s, C& c) {
+             c.Settings.EnableCCX = true;
+             s.Network.UseCCX = true;
+             s.Network.CCXTransmitPeriod = 600;
+         },
+         "Must select a Channel(s)!", TSetupField::CCXChannelMask},
+        {"transmit period not offered", [](S& s, C&) { s.TransmitPeriod = 120; },
+         "Must select a Transmit Period!", TSetupField::TransmitPeriod},
+        {"transmit period with override",
+         [](S& s, C& c) {
+             s.TransmitPeriod = 120;
+             c.Settings.XmitPeriodOverride = true;
+         },
+         "", TSetupField::None},
+        {"tries beyond the list", [](S& s, C&) { s.NoTries = 6; }, "Must select Tries!",
+         TSetupField::Tries},
+        {"logging period", [](S& s, C&) { s.LoggingPeriod = 400; }, "Must select a Logging Period!",
+         TSetupField::LoggingPeriod},
+        {"logging disabled only without Wi-Fi", [](S& s, C&) { s.LoggingPeriod = 0; },
+         "Must select a Logging Period!", TSetupField::LoggingPeriod},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSensorSetup setup = ValidSetup();
+        TValidationContext context = WifiContext();
+        c.change(setup, context);
+        const TSetupRuleFailure failure = ValidateSetupValues(setup, context);
+        EXPECT_EQ(failure.Message, c.message);
+        EXPECT_EQ(failure.Field, c.field);
+    }
+}
+
+TEST(SetupValidationTest, DigiTriesAndLogging) {
+    TSensorSetup setup = ValidSetup();
+    TValidationContext context;
+    context.RadioType = rtDigiXSC;
+    setup.NoTries = 6;  // "5 - Wait for Ack" carries 6
+    setup.LoggingPeriod = 0;
+    EXPECT_FALSE(ValidateSetupValues(setup, context).Failed());
+    setup.NoTries = 1;
+    setup.LoggingPeriod = 300;
+    EXPECT_EQ(ValidateSetupValues(setup, context).Message,
+              "Logging Period must be disabled if Tries = \"1   - No Wait for Ack!\"");
+    context.Settings.XSCSerializeAddress = true;
+    EXPECT_EQ(ValidateSetupValues(setup, context).Message,
+              "Cannot set Tries to 1 when Advanced Options \"set radio address from serial "
+              "number\" is selected!");
+}
+
+TEST(SetupValidationTest, CounterAdvancedAndBeacon) {
+    TSensorSetup counter = ValidSetup();
+    counter.SensorKind.Kind = skCounter;
+    counter.SensorKind.Logging = false;
+    TValidationContext context;
+    context.DeviceType = TDeviceType::Counter;
+    context.RadioType = rtNone;
+    for (double timeout : {0.0, 7.96875}) {
+        counter.CounterGroupTimeout = timeout;
+        EXPECT_FALSE(ValidateSetupValues(counter, context).Failed()) << timeout;
+    }
+    counter.CounterGroupTimeout = 7.97;
+    EXPECT_EQ(ValidateSetupValues(counter, context).Message, "Invalid Group Timeout Entered!");
+
+    TSensorSetup advanced = ValidSetup();
+    advanced.SensorKind.IsAdvancedOptions = 1;
+    advanced.AdvancedSetup.BatteryLow = 10;
+    advanced.AdvancedSetup.XmitStop = 10;
+    EXPECT_EQ(ValidateSetupValues(advanced, WifiContext()).Message,
+              "\"Low Battery Alert\" is less than or equal to \"Stop Xmit at Battery Remaining\"!");
+    advanced.AdvancedSetup.XmitStop = 5;
+    EXPECT_FALSE(ValidateSetupValues(advanced, WifiContext()).Failed());
+    advanced.AdvancedSetup.DisplayOnTime = 12;
+    EXPECT_EQ(ValidateSetupValues(advanced, WifiContext()).Message,
+              "Must select a Display On Time!");
+
+    TSensorSetup beacon;
+    TValidationContext beaconContext = WifiContext();
+    beaconContext.DeviceType = TDeviceType::Beacon;
+    EXPECT_FALSE(ValidateSetupValues(beacon, beaconContext).Failed());
+}
