@@ -16,6 +16,9 @@
 #include "device/device_ids.h"
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"
+#include "engine/cmd_resp_task.h"
+#include "engine/modem_task.h"
+#include "engine/radio_select.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
 #include "frontend/status_bar.h"
@@ -105,6 +108,7 @@ void TfrmMain::FormCreate() {
     checkUSB_ = std::make_unique<TCheckUSB>(*medium_);
     checkUSB_->Rearm();
     connect(&idleTimer_, &QTimer::timeout, this, [this] { checkUSB_->Tick(); });
+    CreateCommandTasks();
 
     status_->SetPanelText(1, "Retrieve settings first.");
     // Until the window is shown the pump runs without a step.
@@ -126,6 +130,15 @@ bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDri
         medium_.reset();
         driver_.reset();
         return false;
+    }
+}
+
+void TfrmMain::CreateCommandTasks() {
+    radioTask_ = NewRadioTask(radioType_, *medium_, QuorvaneVariant());
+    radioTask_->Reset();
+    for (auto* task : {&retrieveTask_, &updateTask_, &toolTask_}) {
+        *task = std::make_unique<TCmdRespTask>(*medium_, QuorvaneVariant());
+        (*task)->SetRadioTask(radioTask_.get());
     }
 }
 
@@ -168,6 +181,7 @@ void TfrmMain::FormDestroy() {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;
     }
+    retrieveTask_.reset();
     findTask_.reset();
     CloseDeviceLink();
 }
@@ -179,6 +193,10 @@ void TfrmMain::CloseDeviceLink() {
     medium_->SetOnError(nullptr);
     LogMessage("Close USB Programmer");
     medium_->Close();
+    // Everything else that speaks through the medium goes with it.
+    updateTask_.reset();
+    toolTask_.reset();
+    radioTask_.reset();
     checkUSB_.reset();
     medium_.reset();
 }
@@ -313,6 +331,12 @@ void TfrmMain::SuspendDevicePolling() {
 
 void TfrmMain::RefreshDeviceStatusText() {
     status_->SetPanelText(0, connected_ ? DeviceFoundText() : QString(kLookingText));
+}
+
+void TfrmMain::OnInstanceMessage(const QByteArray& message) {
+    if (message == "Quorvane StartUpdateTaskClearLog") {
+        emit UpdateRequested();
+    }
 }
 
 void TfrmMain::PostErrorMessage(const QString& text) {

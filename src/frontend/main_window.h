@@ -13,6 +13,8 @@ class IFtdiDriver;
 class TMediaUSB;
 class TFindUSBTask;
 class TCheckUSB;
+class TModemTask;
+class TCmdRespTask;
 
 namespace Ui {
 class frmMain;
@@ -54,6 +56,10 @@ class TfrmMain : public QMainWindow {
     void RefreshDeviceStatusText();
     void StopTaskPump();
 
+    // A message from another process of the same user (the program's local server accepts
+    // no other peer): "Quorvane StartUpdateTaskClearLog" asks for an Update.
+    void OnInstanceMessage(const QByteArray& message);
+
     // Shows the text in an error box from the event loop, not from inside the caller (a task
     // callback), then clears panel 1.
     void PostErrorMessage(const QString& text);
@@ -68,11 +74,20 @@ class TfrmMain : public QMainWindow {
     const QTimer& IdleTimer() const { return idleTimer_; }
     // The medium, for tests and the operations that talk to the sensor.
     TMediaUSB* Medium() const { return medium_.get(); }
+    TModemTask* RadioTask() const { return radioTask_.get(); }
+    TCmdRespTask* RetrieveTask() const { return retrieveTask_.get(); }
+    TCmdRespTask* UpdateTask() const { return updateTask_.get(); }
+    TCmdRespTask* ToolTask() const { return toolTask_.get(); }
+    int RadioType() const { return radioType_; }
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
     // The groups and controls that depend on a device: edit, operate, templates.
     void SetEditingEnabled(bool edit, bool operate, bool templates);
+
+  signals:
+    // Another process asked for an Update (the Update operation starts from here).
+    void UpdateRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +98,7 @@ class TfrmMain : public QMainWindow {
     // Creates the medium and looks up the cable; false when the driver failed.
     bool CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver);
     void StartDetection();
+    void CreateCommandTasks();
     void FormShow();
     void FormDestroy();
     void CloseDeviceLink();
@@ -106,6 +122,10 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TMediaUSB> medium_;
     std::unique_ptr<TFindUSBTask> findTask_;
     std::unique_ptr<TCheckUSB> checkUSB_;
+    std::unique_ptr<TModemTask> radioTask_;
+    std::unique_ptr<TCmdRespTask> retrieveTask_;
+    std::unique_ptr<TCmdRespTask> updateTask_;
+    std::unique_ptr<TCmdRespTask> toolTask_;
 
     bool terminationRequested_ = false;
     bool shown_ = false;

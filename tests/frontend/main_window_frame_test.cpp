@@ -15,6 +15,9 @@
 
 #include "core/debug_log.h"
 #include "core/output_file.h"
+#include "device/media_usb.h"
+#include "engine/cmd_resp_task.h"
+#include "engine/modem_task.h"
 #include "frontend/status_bar.h"
 #include "window_fixture.h"
 
@@ -153,6 +156,21 @@ TEST(MainWindowFrame, StartUpShowsCaptionFoldersAndStatusTexts) {
     EXPECT_FALSE(window.StatusPanels().ProgressShown());
     EXPECT_FALSE(window.Connected());
     EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+}
+
+TEST(MainWindowFrame, StartUpCreatesThreeCommandTasksOverOneMediumAndOneWifiRadioTask) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Create();
+    ASSERT_NE(window.Medium(), nullptr);
+    ASSERT_NE(window.RadioTask(), nullptr);
+    EXPECT_EQ(window.RadioType(), 1);
+    EXPECT_EQ(window.RadioTask()->RadioTypeCode(), 1);
+    for (TCmdRespTask* task : {window.RetrieveTask(), window.UpdateTask(), window.ToolTask()}) {
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->RadioTask(), window.RadioTask());
+        EXPECT_EQ(&task->Media(), window.Medium());
+        EXPECT_FALSE(task->Running());
+    }
 }
 
 TEST(MainWindowFrame, DataFolderThatCannotBeCreatedEndsStartUp) {

@@ -1,0 +1,31 @@
+#include "frontend/command_line.h"
+
+#include <QCommandLineParser>
+
+TQuorvaneOptions ParseQuorvaneOptions(const QStringList& arguments, QString& error) {
+    QCommandLineParser parser;
+    const QCommandLineOption port("port", "Use the serial port at PATH as the programmer cable.",
+                                  "PATH");
+    const QCommandLineOption simulate(
+        "simulate", "Put a virtual sensor (a preset name or a JSON file) behind the cable.",
+        "SCENARIO");
+    QCommandLineOption screenshot("screenshot",
+                                  "Save a picture of the window once a device is found.", "FILE");
+    screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({port, simulate, screenshot});
+
+    TQuorvaneOptions options;
+    error.clear();
+    if (!parser.parse(QStringList("quorvane") + arguments)) {
+        error = parser.errorText();
+        return options;
+    }
+    options.Port = parser.value(port);
+    options.Simulate = parser.value(simulate);
+    options.Screenshot = parser.value(screenshot);
+    options.Other = parser.positionalArguments();
+    if (!options.Port.isEmpty() && !options.Simulate.isEmpty()) {
+        error = "--port and --simulate cannot be used together";
+    }
+    return options;
+}
