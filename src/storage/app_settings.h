@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QLocale>
+#include <memory>
+#include <string>
+
+#include "storage/ini_file.h"
+
+// The options file of one program, kept in the program's setup folder. This class holds
+// the open sequence and the keys both programs have; each program's subclass adds its
+// companion files and its own keys. Every read goes to the file (defaults for missing
+// keys), every write reaches the file at once.
+class TAppSettings {
+  public:
+    static constexpr const char* kSettingsSection = "Settings";
+
+    // settingsFile is the full path of the options file inside setupFolder.
+    TAppSettings(std::string setupFolder, std::string settingsFile,
+                 const QLocale& locale = QLocale());
+    virtual ~TAppSettings();
+    TAppSettings(const TAppSettings&) = delete;
+    TAppSettings& operator=(const TAppSettings&) = delete;
+
+    // Creates the setup folder when missing and opens the files. Returns the error text
+    // that ends the program at start-up ("Cannot create folder: ...", "Cannot open ...");
+    // empty on success.
+    std::string OpenSettings();
+
+    const std::string& SetupFolder() const { return setupFolder_; }
+    TIniFile& SettingsFile() { return settings_; }
+
+    bool ReadQuickHelp() { return ReadBool("QuickHelp", true); }
+    void WriteQuickHelp(bool value) { WriteBool("QuickHelp", value); }
+    int ReadBaud() { return ReadInteger("Baud", 19200); }
+    bool ReadDebugLog() { return ReadBool("DebugLog", true); }
+    void WriteDebugLog(bool value) { WriteBool("DebugLog", value); }
+
+  protected:
+    // The program's further files and start-up steps, after its options file opened.
+    virtual std::string OpenMore() { return ""; }
+    // "Cannot open " and the path of a file of the setup folder.
+    std::string CannotOpen(const std::string& path) const { return "Cannot open " + path; }
+    std::string FolderFile(const std::string& name) const { return setupFolder_ + "/" + name; }
+
+    bool ReadBool(const char* key, bool defaultValue) {
+        return settings_.ReadBool(kSettingsSection, key, defaultValue);
+    }
+    int ReadInteger(const char* key, int defaultValue) {
+        return settings_.ReadInteger(kSettingsSection, key, defaultValue);
+    }
+    std::string ReadString(const char* key, const std::string& defaultValue) {
+        return settings_.ReadString(kSettingsSection, key, defaultValue);
+    }
+    double ReadFloat(const char* key, double defaultValue) {
+        return settings_.ReadFloat(kSettingsSection, key, defaultValue);
+    }
+    // Failed writes are not reported to the user; the value stays in memory and goes out
+    // with the next successful write.
+    void WriteBool(const char* key, bool value) {
+        settings_.WriteBool(kSettingsSection, key, value);
+    }
+    void WriteInteger(const char* key, int value) {
+        settings_.WriteInteger(kSettingsSection, key, value);
+    }
+    void WriteString(const char* key, const std::string& value) {
+        settings_.WriteString(kSettingsSection, key, value);
+    }
+
+  private:
+    std::string setupFolder_;
+    TIniFile settings_;
+};

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "core/temp_folder.h"
+#include "ini_fixture.h"
+#include "storage/ini_file.h"
+
+namespace {
+
+const std::string kFixture =
+    "; written by hand\n"
+    "[Settings]\n"
+    "Baud=9600\n"
+    "SSID = My Net = 5 \n"
+    "Hex=$1F\n"
+    "HexC=0x10\n"
+    "Bad=12abc\n"
+    "Padded= 7 \n"
+    "Cmd=first\n"
+    "\n"
+    "[Commands]\n"
+    "C=set a\n"
+    "B=set b\n"
+    "C=set c\n";
+
+class IniLineEnds : public testing::TestWithParam<bool> {};
+
+TEST_P(IniLineEnds, ReadsWithoutRegardToCase) {
+    TempFolder folder;
+    WriteFixture(folder.File("a.ini"), kFixture, GetParam());
+    TIniFile ini(folder.File("a.ini"), QLocale::c());
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.ReadInteger("settings", "BAUD", 0), 9600);
+    EXPECT_EQ(ini.ReadString("SETTINGS", "ssid", ""), "My Net = 5");
+    EXPECT_EQ(ini.ReadInteger("Settings", "Hex", 0), 0x1F);
+    EXPECT_EQ(ini.ReadInteger("Settings", "HexC", 0), 0x10);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Bad", -4), -4);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Padded", 0), 7);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Missing", 42), 42);
+    EXPECT_TRUE(ini.ReadBool("Settings", "Baud", false));
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Settings", "Commands"}));
+    const auto commands = ini.ReadSectionValues("commands");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].second, "set a");
+    EXPECT_EQ(commands[1].second, "set b");
+    EXPECT_EQ(commands[2].second, "set c");
+    // A repeated key reads as its first line, as on Windows.
+    EXPECT_EQ(ini.ReadString("Commands", "c", ""), "set a");
+}
+
+TEST_P(IniLineEnds, WritesKeyValueLinesWithCrLfAndKeepsTheSpelling) {
+    TempFolder folder;
+    WriteFixture(folder.File("a.ini"), kFixture, GetParam());
+    TIniFile ini(folder.File("a.ini"), QLocale::c());
+    ASSERT_TRUE(ini.Load());
+    ASSERT_TRUE(ini.WriteInteger("SETTINGS", "baud", 19200));
+    ASSERT_TRUE(ini.WriteString("New Section", "Name", "two\r\nlines"));
+    const std::string text = TempFolder::Read(folder.File("a.ini"));
+    EXPECT_NE(text.find("[Settings]\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nBaud=19200\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nName=two  lines\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("SSID=My Net = 5\r\n"), std::string::npos) << text;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+        }
+    }
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(folder.Path())).entryList(QDir::Files).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CrLfAndLf, IniLineEnds, testing::Bool());
+
+TEST(IniFile, WriteThroughAndEditsByHandAreNotLost) {
+    TempFolder folder;
+    const std::string name = folder.File("w.ini");
+    TIniFile writer(name, QLocale::c());
+    ASSERT_TRUE(writer.Load());
+    ASSERT_TRUE(writer.WriteString("S", "A", "1"));
+    TIniFile reader(name, QLocale::c());
+    ASSERT_TRUE(reader.Load());
+    EXPECT_EQ(reader.ReadString("S", "A", ""), "1");
+
+    // Another program (or the user) changes the file; the next write keeps that change.
+    WriteFixture(name, "[S]\nA=1\nHand=made, and longer\n", true);
+    ASSERT_TRUE(writer.WriteString("S", "B", "2"));
+    EXPECT_EQ(writer.ReadString("S", "Hand", ""), "made, and longer");
+    const std::string text = TempFolder::Read(name);
+    EXPECT_NE(text.find("Hand=made, and longer"), std::string::npos);
+    EXPECT_NE(text.find("B=2"), std::string::npos);
+
+    ASSERT_TRUE(writer.EraseSection("s"));
+    EXPECT_FALSE(reader.SectionExists("S"));
+}
+
+TEST(IniFile, UnreadableOrGarbageFilesAreRefused) {
+    TempFolder folder;
+    WriteFixture(folder.File("bin.ini"), std::string("[S]\nA=1\n\0\x01\x02garbage", 18), false);
+    TIniFile garbage(folder.File("bin.ini"));
+    EXPECT_FALSE(garbage.Load());
+    QDir(QString::fromStdString(folder.Path())).mkdir("dir.ini");
+    TIniFile directory(folder.File("dir.ini"));
+    EXPECT_FALSE(directory.Load());
+    TIniFile missing(folder.File("missing.ini"));
+    EXPECT_TRUE(missing.Load());
+    EXPECT_EQ(missing.ReadString("S", "A", "none"), "none");
+}
+
+TEST(IniFile, FailedWriteIsReportedAndKeepsTheValue) {
+    TempFolder folder;
+    WriteFixture(folder.File("plain"), "not a folder", false);
+    TIniFile ini(folder.File("plain") + "/a.ini");
+    ASSERT_TRUE(ini.Load());
+    EXPECT_FALSE(ini.WriteInteger("S", "A", 5));
+    EXPECT_EQ(ini.ReadInteger("S", "A", 0), 5);
+}
+
+TEST(IniFile, FloatsFollowTheLocale) {
+    TempFolder folder;
+    WriteFixture(folder.File("f.ini"), "[S]\nComma=2,25\nDot=2.25\nGroup=1.000\n", true);
+    TIniFile german(folder.File("f.ini"), QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(german.Load());
+    EXPECT_DOUBLE_EQ(german.ReadFloat("S", "Comma", -1), 2.25);
+    EXPECT_DOUBLE_EQ(german.ReadFloat("S", "Group", -1), -1);
+    ASSERT_TRUE(german.WriteFloat("S", "Written", 1.5));
+    ASSERT_TRUE(german.WriteFloat("S", "Big", 12345.5));
+    ASSERT_TRUE(german.WriteFixed("S", "Fixed", 5, 3, 1));
+    const std::string text = TempFolder::Read(folder.File("f.ini"));
+    EXPECT_NE(text.find("Written=1,5\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Big=12345,5\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Fixed=5,0\r\n"), std::string::npos) << text;
+
+    TIniFile english(folder.File("f.ini"), QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(english.Load());
+    EXPECT_DOUBLE_EQ(english.ReadFloat("S", "Dot", -1), 2.25);
+    EXPECT_DOUBLE_EQ(english.ReadFloat("S", "Comma", -1), -1);
+}
+
+}  // namespace
