@@ -26,7 +26,7 @@ int TMediaUSB::SetBaud(int baud) {
 }
 
 int TMediaUSB::ValidDeviceIndex(int index) {
-    return index < device_.DeviceCount() ? index : -1;
+    return index >= 0 && index < device_.DeviceCount() ? index : -1;
 }
 
 int TMediaUSB::FindDevice(const std::string& serialNumber) {

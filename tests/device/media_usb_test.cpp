@@ -164,6 +164,8 @@ TEST_F(MediaUSBTest, OpenOfAVanishedIndexFails) {
     const int id = driver.PlugIn("12345678", &peer);
     ASSERT_EQ(medium.FindDevice("12345678"), 0);
     EXPECT_EQ(medium.ValidDeviceIndex(0), 0);
+    EXPECT_EQ(medium.ValidDeviceIndex(1), -1);
+    EXPECT_EQ(medium.ValidDeviceIndex(-1), -1);
     driver.Pull(id);
     EXPECT_EQ(medium.ValidDeviceIndex(0), -1);
     EXPECT_EQ(medium.Open(0), -1);
