@@ -439,8 +439,14 @@ std::string TWifiModemTask::ExitCommandMode() {
     return SendCmd("exit\r", reply, true, "", 1, 0, 250);
 }
 
-bool TWifiModemTask::SendBreak(int) {
-    return false;
+bool TWifiModemTask::SendBreak(int ms) {
+    // Only the FTDI medium can hold a break condition.
+    auto* usb = dynamic_cast<TMediaUSB*>(&media_);
+    if (usb == nullptr) {
+        return false;
+    }
+    usb->SendBreak(ms);
+    return true;
 }
 
 std::string TWifiModemTask::SleepRadio() {

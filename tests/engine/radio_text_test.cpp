@@ -14,12 +14,11 @@ TEST(RadioVersion, TableBoundaries) {
     };
     // Each row's lower bound and the value just below it.
     const Case cases[] = {
-        {1, 1},      {839, 1},    {840, 2},    {849, 2},    {850, 3},    {1149, 3},
-        {1150, 4},   {1179, 4},   {1180, 5},   {1209, 5},   {1210, 6},   {1229, 6},
-        {1230, 7},   {1249, 7},   {1250, 8},   {2099, 8},   {2100, 9},   {2259, 9},
-        {2260, 10},  {2269, 10},  {2270, 11},  {2319, 11},  {2320, 12},  {2359, 12},
-        {2360, 13},  {3999, 13},  {4000, 14},  {4749, 14},  {4750, 15},  {4809, 15},
-        {4810, 16},  {99000, 16},
+        {1, 1},     {839, 1},   {840, 2},   {849, 2},    {850, 3},   {1149, 3},  {1150, 4},
+        {1179, 4},  {1180, 5},  {1209, 5},  {1210, 6},   {1229, 6},  {1230, 7},  {1249, 7},
+        {1250, 8},  {2099, 8},  {2100, 9},  {2259, 9},   {2260, 10}, {2269, 10}, {2270, 11},
+        {2319, 11}, {2320, 12}, {2359, 12}, {2360, 13},  {3999, 13}, {4000, 14}, {4749, 14},
+        {4750, 15}, {4809, 15}, {4810, 16}, {99000, 16},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RadioVersionNumber(c.v), c.number) << c.v;
@@ -79,7 +78,8 @@ TEST(RadioReply, SplitReplyLines) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
-        SplitReplyLines(c.reply, StartsWith(c.reply, "show") ? "show net" : "get ip", c.stop, lines);
+        SplitReplyLines(c.reply, StartsWith(c.reply, "show") ? "show net" : "get ip", c.stop,
+                        lines);
         EXPECT_EQ(lines, c.lines) << c.reply;
     }
 }
@@ -87,8 +87,8 @@ TEST(RadioReply, SplitReplyLines) {
 // A directory row with its name in the column the firmware uses.
 std::string Row(int number, const std::string& name, int versionNumber) {
     const size_t column = versionNumber > 13 ? 14 : 11;
-    return PadRight(PadLeft(std::to_string(number), 3, ' '), static_cast<int>(column), ' ') +
-           name + "\r\n";
+    return PadRight(PadLeft(std::to_string(number), 3, ' '), static_cast<int>(column), ' ') + name +
+           "\r\n";
 }
 
 std::string Listing(const std::vector<std::string>& rows, const std::string& tail) {
@@ -100,10 +100,10 @@ std::string Listing(const std::vector<std::string>& rows, const std::string& tai
 }
 
 TEST(WifiDirectory, ImagesAndBootNumbers) {
-    const std::string reply = Listing({Row(3, "ccx_app_2", 14), Row(7, "wifly-EZX-441", 14),
-                                       Row(9, "ccx_app_5", 14), Row(11, "eap_app-EZX-112", 14),
-                                       Row(12, "extant", 14)},
-                                      "Boot=9, Backup=7\r\n<4.41> ");
+    const std::string reply =
+        Listing({Row(3, "ccx_app_2", 14), Row(7, "wifly-EZX-441", 14), Row(9, "ccx_app_5", 14),
+                 Row(11, "eap_app-EZX-112", 14), Row(12, "extant", 14)},
+                "Boot=9, Backup=7\r\n<4.41> ");
     const TWifiImages images = ParseFileList(reply, 14);
     ASSERT_EQ(images.directory.size(), 5u);
     EXPECT_EQ(images.directory[1].Number, 7);
@@ -144,9 +144,9 @@ TEST(WifiDirectory, OlderColumnsAndOddListings) {
     EXPECT_EQ(BootImageNumber(images, true), -1);
 
     // A boot number that is not a number ends the parsing with the fields unknown.
-    images = ParseFileList(Listing({Row(3, "ccx_app_2", 14), Row(7, "wifly-EZX-441", 14)},
-                                   "Boot=x, Backup=7\r\n> "),
-                           14);
+    images = ParseFileList(
+        Listing({Row(3, "ccx_app_2", 14), Row(7, "wifly-EZX-441", 14)}, "Boot=x, Backup=7\r\n> "),
+        14);
     EXPECT_EQ(images.bootImageNumber, -1);
     EXPECT_EQ(images.backupImageNumber, -1);
     EXPECT_EQ(images.ccxImageNumber, -1);

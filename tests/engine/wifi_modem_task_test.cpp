@@ -1,0 +1,421 @@
+#include "engine/wifi_modem_task.h"
+
+#include "core/text_utils.h"
+#include "engine_fixture.h"
+
+namespace {
+
+const char* const kPrompt = "\r\n<4.41> ";
+
+class WifiRadio : public EngineTest {
+  protected:
+    // A radio that is in command mode once "$$$" was heard (or from the start).
+    void CommandModeRadio(bool alreadyInCommandMode) {
+        inCommandMode_ = alreadyInCommandMode;
+        peer_.OnMatch(
+            [this](const std::string& r) {
+                if (r == "$$$") {
+                    inCommandMode_ = true;
+                }
+                return r == "$$$";
+            },
+            "CMD\r\n", 50);
+        peer_.OnMatch([this](const std::string& r) { return r == "\r" && inCommandMode_; }, kPrompt,
+                      5);
+    }
+    // Answers a command with its echo, the given lines and the prompt.
+    void Radio(const std::string& command, const std::string& lines, int delayMs = 5) {
+        peer_.On(command + "\r", command + "\r\r\n" + lines + kPrompt, delayMs);
+    }
+    std::string Timed(const std::function<std::string()>& op) {
+        const int64_t start = Now();
+        const std::string error = op();
+        elapsed_ = Now() - start;
+        return error;
+    }
+
+    TWifiModemTask radio_{media_};
+    bool inCommandMode_ = false;
+    int64_t elapsed_ = 0;
+};
+
+TEST_F(WifiRadio, CommandModeAlreadyActiveSendsNoEscape) {
+    CommandModeRadio(true);
+    EXPECT_EQ(radio_.EnterCommandMode(2), "");
+    EXPECT_EQ(peer_.CountOf("$$$"), 0);
+    EXPECT_EQ(radio_.VersionNumber(), 14);
+    EXPECT_TRUE(radio_.NewerFirmware());
+    // The wake bytes go first.
+    ASSERT_GE(peer_.Received().size(), 3u);
+    EXPECT_EQ(peer_.Received()[0], std::string(1, '\0'));
+    EXPECT_EQ(peer_.Received()[1], "\x01");
+    EXPECT_NE(Log().find("Entered Modem Command mode"), std::string::npos);
+}
+
+TEST_F(WifiRadio, CommandModeEnteredWithEscape) {
+    CommandModeRadio(false);
+    radio_.wakeBeforeCommandMode = false;
+    EXPECT_EQ(radio_.EnterCommandMode(2), "");
+    EXPECT_EQ(peer_.Received(), (std::vector<std::string>{"\r", "$$$", "\r"}));
+    EXPECT_EQ(radio_.VersionText(), "4.41");
+}
+
+TEST_F(WifiRadio, CommandModeFailures) {
+    struct Case {
+        const char* name;
+        bool answersEscape;
+        int tries;
+        const char* error;
+        int escapes;
+    };
+    const Case cases[] = {
+        {"silent radio", false, 2, "Timeout", 2},
+        {"silent radio, four tries", false, 4, "Timeout", 4},
+        {"escape heard, prompt missing", true, 2, "Timeout", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        if (c.answersEscape) {
+            peer_.On("$$$", "CMD\r\n", 50);
+        }
+        const int before = peer_.CountOf("$$$");
+        EXPECT_EQ(Timed([&] { return radio_.EnterCommandMode(c.tries); }), c.error);
+        EXPECT_EQ(peer_.CountOf("$$$") - before, c.escapes);
+    }
+    // Pulled cable: the probe's error ends the attempts at once.
+    PullCable();
+    EXPECT_EQ(radio_.EnterCommandMode(4), "USB Programmer Error");
+}
+
+TEST_F(WifiRadio, FindRadioReadsVersionMacAndDirectory) {
+    CommandModeRadio(true);
+    Radio("ver", "wifly-EZX Ver: 4.41 Build: r1057, Jan 17 2014 ... 131");
+    Radio("get mac", "Mac Addr=00:1e:c0:aa:bb:cc");
+    const std::string listing = "FL# SIZ FLAGS NAME\r\n" + PadRight("  3", 14, ' ') +
+                                "ccx_app_2\r\n" + PadRight("  7", 14, ' ') + "wifly-EZX-441\r\n" +
+                                "\r\nBoot=7, Backup=3\r\n";
+    Radio("ls", listing);
+    radio_.readVersionOnFind = true;
+    EXPECT_EQ(radio_.FindRadio(2), "");
+    EXPECT_EQ(radio_.MacAddress(), "00:1E:C0:AA:BB:CC");
+    EXPECT_EQ(radio_.RadioKind(), 1);
+    EXPECT_EQ(radio_.Images().bootImageNumber, 7);
+    EXPECT_EQ(radio_.Images().ccxImageNumber, 3);
+    EXPECT_FALSE(radio_.IsCcxBooted());
+}
+
+TEST_F(WifiRadio, DirectoryAfterATimeOut) {
+    struct Case {
+        size_t padding;
+        int bootNumber;
+    };
+    // "ls" answers without its prompt: a long enough listing is still read.
+    const Case cases[] = {{120, 7}, {10, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        peer_.Clear();
+        CommandModeRadio(true);
+        Radio("ver", "wifly-EZX Ver: 4.41 131");
+        Radio("get mac", "Mac Addr=00:1e:c0:aa:bb:cc");
+        peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + "\r\nBoot=7, Backup=3\r\n", 5);
+        radio_.Reset();
+        radio_.readVersionOnFind = true;
+        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1); }), "");
+        EXPECT_GE(elapsed_, 45000);
+        EXPECT_EQ(radio_.Images().bootImageNumber, c.bootNumber);
+    }
+}
+
+TEST_F(WifiRadio, MacAddressForms) {
+    struct Case {
+        const char* prompt;
+        const char* line;
+        const char* error;
+        const char* mac;
+    };
+    const Case cases[] = {
+        {"<2.21> ", "Mac Addr=00:06:66:11:22:33", "", "00:06:66:11:22:33"},
+        {"<2.05> ", "MAC=00:06:66:aa:22:33", "", "00:06:66:AA:22:33"},
+        {"<2.05> ", "Mac Addr=00:06:66:aa:22:33", "get mac - bad response", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        peer_.Clear();
+        radio_.ParseRadioVersion(c.prompt);
+        peer_.On("get mac\r", std::string("get mac\r\r\n") + c.line + "\r\n" + c.prompt, 5);
+        EXPECT_EQ(radio_.GetMac(), c.error);
+        if (*c.error == '\0') {
+            EXPECT_EQ(radio_.MacAddress(), c.mac);
+        }
+    }
+}
+
+TEST_F(WifiRadio, ReleaseLineNeedsSilence) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> answers;
+        const char* error;
+        int sends;
+    };
+    const Case cases[] = {
+        {"silent at once", {}, "", 1},
+        {"echo, then silent", {{"set uart tx 0\r", "set uart tx 0\r\r\n"}}, "", 2},
+        {"keeps answering",
+         {{"set uart tx 0\r", "set uart tx 0\r\r\nAOK\r\n<4.41> "}},
+         "Sensor mode failed",
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        for (const auto& [command, answer] : c.answers) {
+            peer_.On(command, answer, 5, c.sends == 2 ? 1 : -1);
+        }
+        const int before = peer_.CountOf("set uart tx 0\r");
+        EXPECT_EQ(Timed([&] { return radio_.ReleaseLine(); }), c.error);
+        EXPECT_EQ(peer_.CountOf("set uart tx 0\r") - before, c.sends);
+        if (*c.error == '\0') {
+            EXPECT_GE(elapsed_, 1000);  // the radio is given time to go quiet
+        }
+    }
+}
+
+TEST_F(WifiRadio, TakeLineForms) {
+    peer_.On("set uart tx 1\r", "set uart tx 1\r\r\nAOK\r\n<4.41> ", 5);
+    EXPECT_EQ(Timed([&] { return radio_.TakeLine(true); }), "");
+    EXPECT_GE(elapsed_, 300);
+    peer_.Clear();
+    int before = peer_.CountOf("set uart tx 1\r");
+    EXPECT_EQ(radio_.TakeLine(true), "Timeout");
+    EXPECT_EQ(peer_.CountOf("set uart tx 1\r") - before, 10);
+    before = peer_.CountOf("set uart tx 1\r");
+    EXPECT_EQ(radio_.TakeLine(false), "Timeout");
+    EXPECT_EQ(peer_.CountOf("set uart tx 1\r") - before, 3);
+}
+
+// "show net" and "get ip" reports of the radio.
+std::string ShowNet(const std::string& assoc, const std::string& auth, const std::string& dhcp,
+                    const std::string& chan = "6") {
+    return "show net\r\r\nSSid=lab\r\nChan=" + chan + "\r\nAssoc=" + assoc +
+           "\r\nRate=12\r\nAuth=" + auth + "\r\nMode=WPA2\r\nDHCP=" + dhcp +
+           "\r\nLinks=1\r\n<4.41> ";
+}
+std::string GetIp(const std::string& ip) {
+    return "get ip\r\r\nIF=UP\r\nDHCP=ON\r\nIP=" + ip +
+           "\r\nNM=255.255.255.0\r\nGW=192.168.1.1\r\nBACKUP=0.0.0.0\r\n<4.41> ";
+}
+
+TEST_F(WifiRadio, WaitForConnectionOutcomes) {
+    struct Case {
+        const char* name;
+        std::string showNet;  // "" : silent radio
+        std::string getIp;
+        bool reportFailure;
+        const char* error;
+        bool connected;
+    };
+    const Case cases[] = {
+        {"connected", ShowNet("OK", "OK", "OK"), GetIp("192.168.1.20:2000"), true, "", true},
+        {"not associated", ShowNet("FAIL", "FAIL", "FAIL"), "", true, "Did not connect", false},
+        {"not associated, tolerated", ShowNet("FAIL", "FAIL", "FAIL"), "", false, "", false},
+        {"no channel", ShowNet("OK", "OK", "OK", "0"), "", true, "Did not connect", false},
+        {"DHCP failed", ShowNet("OK", "OK", "FAIL"), "", true,
+         "Did connect (Assoc/Authen) but DHCP failed", false},
+        {"no address", ShowNet("OK", "OK", "OK"), GetIp("0.0.0.0:2000"), true,
+         "Connected (Assoc/Authen) but DHCP failed", false},
+        {"address unreadable", ShowNet("OK", "OK", "OK"), "get ip\r\r\nBACKUP=0.0.0.0\r\n", true,
+         "Did connect (Assoc/Authen) but failure", false},
+        {"silent radio", "", "", false, "Timeout", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        if (!c.showNet.empty()) {
+            peer_.On("show net\r", c.showNet, 5);
+        }
+        if (!c.getIp.empty()) {
+            peer_.On("get ip\r", c.getIp, 5);
+        }
+        radio_.Reset();
+        std::vector<std::string> progress;
+        bool connected = !c.connected;
+        EXPECT_EQ(Timed([&] {
+                      return radio_.WaitForConnection(
+                          3000, c.reportFailure, false, connected,
+                          [&](const std::string& text) { progress.push_back(text); });
+                  }),
+                  c.error);
+        EXPECT_EQ(connected, c.connected);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.front(), "connect");
+        if (c.connected) {
+            EXPECT_GE(radio_.ConnectTime(), 0);
+            EXPECT_LT(elapsed_, 1000);
+        } else {
+            EXPECT_GE(elapsed_, 3000);
+            EXPECT_LT(elapsed_, 4000);
+            if (!c.showNet.empty()) {
+                EXPECT_GE(progress.size(), 5u);  // an empty progress text every 250 ms or so
+            }
+        }
+    }
+}
+
+TEST_F(WifiRadio, AnyBaudEndsAtTheNormalRate) {
+    // Nothing answers at either rate.
+    EXPECT_EQ(radio_.FindRadioAnyBaud(), "Timeout");
+    EXPECT_EQ(media_.BaudRate(), 19200);
+    EXPECT_EQ(peer_.Bauds().back(), 19200u);
+    EXPECT_NE(std::find(peer_.Bauds().begin(), peer_.Bauds().end(), 9600u), peer_.Bauds().end());
+}
+
+TEST_F(WifiRadio, AnyBaudResetsARadioFoundAt9600) {
+    // The radio only understands 9600 bit/s until it is told otherwise.
+    auto at9600 = [this](const std::string& command) {
+        return [this, command](const std::string& r) {
+            return r == command && !peer_.Bauds().empty() && peer_.Bauds().back() == 9600u;
+        };
+    };
+    peer_.OnMatch(at9600("\r"), kPrompt, 5);
+    peer_.OnMatch(at9600("get mac\r"),
+                  std::string("get mac\r\r\nMac Addr=00:06:66:11:22:33\r\n") + kPrompt, 5);
+    for (const char* command :
+         {"set u b 19200\r", "set sys printlvl 0x4000\r", "set sys trigger 1\r",
+          "set sys iofunc 0x10\r", "set sys sleep 6\r", "save\r"}) {
+        peer_.OnMatch(at9600(command), std::string(command) + "\r\nAOK" + kPrompt, 5);
+    }
+    peer_.OnMatch(at9600("reboot\r"), "reboot\r\r\n*Reboot*", 5);
+    EXPECT_EQ(radio_.FindRadioAnyBaud(), "");
+    EXPECT_EQ(peer_.CountOf("set u b 19200\r"), 1);
+    EXPECT_EQ(peer_.CountOf("reboot\r"), 1);
+    EXPECT_EQ(media_.BaudRate(), 19200);
+}
+
+TEST_F(WifiRadio, ResetBaudWhenTheRateIsAlreadyRight) {
+    CommandModeRadio(true);
+    // Only 19200 is understood: command mode fails at 9600, works at 19200.
+    peer_.Clear();
+    peer_.OnMatch(
+        [this](const std::string& r) { return r == "\r" && peer_.Bauds().back() == 19200u; },
+        kPrompt, 5);
+    EXPECT_EQ(radio_.ResetRadioBaud(), "Baud rate is correct");
+    EXPECT_EQ(media_.BaudRate(), 19200);
+}
+
+TEST_F(WifiRadio, ScriptCommands) {
+    struct Case {
+        const char* name;
+        TCmdInfo item;
+        std::string answer;
+        const char* error;
+        std::vector<std::string> responses;
+    };
+    TCmdInfo collected{"get wlan", true, 0, 0, 0, "", 500};
+    TCmdInfo silentSet{"set wlan ssid lab", false, 0, 0, 0, "", 500};
+    TCmdInfo scan{"scan", true, 0, 2, 0, "", 3000};
+    TCmdInfo expect{"show stats", true, 0, 3, 0, "END", 500};
+    const Case cases[] = {
+        {"lines collected",
+         collected,
+         "get wlan\r\r\nSSID=lab\r\nChan=6\r\n<4.41> ",
+         "",
+         {"SSID=lab", "Chan=6"}},
+        {"not collected", silentSet, "set wlan ssid lab\r\r\nAOK\r\n<4.41> ", "", {}},
+        {"radio error",
+         silentSet,
+         "set wlan ssid lab\r\r\nERR: Bad Args\r\n<4.41> ",
+         "ERR: Bad Args",
+         {}},
+        {"collect until the time-out",
+         scan,
+         "scan\r\r\nSCAN:Found 1\r\n",
+         "",
+         {"scan\r\r\nSCAN:Found 1\r\n"}},
+        {"garbled echo while collecting",
+         scan,
+         "sXan\r\r\nSCAN:Found 1\r\n",
+         "",
+         {"sXan\r\r\nSCAN:Found 1\r\n"}},
+        {"own end text", expect, "show stats\r\r\nA=1\r\nEND\r\n", "", {"A=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        peer_.On(c.item.Cmd + "\r", c.answer, 5);
+        std::vector<std::string> responses;
+        EXPECT_EQ(radio_.ExecuteRadioCmd(c.item, responses), c.error);
+        EXPECT_EQ(responses, c.responses);
+    }
+}
+
+TEST_F(WifiRadio, ExitSleepAndAvailableBytes) {
+    peer_.On("exit\r", "exit\r\r\nEXIT\r\n", 5);
+    EXPECT_EQ(radio_.ExitCommandMode(), "");
+    peer_.Clear();
+    peer_.On("exit\r", "EXIT\r\n", 5);
+    EXPECT_EQ(radio_.ExitCommandMode(), "Timeout");
+
+    EXPECT_EQ(radio_.SleepRadio(), "");
+    EXPECT_EQ(peer_.Breaks(), 1);
+    EXPECT_NE(Log().find("Resp> Put Radio To Sleep"), std::string::npos);
+
+    std::string data;
+    EXPECT_EQ(radio_.ReadAvailable(data), "");
+    EXPECT_EQ(data, "");
+    peer_.SendAt("*HELLO*", Now());
+    clock_.Advance(20);
+    EXPECT_EQ(radio_.ReadAvailable(data), "");
+    EXPECT_EQ(data, "*HELLO*");
+    PullCable();
+    EXPECT_EQ(radio_.ReadAvailable(data), "USB Programmer Error");
+}
+
+TEST_F(WifiRadio, ExternalAntennaChecks) {
+    struct Case {
+        const char* name;
+        const char* prompt;
+        const char* ver;
+        bool hasFile;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"set", "<2.45> ", "wifly-GSX Ver 2.45 131", false, ""},
+        {"already set", "<2.45> ", "wifly-GSX Ver 2.45 131", true, "External antenna already set!"},
+        {"other module", "<4.41> ", "wifly-EZX Ver 4.41 171", false,
+         "Cannot set external antenna on this radio!"},
+        {"old firmware", "<1.25> ", "wifly Ver 1.25", false,
+         "Cannot set external antenna on this version!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        const std::string prompt = std::string("\r\n") + c.prompt;
+        peer_.On("\r", prompt, 5);
+        peer_.On("ver\r", std::string("ver\r\r\n") + c.ver + prompt, 5);
+        peer_.On("ls\r",
+                 std::string("ls\r\r\nFL# SIZ FLAGS\r\n") +
+                     (c.hasFile ? "  1        extant\r\n" : "") + prompt,
+                 5);
+        for (const char* command : {"save extant\r", "set wlan ext_antenna 1\r", "save\r"}) {
+            peer_.On(command, std::string(command) + "\r\nAOK" + prompt, 5);
+        }
+        peer_.On("reboot\r", "reboot\r\r\n*Reboot*", 5);
+        radio_.Reset();
+        const int before = peer_.CountOf("save extant\r");
+        EXPECT_EQ(radio_.SetExternalAntenna(), c.result);
+        EXPECT_EQ(peer_.CountOf("save extant\r") - before, *c.result == '\0' ? 1 : 0);
+    }
+    peer_.Clear();
+    EXPECT_EQ(radio_.SetExternalAntenna(), "Cannot find sensor!");
+}
+
+TEST_F(WifiRadio, FactoryResetStopsAtTheFirstFailure) {
+    EXPECT_EQ(radio_.FactoryReset(), "Cannot find sensor");
+    CommandModeRadio(true);
+    peer_.On("factory RESET\r", "factory RESET\r\r\nSet Factory Defaults\r\n<4.41> ", 5);
+    EXPECT_EQ(radio_.FactoryReset(), "Timeout");  // "set sys sleep 6" is not answered
+    EXPECT_EQ(peer_.CountOf("set u b 19200\r"), 0);
+}
+
+}  // namespace
