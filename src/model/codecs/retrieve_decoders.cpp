@@ -98,12 +98,12 @@ void ApplyAlarmLimits(TAlarmChannelInfo& info, const std::string& payload, bool 
     }
 }
 
-bool ExtraBroadcastFirmware(const std::string& identityPayload) {
+}  // namespace
+
+bool SensorHasExtraBroadcastParms(const std::string& identityPayload) {
     return StartsWith(identityPayload, "D0") && CharsAt(identityPayload, 7, 2) == "AF" &&
            ByteAt(identityPayload, 3, 0) > 0x30;
 }
-
-}  // namespace
 
 void DecodeChannelAlarms(int channel, TSensorSetup& setup, const TReplyList& replies) {
     const TSensorKindInfo& identity = setup.SensorKind;
@@ -152,7 +152,7 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
         setup.NoTries = -1;
     } else {
         const std::string a2 = ReplyValue(replies, "%%A2");
-        if (ExtraBroadcastFirmware(identityPayload)) {
+        if (SensorHasExtraBroadcastParms(identityPayload)) {
             const int64_t f = ByteAt(a2, 1, 0);
             setup.IncludeRSSI = (f & 0x0C) != 0;
             setup.RSSIXmitClass = static_cast<uint8_t>((f >> 2) & 0x03);

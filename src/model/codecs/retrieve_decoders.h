@@ -32,6 +32,10 @@ std::string DecodeDigiRadio(const TReplyList& replies, TSensorSetup& setup);
 // The three descriptions of an extended sensor.
 std::string DecodeDescriptors(const TReplyList& replies, TOEMAdvSensorSetup& advancedSetup);
 
+// Whether the sensor's firmware (its "%%D0" reply data) carries the reporting options that
+// include the signal strength: "D0", a version above 0x30 and "AF".
+bool SensorHasExtraBroadcastParms(const std::string& identityPayload);
+
 // What the decoding of a finished Retrieve needs besides the replies.
 struct TRetrieveContext {
     TDeviceType DeviceType = TDeviceType::None;

@@ -154,7 +154,7 @@ TEST(SensorUpdateTest, ScaledChannelWritesRawCountsWithoutChangingTheSetup) {
     EXPECT_DOUBLE_EQ(setup.AlarmChannelInfo[1].HighValue, 7.0);
 }
 
-TEST(SensorUpdateTest, DeviceSpecificWrites) {
+TEST(SensorUpdateTest, WritesOfCountersAndBeacons) {
     TSensorSetup beacon = TemperatureSetup();
     beacon.SensorKind = Identity(skBeacon, -1, -1, false);
     beacon.CounterDirection = true;

@@ -1,0 +1,468 @@
+#include "frontend/ops/sensor_operations.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "core/debug_log.h"
+#include "core/output_file.h"
+#include "core/text_utils.h"
+#include "engine/cmd_resp_task.h"
+#include "engine/sensor_identity.h"
+#include "engine/wifi_modem_task.h"
+#include "frontend/ops/banners.h"
+#include "model/codecs/radio_update.h"
+#include "model/codecs/reply_list.h"
+#include "model/codecs/retrieve_decoders.h"
+#include "model/codecs/retrieve_script.h"
+#include "model/codecs/sensor_update.h"
+#include "model/codecs/setup_validation.h"
+#include "model/codecs/write_echo.h"
+#include "model/engr_units.h"
+#include "model/extended_io.h"
+#include "model/identity.h"
+#include "model/radio_type.h"
+
+namespace {
+
+constexpr const char* kUpdateLogFile = "UpdateLog.txt";
+// Counter firmware before this version cannot report less often than every 30 minutes.
+constexpr int kLongPeriodCounterFirmware = 203;
+constexpr int kLongestOldCounterPeriod = 1800;
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+TSensorOperations::TSensorOperations(TCmdRespTask& retrieveTask, TCmdRespTask& updateTask)
+    : retrieveTask_(retrieveTask), updateTask_(updateTask) {}
+
+TWifiModemTask* TSensorOperations::WifiRadio(TCmdRespTask& task) const {
+    return dynamic_cast<TWifiModemTask*>(task.RadioTask());
+}
+
+void TSensorOperations::ConfigureTask(TCmdRespTask& task, TDeviceType deviceType, int radioType,
+                                      const TOperationSettings& settings) {
+    task.Reset(true);
+    task.radioTries = settings.RadioTries;
+    if (deviceType == TDeviceType::Beacon) {
+        task.readSensorVersionFirst = false;
+        task.skipRadioSearch = true;
+    } else {
+        task.readSensorVersionFirst = true;
+        task.skipRadioSearch = radioType != rtWifi;
+    }
+    // No login during an Update or a Retrieve.
+    task.SetLogin(false, false, "", "");
+    task.OnStep = [this](const void*, const std::string&) {
+        if (observer_.StepProgress) {
+            observer_.StepProgress();
+        }
+    };
+}
+
+TSensorKindInfo TSensorOperations::DecodeIdentity(TCmdRespTask& task, TDeviceType deviceType,
+                                                  int radioType) const {
+    const TWifiModemTask* wifi = WifiRadio(task);
+    const bool radioSupportsCcx = wifi != nullptr && wifi->Images().hasCcxImages;
+    return DecodeSensorIdentity(deviceType, task.SensorVersion(), task.SensorId().substr(0, 28),
+                                radioType, radioSupportsCcx);
+}
+
+TSensorFacts TSensorOperations::FactsOf(TCmdRespTask& task, const TSensorKindInfo& identity) const {
+    TSensorFacts facts;
+    facts.Identity = identity;
+    facts.SensorVersion = task.SensorVersion();
+    facts.SerialNumber = SensorSerialNumber(task.SensorId(), false);
+    if (const TModemTask* radio = task.RadioTask()) {
+        facts.MacAddress = radio->MacAddress();
+        facts.RadioVersion = radio->VersionText();
+    }
+    return facts;
+}
+
+// ---- Retrieve ----
+
+void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
+    retrieve_ = request;
+    lastRetrieve_ = {};
+    TCmdRespTask& task = retrieveTask_;
+    ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
+    if (TModemTask* radio = task.RadioTask()) {
+        radio->readVersionOnFind = true;
+        radio->readMacOnFind = true;
+    }
+    task.OnTaskStart = [this](TCmdRespTask&) {
+        if (observer_.Status) {
+            observer_.Status("Retrieving");
+        }
+    };
+    task.OnBuildScript = [this](TCmdRespTask& t) { BuildRetrieveScriptStep(t); };
+    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) { RetrieveFailed(error); };
+    task.OnTaskFinished = [this](TCmdRespTask& t) { RetrieveFinished(t); };
+    LogMessage(StartBanner("Retrieve"));
+}
+
+void TSensorOperations::BuildRetrieveScriptStep(TCmdRespTask& task) {
+    const TSensorKindInfo identity =
+        DecodeIdentity(task, retrieve_.DeviceType, retrieve_.RadioType);
+    lastRetrieve_.Facts = FactsOf(task, identity);
+    lastRetrieve_.Setup = {};
+    lastRetrieve_.Setup.Network.SupportCCX = identity.IsCCXSupported;
+    if (identity.IsAdvancedOptions != 0) {
+        const std::string error = DecodeExtendedIO(identity.IsAdvancedOptions, task.ExtSetupReply(),
+                                                   lastRetrieve_.Setup.AdvancedSetup);
+        if (!error.empty()) {
+            task.Fail(error);
+            return;
+        }
+    }
+    if (observer_.IdentityFound) {
+        observer_.IdentityFound(identity);
+    }
+    const bool sensorFirst = !(retrieve_.RadioType == rtWifi && task.readSensorVersionFirst);
+    const int version = task.RadioTask() != nullptr ? task.RadioTask()->VersionNumber() : 0;
+    std::optional<TCmdScript> script = BuildRetrieveScript(
+        identity, retrieve_.DeviceType, sensorFirst, retrieve_.RadioType, version);
+    if (!script) {
+        task.Fail("Cannot build the Retrieve script");
+        return;
+    }
+    const int steps = static_cast<int>(script->size()) + 1;
+    task.SetScript(std::move(*script));
+    if (observer_.ShowProgress) {
+        observer_.ShowProgress(steps);
+    }
+}
+
+void TSensorOperations::RetrieveFinished(TCmdRespTask& task) {
+    TRetrieveOutcome& outcome = lastRetrieve_;
+    const TModemTask* radio = task.RadioTask();
+    const TWifiModemTask* wifi = WifiRadio(task);
+    const bool wifiRadio = retrieve_.RadioType == rtWifi;
+    TRetrieveContext context;
+    context.DeviceType = retrieve_.DeviceType;
+    context.Identity = outcome.Facts.Identity;
+    context.RadioType = retrieve_.RadioType;
+    context.FirmwareVersion = radio != nullptr ? radio->VersionNumber() : 0;
+    context.NewerFirmware = radio != nullptr && radio->NewerFirmware();
+    context.SubType = wifiRadio && radio != nullptr ? radio->RadioKind() : 0;
+    context.IdentityPayload = task.SensorVersion();
+    context.ExtScalingReply = task.ExtScalingReply();
+
+    const std::string error =
+        DecodeRetrieve(task.Responses(), context, retrieve_.Settings.Codec, outcome.Setup);
+    if (!error.empty()) {
+        outcome.Error = error;
+        LogMessage(ErrorBanner("Retrieve", error, false));
+    } else {
+        outcome.Succeeded = true;
+        const bool ccxChecked = wifi != nullptr && wifiRadio &&
+                                retrieve_.Settings.Codec.EnableCCX &&
+                                outcome.Facts.Identity.IsCCXSupported;
+        if (ccxChecked && wifi->IsCcxBooted() != outcome.Setup.Network.UseCCX) {
+            outcome.CcxWarning = kCcxNotConfigured;
+        }
+        LogMessage(FinishBanner("Retrieve"));
+    }
+    if (RetrieveEnded) {
+        RetrieveEnded(outcome);
+    }
+}
+
+void TSensorOperations::RetrieveFailed(const std::string& error) {
+    lastRetrieve_.Succeeded = false;
+    lastRetrieve_.TaskError = true;
+    lastRetrieve_.Error = error;
+    LogMessage(ErrorBanner("Retrieve", error, false));
+    if (RetrieveEnded) {
+        RetrieveEnded(lastRetrieve_);
+    }
+}
+
+// ---- Update ----
+
+std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
+    TValidationContext rules;
+    rules.DeviceType = request.DeviceType;
+    rules.RadioType = request.RadioType;
+    rules.Settings = request.Settings.Codec;
+    const TSetupRuleFailure failure = ValidateSetupValues(request.Setup, rules);
+    if (failure.Failed()) {
+        return failure.Message;
+    }
+    update_ = request;
+    lastUpdate_ = {};
+    TCmdRespTask& task = updateTask_;
+    ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
+    if (TModemTask* radio = task.RadioTask()) {
+        radio->readVersionOnFind = true;
+        // Radios of version 11 join on their own; they are stopped before any command.
+        radio->autoJoinMode = 2;
+    }
+    task.OnTaskStart = [this](TCmdRespTask&) {
+        if (observer_.Status) {
+            observer_.Status("Updating");
+        }
+    };
+    task.OnBuildScript = [this](TCmdRespTask& t) { BuildUpdateScriptStep(t); };
+    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) { UpdateFailed(error); };
+    task.OnTaskFinished = [this](TCmdRespTask& t) { UpdateFinished(t); };
+    task.OnReboot = [this](TCmdRespTask&) {
+        if (observer_.Status) {
+            observer_.Status("Rebooting...");
+        }
+    };
+    task.OnCustomCheck = [](TCmdRespTask& t, const std::string& command, bool& retry,
+                            const std::string& reply) {
+        const int version = t.RadioTask() != nullptr ? t.RadioTask()->VersionNumber() : 0;
+        retry = !VerifyWriteEcho(command, reply, version);
+    };
+    LogMessage(StartBanner("Update"));
+    return "";
+}
+
+void TSensorOperations::BuildUpdateScriptStep(TCmdRespTask& task) {
+    const TSensorKindInfo connected = DecodeIdentity(task, update_.DeviceType, update_.RadioType);
+    lastUpdate_.Facts = FactsOf(task, connected);
+    const std::string kindName = Quoted(SensorKindName(connected));
+    if (connected.IsAdvancedOptions != 0) {
+        TOEMAdvSensorSetup scratch;
+        const std::string error =
+            DecodeExtendedIO(connected.IsAdvancedOptions, task.ExtSetupReply(), scratch);
+        if (!error.empty()) {
+            task.SetRadioMode(false);
+            task.Fail(kindName + ": " + error + "!");
+            return;
+        }
+    }
+    if (!SameSensorKind(connected, update_.Setup.SensorKind)) {
+        task.SetRadioMode(false);
+        task.Fail(kindName +
+                  ": Sensor Type Mismatch: must do a Retrieve or use a sensor of the same kind!");
+        return;
+    }
+    TSensorSetup setup;
+    TCmdScript script;
+    const std::string error = BuildUpdateScript(task, connected, setup, script);
+    if (!error.empty()) {
+        task.Fail(error);
+        return;
+    }
+    lastUpdate_.Written = setup;
+    const int steps = static_cast<int>(script.size());
+    task.SetScript(std::move(script));
+    if (update_.DeviceType != TDeviceType::Beacon && observer_.ShowProgress) {
+        observer_.ShowProgress(steps);
+    }
+}
+
+std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
+                                                 const TSensorKindInfo& connected,
+                                                 TSensorSetup& setup, TCmdScript& script) {
+    const TSensorSetup& desired = update_.Setup;
+    const TOperationSettings& settings = update_.Settings;
+    const TCodecSettings& codec = settings.Codec;
+    const TModemTask* radio = task.RadioTask();
+    const int v = radio != nullptr ? radio->VersionNumber() : 0;
+    const bool wifi = update_.RadioType == rtWifi;
+    const TDeviceType device = update_.DeviceType;
+
+    setup = desired;
+    setup.DeviceType = device;
+    setup.SensorKind = desired.SensorKind;
+    setup.Network.SupportCCX = connected.IsCCXSupported;
+    setup.SubType = wifi && radio != nullptr ? radio->RadioKind() : 0;
+    setup.EnterpriseStaticIP =
+        wifi && desired.Network.AuthenType == atWPA2Enterprise && codec.ForceEnterpriseIPStatic;
+    const bool extraParms = wifi && SensorHasExtraBroadcastParms(task.SensorVersion());
+    setup.IncludeRSSI = extraParms && codec.BroadcastExtraParms;
+    setup.RSSIXmitClass = static_cast<uint8_t>(extraParms ? settings.RSSITransmitClass : 0);
+    setup.ExtraParmsFlag = extraParms ? 1 : 0;
+
+    const std::string mac = radio != nullptr ? radio->MacAddress() : "";
+    const bool sensorFirst = !(wifi && task.readSensorVersionFirst);
+    if (device == TDeviceType::Beacon) {
+        return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
+    }
+
+    const TSensorKindInfo& kind = setup.SensorKind;
+    const int level = kind.IsAdvancedOptions;
+    if (level != 0) {
+        TOEMAdvSensorSetup& a = setup.AdvancedSetup;
+        if (level != 1) {
+            a.XmitStop = 0;
+        }
+        const std::string error = DecodeExtendedScaling(task.ExtScalingReply(), a.ExChannel);
+        if (!error.empty()) {
+            return error;
+        }
+        // Temperature channels show the user's temperature unit.
+        const TExTempInfo temperature = ExTempInfo(TempDisplayUnit());
+        for (int k = 0; k < 2; ++k) {
+            if (a.ExIOType[k] == exRTD || a.ExIOType[k] == exProbeHumdity) {
+                a.ExChannel[k].ConvScale = temperature.Scale;
+                a.ExChannel[k].ConvOffset = temperature.Offset;
+                a.ExChannel[k].Units = temperature.Units;
+                a.ExChannel[k].Decimals = temperature.Decimals;
+            }
+        }
+        // The user's I/O definitions.
+        for (int channel = 1; channel <= 2; ++channel) {
+            if (!ChannelIODefinable(kind, channel)) {
+                continue;
+            }
+            TOEMAdvEngr& engr = a.ExChannel[channel - 1];
+            const TOEMAdvEngr& wanted = desired.AdvancedSetup.ExChannel[channel - 1];
+            if (ChannelEngrScalable(kind, channel)) {
+                const TEngrEnum& e = FindEngrEnum(channel == 1 ? kind.EngEnum1 : kind.EngEnum2);
+                engr.ConvScale = wanted.ConvScale;
+                engr.ConvOffset = wanted.ConvOffset;
+                engr.EngrScale = e.Scale;
+                engr.EngrOffset = e.Offset;
+            }
+            if (ChannelUnitsEditable(kind, channel)) {
+                engr.Units = wanted.Units;
+            }
+            if (ChannelDecimalsEditable(kind, channel)) {
+                engr.Decimals = wanted.Decimals;
+            }
+        }
+    }
+
+    std::string error =
+        BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
+    if (error.empty() && level != 0) {
+        error = BuildAdvancedUpdate(level, setup.AdvancedSetup, script);
+    }
+    if (!error.empty()) {
+        return error;
+    }
+    if (device == TDeviceType::Counter &&
+        ByteAt(task.SensorVersion(), 1, 0) < kLongPeriodCounterFirmware &&
+        setup.TransmitPeriod > kLongestOldCounterPeriod) {
+        return "This sensor does not support a Transmit Period greater than 30 minutes.";
+    }
+    const std::string serial = SensorSerialNumber(task.SensorId(), true);
+    if (wifi) {
+        if (v < 6 && desired.Network.Channel == 0) {
+            return "Auto-Find not supported by this sensor!";
+        }
+        if (v < 9 && desired.Network.AuthenType == atWPAPSK) {
+            return "WPA is not supported by this sensor!";
+        }
+        switch (settings.ExternalAntenna) {
+            case 0:
+                setup.Network.UseExtAnt = false;
+                break;
+            case 1:
+                setup.Network.UseExtAnt = true;
+                break;
+            default:
+                setup.Network.UseExtAnt = desired.Network.UsingExtAnt;
+                break;
+        }
+        FillRadioUpdateOptions(setup, v, codec);
+        TWifiRadioFacts facts;
+        facts.FirmwareVersion = v;
+        facts.NewerFirmware = radio != nullptr && radio->NewerFirmware();
+        facts.IdentityPayload = task.SensorVersion();
+        if (const TWifiModemTask* wifiTask = WifiRadio(task)) {
+            const TWifiImages& images = wifiTask->Images();
+            facts.ImageListRead = !images.directory.empty() || images.bootImageNumber >= 0;
+            facts.HasCcxImages = images.hasCcxImages;
+            facts.StandardImageNumber = images.standardImageNumber;
+            facts.CcxImageNumber = images.ccxImageNumber;
+            facts.BootImageNumber = images.bootImageNumber;
+        }
+        error = BuildWifiRadioUpdate(setup, script, serial, facts, codec);
+        if (!error.empty()) {
+            return error;
+        }
+        if (v >= 9) {
+            task.readSensorVersionFirst = false;
+            task.skipRadioSearch = false;
+        }
+    } else if (update_.RadioType == rtDigiXSC) {
+        BuildDigiRadioUpdate(script, serial, codec);
+    }
+    return "";
+}
+
+void TSensorOperations::UpdateFinished(TCmdRespTask& task) {
+    TUpdateOutcome& outcome = lastUpdate_;
+    const int64_t period = HexField(ReplyValue(task.Responses(), "%%A1"), 13, 4, -1);
+    outcome.SensorTransmitPeriod =
+        static_cast<int>(period >= 0 && (period & 0xFFFF) == 256 ? 240 : period);
+
+    const TModemTask* radio = task.RadioTask();
+    const bool wifi = update_.RadioType == rtWifi;
+    std::string error;
+    // These radios may drop what was saved over the reboot; the script read the SSID back.
+    if (wifi && radio != nullptr && radio->VersionNumber() == 9 &&
+        ReplyValue(task.Responses(), "SSID") != update_.Setup.Network.SSID) {
+        error = kParametersNotSaved;
+    }
+    if (!error.empty()) {
+        outcome.Error = error;
+        LogMessage(ErrorBanner("Update", error, false));
+    } else {
+        outcome.Succeeded = true;
+        LogMessage(FinishBanner("Update"));
+        AppendUpdateLog(outcome.Facts);
+        outcome.Message = ConfiguredMessage(task);
+    }
+    if (UpdateEnded) {
+        UpdateEnded(outcome);
+    }
+}
+
+void TSensorOperations::UpdateFailed(const std::string& error) {
+    LogMessage(ErrorBanner("Update", error, true));
+    std::string text = error;
+    if (Contains(text, "Login failed: ") && !update_.Settings.EnablePassword) {
+        text += "\n\n\rEnable Passwords in the Advanced Options to enter password.";
+    }
+    lastUpdate_.Succeeded = false;
+    lastUpdate_.TaskError = true;
+    lastUpdate_.Error = text;
+    if (UpdateEnded) {
+        UpdateEnded(lastUpdate_);
+    }
+}
+
+std::string TSensorOperations::ConfiguredMessage(TCmdRespTask& task) const {
+    const TOperationSettings& settings = update_.Settings;
+    if (task.LoginResult() == 3) {
+        return "Configured!\r\n\nNo password set in sensor.";
+    }
+    if (update_.RadioType == rtDigiXSC && settings.Codec.XSCSerializeAddress &&
+        settings.XSCSerializeAddressEnable) {
+        const std::string serial = SensorSerialNumber(task.SensorId(), true);
+        return "Configured!\r\n\r\nRadio parameters were updated:\r\n\r\n     address = " +
+               CharsAt(serial, 5, 4) + "\r\n" +
+               "     hop table = " + std::to_string(settings.Codec.XSCSNHopTable);
+    }
+    if (update_.RadioType == rtWifi && settings.Codec.BroadcastExtraParms &&
+        SensorHasExtraBroadcastParms(task.SensorVersion())) {
+        return "Configured!\r\n\n(Note: Cannot set \"Include RSSI\" with this version of sensor.)";
+    }
+    return "Configured!";
+}
+
+void TSensorOperations::AppendUpdateLog(const TSensorFacts& facts) const {
+    TSensorFacts logged = facts;
+    logged.Identity = update_.Setup.SensorKind;
+    const std::string now =
+        QDateTime::currentDateTime().toString("MM/dd/yyyy,hh:mm:ss").toStdString();
+    AppendLine(update_.DataFolder + "/" + kUpdateLogFile,
+               UpdateLogLine(now, logged, update_.TemplateName), "");
+}
+
+std::string UpdateLogLine(const std::string& dateTime, const TSensorFacts& facts,
+                          const std::string& templateName) {
+    return dateTime + "," + facts.MacAddress + "," + facts.SerialNumber + "," +
+           SensorKindName(facts.Identity) + "," + facts.SensorVersion + "," + facts.RadioVersion +
+           "," + templateName;
+}

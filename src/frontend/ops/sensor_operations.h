@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "device/device_type.h"
+#include "engine/cmd_info.h"
+#include "frontend/ops/operation_settings.h"
+#include "model/sensor_setup.h"
+
+class TCmdRespTask;
+class TWifiModemTask;
+
+// What the owner (the main window, the command-line tool) sees of a running operation.
+// Every callback is optional.
+struct TOperationObserver {
+    // Status texts: "Retrieving", "Updating", "Rebooting...".
+    std::function<void(const std::string& text)> Status;
+    std::function<void(int steps)> ShowProgress;
+    std::function<void()> StepProgress;
+    // A Retrieve decoded the identity of the sensor in the cable; the window lays its pages
+    // out for it before the script is built.
+    std::function<void(const TSensorKindInfo& identity)> IdentityFound;
+};
+
+// What the operation learned of the sensor and its radio (for the report and the log).
+struct TSensorFacts {
+    TSensorKindInfo Identity;
+    std::string SensorVersion;  // "%%D0" reply data
+    std::string SerialNumber;   // as shown
+    std::string MacAddress;
+    std::string RadioVersion;  // the radio's version text
+};
+
+struct TRetrieveOutcome {
+    bool Succeeded = false;
+    // The task's error (taskError) or the decoder's; the window shows ExplainTaskError of a
+    // task error and a decoder's text as it is.
+    std::string Error;
+    bool TaskError = false;
+    TSensorSetup Setup;
+    // Not empty when the radio's boot image disagrees with the retrieved CCX setting.
+    std::string CcxWarning;
+    TSensorFacts Facts;
+};
+
+struct TUpdateOutcome {
+    bool Succeeded = false;
+    std::string Error;
+    bool TaskError = false;
+    // One of the "Configured!" texts.
+    std::string Message;
+    // The transmit period the sensor echoed; -1 when it did not.
+    int SensorTransmitPeriod = -1;
+    // The setup as it was written (disabled limits at their range ends and so on).
+    TSensorSetup Written;
+    TSensorFacts Facts;
+};
+
+struct TRetrieveRequest {
+    TDeviceType DeviceType = TDeviceType::UsbProgrammer;
+    int RadioType = 0;
+    TOperationSettings Settings;
+};
+
+struct TUpdateRequest {
+    TDeviceType DeviceType = TDeviceType::UsbProgrammer;
+    int RadioType = 0;
+    TOperationSettings Settings;
+    // The setup to write, as the pages (or a setup file) hold it; its SensorKind is the
+    // kind the pages are laid out for.
+    TSensorSetup Setup;
+    std::string TemplateName;
+    // Where "UpdateLog.txt" goes.
+    std::string DataFolder;
+};
+
+inline constexpr const char* kCcxNotConfigured =
+    "CCX Blink mode has not been configured properly!  Please do an Update to fix this.";
+inline constexpr const char* kParametersNotSaved =
+    "Parameters were not saved.  Please click the Update button again.";
+
+// Retrieve and Update on the two command tasks the owner keeps: configures the task,
+// plugs in the script building and decoding, writes the banners and the update log, and
+// reports the outcome. The owner then drives the task (its pump, or RunTaskToEnd).
+class TSensorOperations {
+  public:
+    TSensorOperations(TCmdRespTask& retrieveTask, TCmdRespTask& updateTask);
+
+    void SetObserver(TOperationObserver observer) { observer_ = std::move(observer); }
+    std::function<void(const TRetrieveOutcome&)> RetrieveEnded;
+    std::function<void(const TUpdateOutcome&)> UpdateEnded;
+
+    void StartRetrieve(const TRetrieveRequest& request);
+    // Checks the setup's values first: on a broken rule nothing starts and the rule's
+    // message is returned.
+    std::string StartUpdate(const TUpdateRequest& request);
+
+    const TRetrieveOutcome& LastRetrieve() const { return lastRetrieve_; }
+    const TUpdateOutcome& LastUpdate() const { return lastUpdate_; }
+
+  private:
+    void ConfigureTask(TCmdRespTask& task, TDeviceType deviceType, int radioType,
+                       const TOperationSettings& settings);
+    TSensorKindInfo DecodeIdentity(TCmdRespTask& task, TDeviceType deviceType, int radioType) const;
+    TSensorFacts FactsOf(TCmdRespTask& task, const TSensorKindInfo& identity) const;
+    TWifiModemTask* WifiRadio(TCmdRespTask& task) const;
+
+    void BuildRetrieveScriptStep(TCmdRespTask& task);
+    void RetrieveFinished(TCmdRespTask& task);
+    void RetrieveFailed(const std::string& error);
+
+    void BuildUpdateScriptStep(TCmdRespTask& task);
+    std::string BuildUpdateScript(TCmdRespTask& task, const TSensorKindInfo& connected,
+                                  TSensorSetup& setup, TCmdScript& script);
+    void UpdateFinished(TCmdRespTask& task);
+    void UpdateFailed(const std::string& error);
+    std::string ConfiguredMessage(TCmdRespTask& task) const;
+    void AppendUpdateLog(const TSensorFacts& facts) const;
+
+    TCmdRespTask& retrieveTask_;
+    TCmdRespTask& updateTask_;
+    TOperationObserver observer_;
+    TRetrieveRequest retrieve_;
+    TUpdateRequest update_;
+    TRetrieveOutcome lastRetrieve_;
+    TUpdateOutcome lastUpdate_;
+};
+
+// The fields of one "UpdateLog.txt" line: date and time ("mm/dd/yyyy,hh:nn:ss"), MAC,
+// serial number, kind name, sensor version, radio version and template, joined by ",".
+std::string UpdateLogLine(const std::string& dateTime, const TSensorFacts& facts,
+                          const std::string& templateName);

@@ -1,0 +1,23 @@
+#include "frontend/ops/task_error.h"
+
+#include "core/text_utils.h"
+
+std::string ExplainTaskError(TDeviceType deviceType, const std::string& error) {
+    if (Contains(error, "MODEMWAITCNT")) {
+        const size_t colon = error.find(':');
+        return colon == std::string::npos || colon + 2 > error.size() ? ""
+                                                                      : error.substr(colon + 2);
+    }
+    if (deviceType == TDeviceType::Beacon) {
+        if (Contains(error, "Timeout")) {
+            return error + "\r\nDevice is possibly powered off or not in Configuration Mode!";
+        }
+        return error;
+    }
+    if (Contains(error, "Version Error")) {
+        return "Sensor is possibly powered off or does not support this radio type!\r\n"
+               "Please disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect "
+               "USB Programmer\r\nor check radio type.";
+    }
+    return error;
+}

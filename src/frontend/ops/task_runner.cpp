@@ -1,0 +1,20 @@
+#include "frontend/ops/task_runner.h"
+
+#include "core/clock.h"
+#include "engine/cmd_resp_task.h"
+
+namespace {
+// The pump's timer would call a waiting task again after this long.
+constexpr int kWaitPollMs = 10;
+}  // namespace
+
+void RunTaskToEnd(TCmdRespTask& task) {
+    while (task.State() != TCmdRespTask::kEnded) {
+        bool done = false;
+        task.Step(done);
+        const int state = task.State();
+        if (state == TCmdRespTask::kAfterReboot || state == TCmdRespTask::kDelay) {
+            Clock().SleepMs(kWaitPollMs);
+        }
+    }
+}
