@@ -1,0 +1,170 @@
+#include "engine/digi_modem_task.h"
+
+#include "engine/cmd_resp_task.h"
+#include "engine/radio_select.h"
+#include "engine/wifi_modem_task.h"
+#include "engine_fixture.h"
+
+namespace {
+
+class DigiRadio : public EngineTest {
+  protected:
+    TDigiModemTask radio_{media_};
+};
+
+TEST_F(DigiRadio, CommandModeAlreadyActiveSendsNoEscape) {
+    peer_.On("AT\r", "OK\r", 5);
+    EXPECT_EQ(radio_.EnterCommandMode(4), "");
+    EXPECT_EQ(peer_.CountOf("+++"), 0);
+}
+
+TEST_F(DigiRadio, CommandModeAfterTheGuardTime) {
+    peer_.On("+++", "OK\r", 50);
+    const int64_t start = Now();
+    EXPECT_EQ(radio_.EnterCommandMode(4), "");
+    EXPECT_GE(Now() - start, 250 + 150 + TDigiModemTask::kGuardTimeMs);
+    EXPECT_EQ(peer_.CountOf("AT\r"), 1);
+}
+
+TEST_F(DigiRadio, NoModemTakesEveryTryInFull) {
+    const int64_t start = Now();
+    EXPECT_EQ(radio_.EnterCommandMode(4), "Timeout");
+    // Each try: "AT" with its pause, the guard time, "+++" with its pause.
+    const int64_t expected = 4 * (250 + 150 + 1000 + 1100 + 150);
+    EXPECT_GE(Now() - start, expected);
+    EXPECT_LE(Now() - start, expected + 20);
+    EXPECT_EQ(peer_.CountOf("+++"), 4);
+    EXPECT_EQ(radio_.EnterCommandMode(0), "Error");
+}
+
+TEST_F(DigiRadio, ScriptCommands) {
+    struct Case {
+        const char* name;
+        TCmdInfo item;
+        std::string sent;
+        std::string answer;
+        const char* error;
+        std::vector<std::string> responses;
+    };
+    const Case cases[] = {
+        {"collected value",
+         {"ATVR", true, 0, 0, 0, "", 500},
+         "ATVR\r",
+         "1234\r",
+         "",
+         {"ATVR=1234"}},
+        {"not collected", {"ATID7FFF", false, 0, 0, 0, "", 500}, "ATID7FFF\r", "OK\r", "", {}},
+        {"no answer", {"ATVR", true, 0, 0, 0, "", 200}, "", "", "Timeout", {}},
+        {"collect until the time-out",
+         {"ATND", true, 0, 2, 0, "", 800},
+         "ATND\r",
+         "0001\r0002\r",
+         "",
+         {"0001\r0002\r"}},
+        {"own end text, no carriage return",
+         {"+++", true, 0, 3, 0, "OK", 500},
+         "+++",
+         "OK\r",
+         "",
+         {"+++=OK"}},
+        {"radio errors are not searched",
+         {"ATXX", true, 0, 0, 0, "", 500},
+         "ATXX\r",
+         "ERR: x\r",
+         "",
+         {"ATXX=ERR: x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        if (!c.sent.empty()) {
+            peer_.On(c.sent, c.answer, 5);
+        }
+        std::vector<std::string> responses;
+        EXPECT_EQ(radio_.ExecuteRadioCmd(c.item, responses), c.error);
+        EXPECT_EQ(responses, c.responses);
+    }
+}
+
+TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
+    bool connected = true;
+    EXPECT_EQ(radio_.WaitForConnection(9000, true, false, connected, nullptr), "Error");
+    EXPECT_FALSE(connected);
+    for (auto op :
+         {&TModemTask::FindRadioAnyBaud, &TModemTask::ResetRadioBaud, &TModemTask::FactoryReset,
+          &TModemTask::SetExternalAntenna, &TModemTask::SleepRadio}) {
+        EXPECT_EQ((radio_.*op)(), "Error");
+    }
+    std::string data;
+    EXPECT_EQ(radio_.ReadAvailable(data), "Error");
+    EXPECT_EQ(radio_.GetVersion(), "");
+    EXPECT_EQ(radio_.GetMac(), "");
+    EXPECT_EQ(radio_.RadioKind(), 0);
+    // The modem does not share the line: nothing is sent.
+    EXPECT_EQ(radio_.ReleaseLine(), "");
+    EXPECT_EQ(radio_.TakeLine(true), "");
+    EXPECT_EQ(radio_.ExitCommandMode(), "");
+    EXPECT_EQ(peer_.CountOf("ATCN\r"), 1);
+    EXPECT_EQ(peer_.Received().size(), 1u);
+}
+
+TEST_F(DigiRadio, ScriptDirectivesOfTheWifiRadioFail) {
+    TCmdRespTask task(media_);
+    task.SetRadioTask(&radio_);
+    peer_.On("AT\r", "OK\r", 5);
+    for (const char* directive : {"SLEEP", "MODEMWAITCNT", "2MODEMCMDBAUD"}) {
+        SCOPED_TRACE(directive);
+        task.Reset(true);
+        std::string error;
+        task.OnTaskError = [&](TCmdRespTask&, const std::string& e) { error = e; };
+        TCmdScript script;
+        script.push_back(NewCmdInfo(directive, false, cmdkind::kDirective, 0, 0));
+        task.SetScript(std::move(script));
+        bool done = false;
+        for (int i = 0; i < 10 && task.State() != TCmdRespTask::kEnded; ++i) {
+            task.Step(done);
+        }
+        const std::string prefix = std::string(directive) == "2MODEMCMDBAUD"
+                                       ? "Cannot Initialize Radio: "
+                                       : "Command - " + std::string(directive) + ": ";
+        EXPECT_EQ(error, prefix + "Error");
+    }
+}
+
+TEST_F(EngineTest, SelectRadioTaskSwitching) {
+    struct Case {
+        int from;
+        int to;
+        bool replaced;
+        int code;
+    };
+    const Case cases[] = {
+        {0, 2, false, 2},  // none behaves like Digi: kept
+        {3, 2, false, 2},  // other behaves like Digi: kept
+        {2, 0, true, 2},  {2, 1, true, 1},
+        {1, 1, false, 1}, {1, 4, true, 2},  // ZigBee and every other type: Digi
+        {2, 3, true, 2},
+    };
+    TCmdRespTask a(media_), b(media_), c(media_);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.from) + " -> " + std::to_string(k.to));
+        std::unique_ptr<TModemTask> current = NewRadioTask(k.from, media_);
+        TModemTask* before = current.get();
+        for (TCmdRespTask* t : {&a, &b, &c}) {
+            t->SetRadioTask(before);
+        }
+        EXPECT_EQ(SelectRadioTask(current, k.to, media_, {&a, &b, &c}), k.replaced);
+        EXPECT_EQ(current.get() == before, !k.replaced);
+        EXPECT_EQ(current->RadioTypeCode(), k.code);
+        for (TCmdRespTask* t : {&a, &b, &c}) {
+            EXPECT_EQ(t->RadioTask(), current.get());
+        }
+    }
+    EXPECT_NE(dynamic_cast<TNoneModemTask*>(NewRadioTask(0, media_).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TOtherModemTask*>(NewRadioTask(3, media_).get()), nullptr);
+    // Carbelin's build has the Wi-Fi radio task alone.
+    EXPECT_NE(dynamic_cast<TWifiModemTask*>(NewRadioTask(2, media_, CarbelinVariant()).get()),
+              nullptr);
+}
+
+}  // namespace
