@@ -23,6 +23,7 @@
 #include "frontend/main_window_names.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
+#include "storage/quorvane_settings.h"
 #include "ui_main_window.h"
 
 namespace {
@@ -90,9 +91,18 @@ void TfrmMain::FormCreate() {
     SetEditingEnabled(false, false, false);
     connected_ = false;
 
-    SetLoggingOn(true);
+    settings_ =
+        std::make_unique<TQuorvaneSettings>(setupFolder_, setupFolder_ + "/" + SettingsFileName(),
+                                            setupFolder_ + "/" + LegacySettingsFileName());
+    const std::string settingsError = settings_->OpenSettings();
+    if (!settingsError.empty()) {
+        FailStartup(QString::fromStdString(settingsError));
+        return;
+    }
+    SetLoggingOn(settings_->ReadDebugLog());
     LogMessage("Starting Quorvane    Version " + Product().Version);
     radioType_ = 1;
+    ApplyStartupSettings();
 
     if (!CreateDeviceLink(createDriver_)) {
         FailStartup(
@@ -103,16 +113,39 @@ void TfrmMain::FormCreate() {
     findTask_ = std::make_unique<TFindUSBTask>(*medium_);
     findTask_->OnSearching = [this](TFindUSBTask&) { OnSearchStarted(); };
     findTask_->OnFound = [this](TFindUSBTask& task) { OnDeviceFound(task.DeviceKind()); };
-    findTask_->SetBaudRate(19200);
+    findTask_->SetBaudRate(settings_->ReadBaud());
     findTask_->Restart();
     checkUSB_ = std::make_unique<TCheckUSB>(*medium_);
     checkUSB_->Rearm();
     connect(&idleTimer_, &QTimer::timeout, this, [this] { checkUSB_->Tick(); });
     CreateCommandTasks();
 
-    status_->SetPanelText(1, "Retrieve settings first.");
+    if (!SavedSensorSetupExists()) {
+        status_->SetPanelText(1, "Retrieve settings first.");
+    }
     // Until the window is shown the pump runs without a step.
     pump_.Start({});
+}
+
+void TfrmMain::ApplyStartupSettings() {
+    (settings_->ReadTempUnits() == 1 ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
+    ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
+}
+
+bool TfrmMain::SavedSensorSetupExists() const {
+    // Every section of the settings file but "Settings" and "Commands" is a saved setup.
+    for (const std::string& section : settings_->SettingsFile().ReadSections()) {
+        if (section != TQuorvaneSettings::kSettingsSection &&
+            section != TQuorvaneSettings::kCommandsSection) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int TfrmMain::CommandModeTries() const {
+    return ::CommandModeTries(settings_->ReadExtendedCommandMode(),
+                              settings_->ReadEnableEnterprise());
 }
 
 bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver) {
@@ -160,7 +193,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    retrieveRequired_ = false;
+    retrieveRequired_ = settings_->ReadQuickHelp();
+    if (retrieveRequired_) {
+        ui_->btUpdate->setEnabled(false);
+        // A missing help page is no reason to stop.
+        help_.ShowTopic(kQuickHelpTopic);
+        settings_->WriteQuickHelp(false);
+    }
     idleTimer_.stop();
     StartDetection();
 }
@@ -184,6 +223,7 @@ void TfrmMain::FormDestroy() {
     retrieveTask_.reset();
     findTask_.reset();
     CloseDeviceLink();
+    settings_.reset();
 }
 
 void TfrmMain::CloseDeviceLink() {

@@ -15,6 +15,7 @@ class TFindUSBTask;
 class TCheckUSB;
 class TModemTask;
 class TCmdRespTask;
+class TQuorvaneSettings;
 
 namespace Ui {
 class frmMain;
@@ -79,6 +80,9 @@ class TfrmMain : public QMainWindow {
     TCmdRespTask* UpdateTask() const { return updateTask_.get(); }
     TCmdRespTask* ToolTask() const { return toolTask_.get(); }
     int RadioType() const { return radioType_; }
+    TQuorvaneSettings* Settings() const { return settings_.get(); }
+    // Attempts to reach the radio's command mode, from the settings.
+    int CommandModeTries() const;
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
@@ -99,6 +103,8 @@ class TfrmMain : public QMainWindow {
     bool CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver);
     void StartDetection();
     void CreateCommandTasks();
+    void ApplyStartupSettings();
+    bool SavedSensorSetupExists() const;
     void FormShow();
     void FormDestroy();
     void CloseDeviceLink();
@@ -117,6 +123,8 @@ class TfrmMain : public QMainWindow {
     TTaskPump pump_;
     QTimer idleTimer_;
     TfrmMainServices::DriverFactory createDriver_;
+
+    std::unique_ptr<TQuorvaneSettings> settings_;
 
     std::shared_ptr<IFtdiDriver> driver_;
     std::unique_ptr<TMediaUSB> medium_;
