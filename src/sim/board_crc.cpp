@@ -1,0 +1,53 @@
+#include "sim/board_crc.h"
+
+#include <cstdio>
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+uint16_t BoardCrcValue(const std::string& hexText) {
+    uint16_t reg = 0;
+    for (size_t i = 0; i + 1 < hexText.size(); i += 2) {
+        const int hi = HexDigit(hexText[i]);
+        const int lo = HexDigit(hexText[i + 1]);
+        if (hi < 0 || lo < 0) {
+            reg = 0;
+            break;
+        }
+        uint8_t byte = static_cast<uint8_t>(hi * 16 + lo);
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool carry = ((reg ^ byte) & 1) != 0;
+            reg = static_cast<uint16_t>(reg >> 1);
+            if (carry) {
+                reg ^= 0xA001;
+            }
+            byte = static_cast<uint8_t>(byte >> 1);
+        }
+    }
+    const uint16_t inverted = reg ^ 0xFFFF;
+    return static_cast<uint16_t>((inverted >> 8) | (inverted << 8));
+}
+
+std::string BoardCrcText(const std::string& hexText) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%.4X", static_cast<unsigned>(BoardCrcValue(hexText)));
+    return text;
+}
+
+std::string BoardFrame(const std::string& data) {
+    return "%%" + data + BoardCrcText(data) + "\r";
+}

@@ -1,0 +1,189 @@
+#include "sim/co2_element.h"
+
+#include <QJsonArray>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kReplyLatencyMs = 20;
+constexpr int kReadingPeriodMs = 1000;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+bool ToInt(const std::string& text, int& value) {
+    try {
+        size_t used = 0;
+        value = std::stoi(text, &used);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsDecimal(const std::string& text) {
+    try {
+        size_t used = 0;
+        (void)std::stod(text, &used);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TCo2Element::TCo2Element(const TScenario& scenario, ISimPort& port)
+    : port_(port), ppm_(scenario.co2Ppm) {
+    // Range and clip 2000 ppm, assumed background and outside level 450 ppm.
+    registers_[21] = 2000 / 256;
+    registers_[22] = 2000 % 256;
+    registers_[23] = 2000 / 256;
+    registers_[24] = 2000 % 256;
+    parameters_[8] = parameters_[10] = 450 / 256;
+    parameters_[9] = parameters_[11] = 450 % 256;
+}
+
+std::string TCo2Element::ValueReply(char letter, int value) const {
+    char text[32];
+    std::snprintf(text, sizeof text, " %c %05d\r\n", letter, value);
+    return text;
+}
+
+std::string TCo2Element::RegisterReply(char letter, int number, int value) const {
+    char text[32];
+    std::snprintf(text, sizeof text, " %c %05d %05d\r\n", letter, number, value);
+    return text;
+}
+
+int TCo2Element::Filtered() const {
+    return std::max(0, ppm_ + offset_);
+}
+
+void TCo2Element::Reply(const std::string& text, int64_t atMs) {
+    lastReplyMs_ = atMs + kReplyLatencyMs;
+    port_.Emit(TSimSource::Element, TSimOutputKind::Reply, text, lastReplyMs_);
+}
+
+void TCo2Element::Command(const std::string& line, int64_t atMs) {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) {
+        return;
+    }
+    const std::string& cmd = w[0];
+    int a = 0;
+    int b = 0;
+    const bool hasA = w.size() > 1 && ToInt(w[1], a);
+    const bool hasB = w.size() > 2 && ToInt(w[2], b);
+    auto validIndex = [](int n) { return n >= 0 && n < 32; };
+
+    if (cmd == "K" && hasA && (a == 0 || a == 1)) {
+        streaming_ = a == 1;
+        nextReadingMs_ = atMs + kReadingPeriodMs;
+        Reply(ValueReply('K', a), atMs);
+    } else if (cmd == "R" && hasA && validIndex(a)) {
+        Reply(RegisterReply('R', a, registers_[a]), atMs);
+    } else if (cmd == "W" && hasB && w.size() > 3 && ToInt(w[3], a) && validIndex(a)) {
+        registers_[a] = b & 0xFF;
+        Reply(ValueReply('W', registers_[a]), atMs);
+    } else if (cmd == "p" && hasA && validIndex(a)) {
+        Reply(RegisterReply('p', a, parameters_[a]), atMs);
+    } else if (cmd == "P" && hasA && hasB && validIndex(a)) {
+        parameters_[a] = b & 0xFF;
+        Reply(RegisterReply('P', a, parameters_[a]), atMs);
+    } else if (cmd == "@" && w.size() == 1) {
+        Reply(autoCal_ ? " @ " + autoCalStartup_ + " " + autoCalFrequency_ + "\r\n"
+                       : std::string(" @ 0\r\n"),
+              atMs);
+    } else if (cmd == "@" && w.size() == 2 && w[1] == "0") {
+        autoCal_ = false;
+        Reply(" @ 0\r\n", atMs);
+    } else if (cmd == "@" && w.size() == 3 && IsDecimal(w[1]) && IsDecimal(w[2])) {
+        autoCal_ = true;
+        autoCalStartup_ = w[1];
+        autoCalFrequency_ = w[2];
+        Reply(" @ " + w[1] + " " + w[2] + "\r\n", atMs);
+    } else if (cmd == "a" && w.size() == 1) {
+        Reply(ValueReply('a', filter_), atMs);
+    } else if (cmd == "A" && hasA && a >= 1 && a <= 64) {
+        filter_ = a;
+        Reply(ValueReply('A', filter_), atMs);
+    } else if (cmd == "s" && w.size() == 1) {
+        Reply(ValueReply('s', altitude_), atMs);
+    } else if (cmd == "S" && hasA) {
+        altitude_ = a;
+        Reply(ValueReply('S', altitude_), atMs);
+    } else if (cmd == "G" && w.size() == 1) {
+        const int level = parameters_[10] * 256 + parameters_[11];
+        offset_ = level - ppm_;
+        lastCalibration_ = "G " + std::to_string(level);
+        Reply(ValueReply('G', level), atMs);
+    } else if (cmd == "U" && w.size() == 1) {
+        offset_ = -ppm_;
+        lastCalibration_ = "U";
+        Reply(ValueReply('U', 0), atMs);
+    } else if (cmd == "X" && hasA && a >= 0) {
+        offset_ = a - ppm_;
+        lastCalibration_ = "X " + std::to_string(a);
+        Reply(ValueReply('X', a), atMs);
+    } else if (cmd == "Y" && w.size() == 1) {
+        Reply(" Y,1.05.16\r\n", atMs);
+    } else {
+        Reply(" ?\r\n", atMs);
+    }
+}
+
+void TCo2Element::Advance(int64_t nowMs) {
+    if (!streaming_) {
+        return;
+    }
+    // After a long pause only the last few readings are still worth sending.
+    if (nowMs - nextReadingMs_ > 20 * kReadingPeriodMs) {
+        nextReadingMs_ = nowMs - 5 * kReadingPeriodMs;
+    }
+    while (nextReadingMs_ <= nowMs) {
+        // A reading never interleaves with a reply line in progress.
+        if (nextReadingMs_ < lastReplyMs_ + 50) {
+            nextReadingMs_ = lastReplyMs_ + 50;
+            continue;
+        }
+        const int drift = (readingCount_ % 7) - 3;
+        char text[32];
+        std::snprintf(text, sizeof text, " Z %05d z %05d\r\n", Filtered(),
+                      std::max(0, Filtered() + drift));
+        port_.Emit(TSimSource::Element, TSimOutputKind::Unsolicited, text, nextReadingMs_);
+        ++readingCount_;
+        nextReadingMs_ += kReadingPeriodMs;
+    }
+}
+
+QJsonObject TCo2Element::State() const {
+    QJsonArray registers;
+    for (int n = 21; n <= 24; ++n) {
+        registers.append(registers_[n]);
+    }
+    QJsonArray parameters;
+    for (int n = 8; n <= 11; ++n) {
+        parameters.append(parameters_[n]);
+    }
+    return QJsonObject{
+        {"registers21to24", registers},
+        {"parameters8to11", parameters},
+        {"autoCalibration", autoCal_},
+        {"autoCalStartup", QString::fromStdString(autoCalStartup_)},
+        {"autoCalFrequency", QString::fromStdString(autoCalFrequency_)},
+        {"signalFilter", filter_},
+        {"altitude", altitude_},
+        {"streaming", streaming_},
+        {"ppm", Filtered()},
+        {"lastCalibration", QString::fromStdString(lastCalibration_)},
+    };
+}

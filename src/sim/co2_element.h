@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "sim/sim_port.h"
+
+// The CO2 measuring element behind the board's pass-through: a short command language of
+// single letters and decimal numbers, one line each, answered with fixed-width reply lines;
+// in streaming mode ("K 1") a reading line every second.
+class TCo2Element {
+  public:
+    TCo2Element(const TScenario& scenario, ISimPort& port);
+
+    // One line from the pass-through, without its line end.
+    void Command(const std::string& line, int64_t atMs);
+    void Advance(int64_t nowMs);
+    QJsonObject State() const;
+
+  private:
+    void Reply(const std::string& text, int64_t atMs);
+    std::string ValueReply(char letter, int value) const;
+    std::string RegisterReply(char letter, int number, int value) const;
+    int Filtered() const;
+
+    ISimPort& port_;
+    std::array<int, 32> registers_{};
+    std::array<int, 32> parameters_{};
+    bool autoCal_ = true;
+    std::string autoCalStartup_ = "1.0";
+    std::string autoCalFrequency_ = "7.0";
+    int filter_ = 32;
+    int altitude_ = 8192;
+    int ppm_;         // what the gas around the element is
+    int offset_ = 0;  // calibration correction
+    bool streaming_ = false;
+    int64_t nextReadingMs_ = 0;
+    int64_t lastReplyMs_ = -1000;
+    int readingCount_ = 0;
+    std::string lastCalibration_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/scenario.h"
+
+// The scenario's faults with their counters and the seeded generator: the same scenario and
+// the same host traffic give the same faults at the same places.
+class TFaultPlan {
+  public:
+    TFaultPlan(uint32_t seed, std::vector<TSimFault> faults);
+
+    // Counts an eligible event of the target and tells whether a fault of the kind hits it.
+    bool Strikes(TSimFaultKind kind, TSimFaultTarget target);
+    // The delay of the first slow-reply fault (for the target), 0 without one.
+    int SlowDelayMs(TSimFaultTarget target) const;
+    // n bytes of line noise.
+    std::string Noise(size_t n);
+    // What happened so far, one text per fault that struck ("bad-crc board").
+    const std::vector<std::string>& History() const { return history_; }
+
+  private:
+    struct TActive {
+        TSimFault fault;
+        int seen = 0;
+        int fired = 0;
+    };
+    double NextUnit();
+
+    std::vector<TActive> faults_;
+    std::mt19937 rng_;
+    std::vector<std::string> history_;
+};
