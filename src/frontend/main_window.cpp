@@ -62,6 +62,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ui_->setupUi(this);
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
+    ui_->sbSaveSettings->installEventFilter(this);
+    ui_->sbSaveNetwork->installEventFilter(this);
     ConnectMenus();
     FormCreate();
 }
@@ -206,6 +208,14 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Leave &&
+        (watched == ui_->sbSaveSettings || watched == ui_->sbSaveNetwork)) {
+        RefreshDeviceStatusText();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::FormDestroy() {

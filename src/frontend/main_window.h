@@ -96,6 +96,8 @@ class TfrmMain : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Leaving either save button puts the device text back in panel 0.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();

@@ -2,6 +2,8 @@
 // states, the driver failing at start-up, and the shutdown that closes the medium.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -144,6 +146,25 @@ TEST(MainWindowDetection, ShutdownClosesTheMediumAfterTheExitLine) {
     ASSERT_NE(exiting, std::string::npos);
     ASSERT_NE(closing, std::string::npos);
     EXPECT_LT(exiting, closing);
+}
+
+TEST(MainWindowDetection, LeavingASaveButtonRefreshesTheDeviceText) {
+    WindowFixture fixture;
+    PlugIn(*fixture.Driver, TDeviceType::Counter);
+    TfrmMain& window = fixture.Create();
+    for (const char* button : {"sbSaveSettings", "sbSaveNetwork"}) {
+        SCOPED_TRACE(button);
+        window.StatusPanels().SetPanelText(0, "Save Settings.");
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(window.findChild<QWidget*>(button), &leave);
+        EXPECT_EQ(window.StatusPanels().PanelText(0), kLooking);
+    }
+    window.show();
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    window.StatusPanels().SetPanelText(0, "Save Settings.");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.findChild<QWidget*>("sbSaveSettings"), &leave);
+    EXPECT_EQ(window.StatusPanels().PanelText(0), "Found Counter");
 }
 
 TEST(MainWindowDetection, ErrorMessageIsShownFromTheEventLoop) {

@@ -37,7 +37,7 @@ inline int RadioTypeOf(const TScenario& scenario) {
 // A virtual sensor behind a virtual cable in virtual time, the two command tasks over it and
 // the operations, with the output log and the data folder in a temporary folder.
 class OperationsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetLogPath(folder_.File("OutputLog.txt"));
         SetLoggingOn(true);
@@ -55,8 +55,8 @@ protected:
     }
     void Load(const TScenario& scenario) {
         sensor_ = std::make_unique<TVirtualSensor>(scenario);
-        device_ = driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)),
-                                 sensor_.get());
+        device_ =
+            driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)), sensor_.get());
         sensor_->SetCablePuller([this] { driver_.Pull(device_); });
         ASSERT_EQ(media_.Open(0), 1);
         deviceType_ = scenario.deviceType;
@@ -64,6 +64,19 @@ protected:
         SelectRadioTask(radio_, radioType_, media_, {&retrieveTask_, &updateTask_});
         retrieveTask_.SetRadioTask(radio_.get());
         updateTask_.SetRadioTask(radio_.get());
+    }
+
+    // Another sensor behind another cable.
+    void Reload(const std::string& scenarioName) {
+        media_.Close();
+        driver_.Pull(device_);
+        TScenario scenario;
+        ASSERT_EQ(LoadScenario(scenarioName, scenario), "");
+        // A beacon's line carries the board alone.
+        if (scenario.deviceType == TDeviceType::Beacon) {
+            scenario.radio = TSimRadioKind::None;
+        }
+        Load(scenario);
     }
 
     TRetrieveOutcome Retrieve() {
