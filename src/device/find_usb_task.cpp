@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/clock.h"
 #include "device/device_ids.h"
 
 std::vector<TDeviceType> TFindUSBTask::AllKinds() {
@@ -51,6 +52,11 @@ void TFindUSBTask::TryCurrentKind() {
         found_ = false;
         kindIndex_ = (kindIndex_ + 1) % kinds_.size();
         deviceKind_ = kinds_[kindIndex_];
+        if (kindIndex_ == 0) {
+            // The pump repeats the step at once: without a pause a search that finds
+            // nothing would keep a core busy for as long as no device is attached.
+            Clock().SleepMs(kCyclePauseMs);
+        }
         return;
     }
     // A device that cannot be opened counts as found: the first presence check fails and

@@ -15,6 +15,9 @@ class TFindUSBTask {
     enum class TState : uint8_t { Start = 0, Searching = 1, Found = 2 };
     using Notification = std::function<void(TFindUSBTask& task)>;
 
+    // The pause after every kind was tried once in vain.
+    static constexpr int kCyclePauseMs = 10;
+
     // Quorvane looks for every kind; Carbelin only for the programmer cable.
     static std::vector<TDeviceType> AllKinds();
     static std::vector<TDeviceType> ProgrammerOnly();

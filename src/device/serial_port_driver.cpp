@@ -115,13 +115,18 @@ bool TSerialPortDriver::IsPortLocked(const std::string& path) {
             LockHeldByLivingProcess(LockFilePath(canonical)));
 }
 
-std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() const {
+std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
     if (fixedPort_) {
         // Like an unplugged cable, a path that is gone is not listed.
         if (!QFileInfo::exists(QString::fromStdString(fixedPort_->path))) {
             return {};
         }
         return {*fixedPort_};
+    }
+    // Listing the ports takes tens of milliseconds and detection asks on every step.
+    const int64_t now = Clock().NowMs();
+    if (enumerated_ && now - enumeratedAtMs_ < kEnumerationMaxAgeMs) {
+        return listedPorts_;
     }
     std::vector<TPortEntry> entries;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -134,6 +139,9 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() const 
     // A stable order, so an index found by a search still names the same port at Open.
     std::sort(entries.begin(), entries.end(),
               [](const TPortEntry& a, const TPortEntry& b) { return a.path < b.path; });
+    listedPorts_ = entries;
+    enumerated_ = true;
+    enumeratedAtMs_ = now;
     return entries;
 }
 

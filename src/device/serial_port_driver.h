@@ -63,7 +63,8 @@ class TSerialPortDriver final : public IFtdiDriver {
     };
     struct TOpenPort;
 
-    std::vector<TPortEntry> Enumerate() const;
+    // The FTDI ports, listed afresh at most every kEnumerationMaxAgeMs.
+    std::vector<TPortEntry> Enumerate();
     // The open port behind a handle, checked for a vanished device; or the status to return.
     FtStatus Usable(FtHandle handle, TOpenPort*& port);
     // Records the loss of the device and releases it; returns the I/O error status.
@@ -71,7 +72,12 @@ class TSerialPortDriver final : public IFtdiDriver {
     // Result of a port setting: OK, or the loss of the device.
     FtStatus Applied(TOpenPort& port, bool ok);
 
+    static constexpr int64_t kEnumerationMaxAgeMs = 500;
+
     std::optional<TPortEntry> fixedPort_;
+    std::vector<TPortEntry> listedPorts_;
+    bool enumerated_ = false;
+    int64_t enumeratedAtMs_ = 0;
     std::vector<TFtDeviceInfo> infoList_;
     std::map<FtHandle, std::unique_ptr<TOpenPort>> ports_;
     FtHandle nextHandle_ = 1;

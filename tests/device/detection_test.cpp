@@ -71,11 +71,18 @@ TEST_F(DetectionTest, WithNothingAttachedTheKindsAreTriedInTurnSilently) {
     task.Step(done);  // begins the search
     EXPECT_FALSE(done);
     EXPECT_EQ(searches, 1);
-    const TDeviceType expected[] = {TDeviceType::UsbProgrammer, TDeviceType::Counter,
-                                    TDeviceType::Beacon, TDeviceType::UsbProgrammer};
-    for (TDeviceType kind : expected) {
-        EXPECT_EQ(task.DeviceKind(), kind);
+    const struct {
+        TDeviceType kind;
+        int64_t pauseMs;  // after a vain round, the search rests
+    } expected[] = {{TDeviceType::UsbProgrammer, 0},
+                    {TDeviceType::Counter, 0},
+                    {TDeviceType::Beacon, TFindUSBTask::kCyclePauseMs},
+                    {TDeviceType::UsbProgrammer, 0}};
+    for (const auto& step : expected) {
+        EXPECT_EQ(task.DeviceKind(), step.kind);
+        const int64_t before = clock.NowMs();
         task.Step(done);
+        EXPECT_EQ(clock.NowMs() - before, step.pauseMs);
         EXPECT_FALSE(done);
         EXPECT_FALSE(task.Found());
     }
