@@ -163,6 +163,10 @@ void TWifiRadio::CommandLine(const std::string& line, int64_t atMs) {
         return;
     }
     port_.Emit(TSimSource::Radio, TSimOutputKind::Reply, text, replyAt);
+    if (!reply.later.empty()) {
+        busyUntilMs_ = replyAt + reply.laterMs;
+        port_.Emit(TSimSource::Radio, TSimOutputKind::Unsolicited, reply.later, busyUntilMs_);
+    }
     if (mode_ == TMode::Data && bootUntilMs_ > start) {
         // "reboot": the new rate applies once the reply is out.
         baud_ = static_cast<uint32_t>(WifiInt(working_, "uart.baud", 9600));
@@ -232,14 +236,12 @@ TWifiRadio::TReply TWifiRadio::Execute(const std::string& line, int64_t atMs) {
     if (cmd == "scan") {
         // The results follow the scan time; newer firmware prints its prompt at once.
         const bool promptFirst = firmware_.Number() >= 9;
-        TReply reply{"", false, 5};
+        TReply reply{"", true, 5};
         if (promptFirst) {
-            reply.body = "";
-            reply.prompt = true;
-            port_.Emit(TSimSource::Radio, TSimOutputKind::Reply, ScanResults(), atMs + kScanMs);
+            reply.later = ScanResults();
+            reply.laterMs = kScanMs;
         } else {
             reply.body = ScanResults();
-            reply.prompt = true;
             reply.latencyMs = kScanMs;
         }
         return reply;

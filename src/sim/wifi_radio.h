@@ -36,9 +36,13 @@ class TWifiRadio {
         int sectors;
     };
     struct TReply {
+        TReply(std::string text = {}, bool withPrompt = true, int latency = 8)
+            : body(std::move(text)), prompt(withPrompt), latencyMs(latency) {}
         std::string body;
         bool prompt = true;
         int latencyMs = 8;
+        std::string later;  // printed laterMs after the reply (scan results)
+        int laterMs = 0;
     };
 
     void DataBytes(const std::string& bytes, int64_t atMs);
