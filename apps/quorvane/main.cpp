@@ -1,16 +1,16 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <cstdio>
+#include <stdexcept>
 
 #include "core/app.h"
 #include "core/product.h"
-#include "device/device_ids.h"
-#include "device/serial_port_driver.h"
 #include "frontend/command_line.h"
 #include "frontend/guarded_application.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
 #include "frontend/user_messages.h"
+#include "sim/backend.h"
 
 namespace {
 // Waits for a device (at most a few seconds), saves a picture of the window and ends.
@@ -55,16 +55,23 @@ int main(int argc, char* argv[]) {
 
     TMessageBoxes messages;
     THelpPages help(THelpPages::DefaultFolder());
-    const auto createDriver = [&options]() -> std::shared_ptr<IFtdiDriver> {
-        if (!options.Port.isEmpty()) {
-            return std::make_shared<TSerialPortDriver>(
-                options.Port.toStdString(),
-                std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)));
+    // The window creates the driver at its start-up; a virtual sensor lives here, longer than
+    // the window that talks to it.
+    const TBackendOptions backendOptions{options.Port.toStdString(),
+                                         options.Simulate.toStdString()};
+    TBackend backend;
+    const auto createDriver = [&backend, &backendOptions]() -> std::shared_ptr<IFtdiDriver> {
+        backend = MakeBackend(backendOptions);
+        if (!backend.driver) {
+            throw std::runtime_error(backend.error);
         }
-        return std::make_shared<TSerialPortDriver>();
+        return std::shared_ptr<IFtdiDriver>(std::move(backend.driver));
     };
     TfrmMain window({&messages, &help, createDriver});
     if (window.TerminationRequested()) {
+        if (!backend.error.empty()) {
+            std::fprintf(stderr, "quorvane: %s\n", backend.error.c_str());
+        }
         return 1;
     }
     QObject::connect(&app, &TApp::ActivationRequested, &window, [&window] {

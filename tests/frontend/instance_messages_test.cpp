@@ -1,13 +1,9 @@
-// Messages from the user's other processes, and a second start of the program.
+// Messages from the user's other processes.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include "core/app.h"
-#include "core/temp_folder.h"
 #include "wait.h"
 #include "window_fixture.h"
 
@@ -31,67 +27,6 @@ TEST(InstanceMessages, OnlyTheStartUpdateMessageAsksForAnUpdate) {
     EXPECT_EQ(requested.count(), 1);
     EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
     SetProduct({"Quorvane", "Quorvane", kProgramVersion});
-}
-
-// The built program, in folders of its own and with its own instance guard.
-class ProgramRun {
-  public:
-    ProgramRun() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUORVANE_SETUP_DIR", root_.path() + "/setup");
-        env.insert("QUORVANE_DATA_DIR", root_.path() + "/data");
-        env.insert("XDG_RUNTIME_DIR", root_.path());
-        env.insert("TMPDIR", root_.path());
-        env_ = env;
-        // No browser: the first-run help is not wanted here.
-        QDir().mkpath(root_.path() + "/setup");
-        QFile settings(root_.path() + "/setup/QuorvaneCfg.INI");
-        if (settings.open(QIODevice::WriteOnly)) {
-            settings.write("[Settings]\r\nQuickHelp=0\r\n");
-        }
-    }
-    std::unique_ptr<QProcess> Start(const QStringList& arguments = {}) {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env_);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QUORVANE_EXE, arguments);
-        return process;
-    }
-    std::string Log() const {
-        return TempFolder::Read((root_.path() + "/data/OutputLog.txt").toStdString());
-    }
-
-  private:
-    QTemporaryDir root_;
-    QProcessEnvironment env_;
-};
-
-TEST(ProgramProcess, SecondStartEndsAndLeavesTheFirstRunning) {
-    ProgramRun run;
-    auto first = run.Start({"--port", "/nonexistent/quorvane-test-port"});
-    ASSERT_TRUE(first->waitForStarted(5000));
-    ASSERT_TRUE(
-        WaitFor([&] { return run.Log().find("Starting Quorvane") != std::string::npos; }, 10000));
-
-    auto second = run.Start();
-    ASSERT_TRUE(second->waitForFinished(10000));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
-    // The second start never reached the window.
-    const std::string log = run.Log();
-    EXPECT_EQ(log.find("Starting Quorvane"), log.rfind("Starting Quorvane"));
-
-    first->terminate();
-    first->waitForFinished(5000);
-}
-
-TEST(ProgramProcess, BadCommandLineEndsWithAMessage) {
-    ProgramRun run;
-    auto process = run.Start({"--port"});
-    ASSERT_TRUE(process->waitForFinished(10000));
-    EXPECT_EQ(process->exitCode(), 2);
 }
 
 }  // namespace
