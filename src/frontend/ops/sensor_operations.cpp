@@ -19,6 +19,7 @@
 #include "model/codecs/write_echo.h"
 #include "model/engr_units.h"
 #include "model/extended_io.h"
+#include "model/hex_fields.h"
 #include "model/identity.h"
 #include "model/radio_type.h"
 
@@ -102,6 +103,46 @@ void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
     task.OnTaskError = [this](TCmdRespTask&, const std::string& error) { RetrieveFailed(error); };
     task.OnTaskFinished = [this](TCmdRespTask& t) { RetrieveFinished(t); };
     LogMessage(StartBanner("Retrieve"));
+}
+
+void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
+    retrieve_ = request;
+    lastRetrieve_ = {};
+    TCmdRespTask& task = retrieveTask_;
+    ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
+    if (TModemTask* radio = task.RadioTask()) {
+        radio->readVersionOnFind = true;
+        radio->readMacOnFind = true;
+    }
+    task.OnBuildScript = [this](TCmdRespTask& t) {
+        const TSensorKindInfo identity =
+            DecodeIdentity(t, retrieve_.DeviceType, retrieve_.RadioType);
+        lastRetrieve_.Facts = FactsOf(t, identity);
+        lastRetrieve_.Succeeded = true;
+        // The radio gets the line back before the task ends.
+        const std::string error = t.SetRadioMode(true);
+        if (!error.empty()) {
+            t.Fail("Command - !2MODEM: " + error);
+            return;
+        }
+        t.Finish();
+    };
+    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) {
+        lastRetrieve_.Succeeded = false;
+        lastRetrieve_.TaskError = true;
+        lastRetrieve_.Error = error;
+        LogMessage(ErrorBanner("Identify", error, false));
+        if (IdentifyEnded) {
+            IdentifyEnded(lastRetrieve_);
+        }
+    };
+    task.OnTaskFinished = [this](TCmdRespTask&) {
+        LogMessage(FinishBanner("Identify"));
+        if (IdentifyEnded) {
+            IdentifyEnded(lastRetrieve_);
+        }
+    };
+    LogMessage(StartBanner("Identify"));
 }
 
 void TSensorOperations::BuildRetrieveScriptStep(TCmdRespTask& task) {
@@ -196,6 +237,10 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     lastUpdate_ = {};
     TCmdRespTask& task = updateTask_;
     ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
+    if (!request.LoginPassword.empty()) {
+        // The sensor takes its password as 16 bytes, zero-padded, in hexadecimal.
+        task.SetLogin(true, false, FixedHex(request.LoginPassword, 16), "");
+    }
     if (TModemTask* radio = task.RadioTask()) {
         radio->readVersionOnFind = true;
         // Radios of version 11 join on their own; they are stopped before any command.

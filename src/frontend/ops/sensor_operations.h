@@ -73,6 +73,8 @@ struct TUpdateRequest {
     std::string TemplateName;
     // Where "UpdateLog.txt" goes.
     std::string DataFolder;
+    // When not empty, the task logs in to the sensor with it before writing.
+    std::string LoginPassword;
 };
 
 inline constexpr const char* kCcxNotConfigured =
@@ -90,8 +92,12 @@ class TSensorOperations {
     void SetObserver(TOperationObserver observer) { observer_ = std::move(observer); }
     std::function<void(const TRetrieveOutcome&)> RetrieveEnded;
     std::function<void(const TUpdateOutcome&)> UpdateEnded;
+    std::function<void(const TRetrieveOutcome&)> IdentifyEnded;
 
     void StartRetrieve(const TRetrieveRequest& request);
+    // Reaches the radio and the board like a Retrieve and ends once the sensor is identified
+    // (the outcome carries the facts, not a setup). Runs on the retrieve task.
+    void StartIdentify(const TRetrieveRequest& request);
     // Checks the setup's values first: on a broken rule nothing starts and the rule's
     // message is returned.
     std::string StartUpdate(const TUpdateRequest& request);

@@ -1,0 +1,83 @@
+#include "cli_options.h"
+
+#include <map>
+#include <vector>
+
+#include "model/radio_type.h"
+
+namespace {
+const std::map<std::string, int> kRadioNames = {
+    {"none", rtNone},     {"wifi", rtWifi},         {"digi", rtDigiXSC},
+    {"other", rtUnknown}, {"zigbee", rtDigiZigbee},
+};
+
+// The value of "--name VALUE" or "--name=VALUE" at index i; advances i past it.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+               std::string& value, std::string& error) {
+    const std::string& arg = args[i];
+    if (arg.rfind(name + "=", 0) == 0) {
+        value = arg.substr(name.size() + 1);
+        return true;
+    }
+    if (arg != name) {
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return true;
+    }
+    value = args[++i];
+    return true;
+}
+}  // namespace
+
+std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options) {
+    std::string error = ParseBackendOptions(argc, argv, options.Backend);
+    if (!error.empty()) {
+        return error;
+    }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (TakeValue(args, i, "--port", value, error) ||
+            TakeValue(args, i, "--simulate", value, error)) {
+            // Read by the backend options above.
+        } else if (TakeValue(args, i, "--radio", value, error)) {
+            if (error.empty()) {
+                const auto found = kRadioNames.find(value);
+                if (found == kRadioNames.end()) {
+                    error = "unknown radio type \"" + value + "\"";
+                } else {
+                    options.RadioType = found->second;
+                }
+            }
+        } else if (TakeValue(args, i, "--password", value, error)) {
+            options.Password = value;
+        } else if (args[i].rfind("--", 0) == 0) {
+            error = "unknown option " + args[i];
+        } else {
+            positional.push_back(args[i]);
+        }
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    if (positional.empty()) {
+        return "no command given";
+    }
+    options.Command = positional[0];
+    if (options.Command == "identify" || options.Command == "retrieve") {
+        if (positional.size() != 1) {
+            return options.Command + " takes no argument";
+        }
+    } else if (options.Command == "update") {
+        if (positional.size() != 2) {
+            return "update needs one setup file";
+        }
+        options.SetupFile = positional[1];
+    } else {
+        return "unknown command \"" + options.Command + "\"";
+    }
+    return "";
+}

@@ -1,0 +1,308 @@
+#include "cli_session.h"
+
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/debug_log.h"
+#include "core/folders.h"
+#include "device/find_usb_task.h"
+#include "device/media_usb.h"
+#include "engine/cmd_resp_task.h"
+#include "engine/radio_select.h"
+#include "frontend/ops/operation_settings.h"
+#include "frontend/ops/sensor_operations.h"
+#include "frontend/ops/task_error.h"
+#include "frontend/ops/task_runner.h"
+#include "model/engr_units.h"
+#include "model/setup_json.h"
+#include "storage/enum_engr.h"
+#include "storage/quorvane_settings.h"
+
+namespace {
+
+constexpr const char* kProductFolder = "Quorvane";
+// Quorvane's own settings file: the tool shares it, whatever the tool's file is called.
+constexpr const char* kSettingsFile = "quorvaneCfg.INI";
+constexpr const char* kOlderSettingsFile = "quorvane.INI";
+constexpr const char* kNoDevice = "No USB Programmer or device connected!";
+// Each detection step tries one device kind; two rounds over the kinds find any cable.
+constexpr int kDetectionSteps = 8;
+
+std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
+    const TSensorKindInfo& k = facts.Identity;
+    QJsonObject kind{{"Kind", k.Kind},
+                     {"EngEnum1", k.EngEnum1},
+                     {"EngEnum2", k.EngEnum2},
+                     {"Logging", k.Logging},
+                     {"RadioType", k.RadioType},
+                     {"IsCalibration", k.IsCalibration},
+                     {"IsAdvancedOptions", k.IsAdvancedOptions},
+                     {"IsCCXSupported", k.IsCCXSupported}};
+    QJsonObject identity{{"DeviceType", static_cast<int>(deviceType)},
+                         {"SensorKind", kind},
+                         {"KindName", QString::fromStdString(SensorKindName(k))},
+                         {"SensorVersion", QString::fromStdString(facts.SensorVersion)},
+                         {"SerialNumber", QString::fromStdString(facts.SerialNumber)},
+                         {"MacAddress", QString::fromStdString(facts.MacAddress)},
+                         {"RadioVersion", QString::fromStdString(facts.RadioVersion)}};
+    return QJsonDocument(identity).toJson(QJsonDocument::Indented).toStdString();
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+// The progress line on standard error while an operation runs, when that is a terminal.
+class TProgressLine {
+  public:
+    TProgressLine() : shown_(isatty(STDERR_FILENO) == 1) {}
+    ~TProgressLine() { Clear(); }
+
+    TOperationObserver Observer() {
+        TOperationObserver observer;
+        if (!shown_) {
+            return observer;
+        }
+        observer.Status = [this](const std::string& text) {
+            status_ = text;
+            Draw();
+        };
+        observer.ShowProgress = [this](int steps) {
+            total_ = steps;
+            done_ = 1;
+            Draw();
+        };
+        observer.StepProgress = [this] {
+            if (done_ < total_) {
+                ++done_;
+            }
+            Draw();
+        };
+        return observer;
+    }
+
+    void Clear() {
+        if (shown_ && drawn_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            drawn_ = false;
+        }
+    }
+
+  private:
+    void Draw() {
+        std::fprintf(stderr, "\r\033[K%s", status_.c_str());
+        if (total_ > 0) {
+            std::fprintf(stderr, " %d/%d", done_, total_);
+        }
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+    bool shown_;
+    bool drawn_ = false;
+    std::string status_;
+    int total_ = 0;
+    int done_ = 0;
+};
+
+// Everything one run of the tool holds.
+class TCliSession {
+  public:
+    TCliSession(const TCliOptions& options, std::string& out, std::string& err)
+        : options_(options), out_(out), err_(err) {}
+
+    int Run() {
+        const int opened = OpenSettings();
+        if (opened != kExitOk) {
+            return opened;
+        }
+        backend_ = MakeBackend(options_.Backend);
+        if (!backend_.error.empty()) {
+            err_ = backend_.error;
+            return kExitUsage;
+        }
+        std::string setupText;
+        if (options_.Command == "update" && !ReadFile(options_.SetupFile, setupText)) {
+            err_ = "Cannot read " + options_.SetupFile;
+            return kExitUsage;
+        }
+        media_ = std::make_unique<TMediaUSB>(*backend_.driver);
+        if (!FindDevice()) {
+            err_ = kNoDevice;
+            return kExitNoDevice;
+        }
+        CreateTasks();
+        if (options_.Command == "identify") {
+            return Identify();
+        }
+        if (options_.Command == "retrieve") {
+            return RetrieveAndPrint();
+        }
+        return Update(setupText);
+    }
+
+  private:
+    int OpenSettings() {
+        const std::string setupFolder = ProductSetupFolder(kProductFolder);
+        dataFolder_ = ProductDataFolder(kProductFolder);
+        SetLogPath(dataFolder_ + "/OutputLog.txt");
+        settings_ = std::make_unique<TQuorvaneSettings>(
+            setupFolder, setupFolder + "/" + kSettingsFile, setupFolder + "/" + kOlderSettingsFile);
+        const std::string error = settings_->OpenSettings();
+        if (!error.empty()) {
+            err_ = error;
+            return kExitFailed;
+        }
+        SetLoggingOn(settings_->ReadDebugLog());
+        BuildWorkingEngrTable(setupFolder);
+        SetTempDisplayUnit(settings_->ReadTempUnits());
+        radioType_ = options_.RadioType.value_or(settings_->ReadRadioType());
+        operationSettings_ = ReadOperationSettings(*settings_);
+        return kExitOk;
+    }
+
+    bool FindDevice() {
+        TFindUSBTask find(*media_);
+        find.SetBaudRate(settings_->ReadBaud());
+        for (int step = 0; step < kDetectionSteps && !find.Found(); ++step) {
+            bool done = false;
+            find.Step(done);
+        }
+        deviceType_ = find.DeviceKind();
+        return find.Found();
+    }
+
+    void CreateTasks() {
+        retrieveTask_ = std::make_unique<TCmdRespTask>(*media_);
+        updateTask_ = std::make_unique<TCmdRespTask>(*media_);
+        SelectRadioTask(radio_, radioType_, *media_, {retrieveTask_.get(), updateTask_.get()});
+        retrieveTask_->SetRadioTask(radio_.get());
+        updateTask_->SetRadioTask(radio_.get());
+        operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
+        operations_->SetObserver(progress_.Observer());
+    }
+
+    TRetrieveRequest RetrieveRequest() const {
+        TRetrieveRequest request;
+        request.DeviceType = deviceType_;
+        request.RadioType = radioType_;
+        request.Settings = operationSettings_;
+        return request;
+    }
+
+    // The text shown for a failed operation, as the window would show it.
+    std::string Shown(const std::string& error, bool taskError) const {
+        return taskError ? ExplainTaskError(deviceType_, error) : error;
+    }
+
+    int Identify() {
+        operations_->StartIdentify(RetrieveRequest());
+        RunTaskToEnd(*retrieveTask_);
+        progress_.Clear();
+        const TRetrieveOutcome& outcome = operations_->LastRetrieve();
+        if (!outcome.Succeeded) {
+            err_ = Shown(outcome.Error, outcome.TaskError);
+            return kExitFailed;
+        }
+        out_ = IdentityJson(outcome.Facts, deviceType_);
+        return kExitOk;
+    }
+
+    int Retrieve(TSensorSetup& setup) {
+        operations_->StartRetrieve(RetrieveRequest());
+        RunTaskToEnd(*retrieveTask_);
+        progress_.Clear();
+        const TRetrieveOutcome& outcome = operations_->LastRetrieve();
+        if (!outcome.Succeeded) {
+            err_ =
+                Shown(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
+            return kExitFailed;
+        }
+        if (!outcome.CcxWarning.empty()) {
+            err_ = outcome.CcxWarning;
+        }
+        setup = outcome.Setup;
+        return kExitOk;
+    }
+
+    int RetrieveAndPrint() {
+        TSensorSetup setup;
+        const int status = Retrieve(setup);
+        if (status == kExitOk) {
+            out_ = SensorSetupToJson(setup);
+        }
+        return status;
+    }
+
+    int Update(const std::string& setupText) {
+        TSensorSetup setup;
+        const int retrieved = Retrieve(setup);
+        if (retrieved != kExitOk) {
+            return retrieved;
+        }
+        const std::string jsonError = SensorSetupFromJson(setupText, setup);
+        if (!jsonError.empty()) {
+            err_ = options_.SetupFile + ": " + jsonError;
+            return kExitUsage;
+        }
+        TUpdateRequest request;
+        request.DeviceType = deviceType_;
+        request.RadioType = radioType_;
+        request.Settings = operationSettings_;
+        request.Setup = setup;
+        request.DataFolder = dataFolder_;
+        request.LoginPassword = options_.Password;
+        const std::string refused = operations_->StartUpdate(request);
+        if (!refused.empty()) {
+            err_ = refused;
+            return kExitUsage;
+        }
+        RunTaskToEnd(*updateTask_);
+        progress_.Clear();
+        const TUpdateOutcome& outcome = operations_->LastUpdate();
+        if (!outcome.Succeeded) {
+            err_ =
+                Shown(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError);
+            return kExitFailed;
+        }
+        out_ = outcome.Message + "\n";
+        return kExitOk;
+    }
+
+    const TCliOptions& options_;
+    std::string& out_;
+    std::string& err_;
+    std::unique_ptr<TQuorvaneSettings> settings_;
+    TOperationSettings operationSettings_;
+    std::string dataFolder_;
+    TBackend backend_;
+    std::unique_ptr<TMediaUSB> media_;
+    std::unique_ptr<TCmdRespTask> retrieveTask_;
+    std::unique_ptr<TCmdRespTask> updateTask_;
+    std::unique_ptr<TModemTask> radio_;
+    std::unique_ptr<TSensorOperations> operations_;
+    TProgressLine progress_;
+    TDeviceType deviceType_ = TDeviceType::None;
+    int radioType_ = 1;
+};
+
+}  // namespace
+
+int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err) {
+    TCliSession session(options, out, err);
+    return session.Run();
+}

@@ -1,0 +1,37 @@
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+
+#include "cli_options.h"
+#include "cli_session.h"
+#include "core/product.h"
+
+namespace {
+// Standard error carries the tool's own messages only: the libraries' debugger traces stay out.
+void DropDebugTraces(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
+}  // namespace
+
+// quorvane-cli: Retrieve and Update without a window.
+int main(int argc, char* argv[]) {
+    qInstallMessageHandler(DropDebugTraces);
+    QCoreApplication application(argc, argv);
+    SetProduct({"Quorvane", "quorvane-cli", kProgramVersion});
+    TCliOptions options;
+    const std::string usageError = ParseCliOptions(argc, argv, options);
+    if (!usageError.empty()) {
+        std::fprintf(stderr, "quorvane-cli: %s\n%s", usageError.c_str(), kCliUsage);
+        return kExitUsage;
+    }
+    std::string out;
+    std::string err;
+    const int status = RunCliCommand(options, out, err);
+    std::fputs(out.c_str(), stdout);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+    }
+    return status;
+}
