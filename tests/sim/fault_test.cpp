@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "sim_wire.h"
+
+namespace {
+
+TScenario WithFault(const char* base, TSimFaultKind kind, TSimFaultTarget target, int count = 1,
+                    int after = 0, double probability = 1.0) {
+    TScenario s = TSimWire::Preset(base);
+    TSimFault fault;
+    fault.kind = kind;
+    fault.target = target;
+    fault.count = count;
+    fault.after = after;
+    fault.probability = probability;
+    s.faults = {fault};
+    return s;
+}
+
+std::string Value(const std::string& reply, const std::string& name) {
+    const size_t at = reply.find("\n" + name + "=");
+    if (at == std::string::npos) {
+        return "<missing>";
+    }
+    const size_t start = at + name.size() + 2;
+    return reply.substr(start, reply.find("\r\n", start) - start);
+}
+
+TEST(Faults, BoardReplyFaultsHitOnceThenTheBoardRecovers) {
+    struct TCase {
+        TSimFaultKind kind;
+        const char* expectRaw;  // what the faulty exchange shows on the wire
+    };
+    const TCase cases[] = {
+        {TSimFaultKind::BadCrc, "%%D0330CAF7240\r"},
+        {TSimFaultKind::DropReply, ""},
+        {TSimFaultKind::TruncateReply, "%%D0330"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FaultKindName(c.kind));
+        TSimWire wire(WithFault("no-radio", c.kind, TSimFaultTarget::Board));
+        EXPECT_EQ(wire.Exchange(BoardFrame("D0"), "\r", 500), c.expectRaw);
+        EXPECT_EQ(wire.Board("D0"), "D0330CAF");
+        EXPECT_EQ(wire.Sensor().State()["faults"].toArray().size(), 1);
+    }
+}
+
+TEST(Faults, StrayBytesAndSlowReplies) {
+    TSimWire stray(WithFault("no-radio", TSimFaultKind::StrayBytes, TSimFaultTarget::Board));
+    const std::string noisy = stray.Exchange(BoardFrame("D0"), "\r", 500);
+    EXPECT_EQ(noisy.size(), 3 + BoardFrame("D0330CAF").size());
+    EXPECT_EQ(noisy.substr(3), BoardFrame("D0330CAF"));
+
+    TScenario s = WithFault("no-radio", TSimFaultKind::SlowReply, TSimFaultTarget::Board);
+    s.faults[0].delayMs = 3000;
+    TSimWire slow(s);
+    EXPECT_EQ(slow.Exchange(BoardFrame("D0"), "\r", 2000), "");
+    EXPECT_EQ(slow.Collect(1500, "\r"), BoardFrame("D0330CAF"));
+}
+
+TEST(Faults, RadioFaults) {
+    TSimWire garbled(
+        WithFault("wifi-temperature", TSimFaultKind::GarbleEcho, TSimFaultTarget::Radio, 1, 1));
+    ASSERT_TRUE(garbled.EnterCommandMode());  // its "\r" echo is the first, left alone
+    EXPECT_EQ(garbled.Radio("ver").substr(0, 4), "Ver\r");
+    EXPECT_EQ(garbled.Radio("ver").substr(0, 4), "ver\r");
+
+    TSimWire dropped(
+        WithFault("wifi-temperature", TSimFaultKind::DropReply, TSimFaultTarget::Radio, 1, 2));
+    ASSERT_TRUE(dropped.EnterCommandMode());  // "CMD" and the prompt come through
+    EXPECT_EQ(dropped.Radio("ver"), "ver\r");
+
+    TSimWire deaf(
+        WithFault("wifi-temperature", TSimFaultKind::NoCommandMode, TSimFaultTarget::Radio, -1));
+    EXPECT_FALSE(deaf.EnterCommandMode());
+    EXPECT_FALSE(deaf.EnterCommandMode());
+}
+
+TEST(Faults, NetworkFaults) {
+    TSimWire never(
+        WithFault("wifi-temperature", TSimFaultKind::NoAssociation, TSimFaultTarget::Radio, -1));
+    ASSERT_TRUE(never.EnterCommandMode());
+    never.Time().Advance(5000);
+    EXPECT_EQ(Value(never.Radio("show net"), "Assoc"), "FAIL");
+
+    TSimWire noDhcp(
+        WithFault("wifi-temperature", TSimFaultKind::DhcpFails, TSimFaultTarget::Radio, -1));
+    ASSERT_TRUE(noDhcp.EnterCommandMode());
+    noDhcp.Time().Advance(5000);
+    const std::string net = noDhcp.Radio("show net");
+    EXPECT_EQ(Value(net, "Assoc"), "OK");
+    EXPECT_EQ(Value(net, "Auth"), "OK");
+    EXPECT_EQ(Value(net, "DHCP"), "FAIL");
+    EXPECT_EQ(Value(noDhcp.Radio("get ip"), "IP"), "0.0.0.0:6767");
+}
+
+TEST(Faults, CablePulledInTheMiddleOfAnExchange) {
+    TSimWire wire(WithFault("no-radio", TSimFaultKind::PullCable, TSimFaultTarget::Any, 1, 2));
+    EXPECT_EQ(wire.Board("D0"), "D0330CAF");
+    EXPECT_EQ(wire.Board("B0").substr(0, 2), "54");
+    EXPECT_TRUE(wire.Write(BoardFrame("A0")));
+    uint32_t waiting = 0;
+    EXPECT_EQ(wire.Driver().GetQueueStatus(wire.Handle(), waiting), ft::kIoError);
+    EXPECT_FALSE(wire.Present());
+}
+
+TEST(Faults, SameSeedSameFaults) {
+    auto pattern = [](uint32_t seed) {
+        TScenario s =
+            WithFault("no-radio", TSimFaultKind::DropReply, TSimFaultTarget::Board, -1, 0, 0.5);
+        s.seed = seed;
+        TSimWire wire(s);
+        std::string seen;
+        for (int i = 0; i < 24; ++i) {
+            seen += wire.Board("D0").empty() ? 'x' : '.';
+        }
+        return seen;
+    };
+    EXPECT_EQ(pattern(7), pattern(7));
+    EXPECT_NE(pattern(7), pattern(8));
+    EXPECT_NE(pattern(7).find('x'), std::string::npos);
+    EXPECT_NE(pattern(7).find('.'), std::string::npos);
+}
+
+}  // namespace
