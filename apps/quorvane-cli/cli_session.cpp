@@ -20,6 +20,7 @@
 #include "frontend/ops/task_error.h"
 #include "frontend/ops/task_runner.h"
 #include "model/engr_units.h"
+#include "model/radio_type.h"
 #include "model/setup_json.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
@@ -253,6 +254,10 @@ class TCliSession {
         const int retrieved = Retrieve(setup);
         if (retrieved != kExitOk) {
             return retrieved;
+        }
+        if (radio_->RadioTypeCode() != rtWifi) {
+            // The Retrieve left a Digi modem in command mode; the Update starts with the board.
+            radio_->ExitCommandMode();
         }
         const std::string jsonError = SensorSetupFromJson(setupText, setup);
         if (!jsonError.empty()) {

@@ -20,6 +20,10 @@
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
 
+inline int Int(const QJsonValue& value) {
+    return value.toInt();
+}
+
 // The radio type a technician picks for a simulated sensor.
 inline int RadioTypeOf(const TScenario& scenario) {
     switch (scenario.radio) {

@@ -7,14 +7,6 @@
 #include "model/hex_fields.h"
 #include "operations_fixture.h"
 
-namespace {
-
-int Int(const QJsonValue& value) {
-    return value.toInt();
-}
-
-}  // namespace
-
 TEST_F(OperationsTest, RetrieveDecodesEveryScenarioFamily) {
     struct Case {
         const char* scenario;

@@ -1,0 +1,149 @@
+#include "model/codecs/radio_update.h"
+#include "operations_fixture.h"
+
+namespace {
+
+// The scenario with one fault added.
+TScenario WithFault(const std::string& name, TSimFaultKind kind, TSimFaultTarget target,
+                    int after) {
+    TScenario scenario;
+    EXPECT_EQ(LoadScenario(name, scenario), "");
+    TSimFault fault;
+    fault.kind = kind;
+    fault.target = target;
+    fault.after = after;
+    scenario.faults.push_back(fault);
+    return scenario;
+}
+
+}  // namespace
+
+TEST_F(OperationsTest, UpdateRefusesBrokenValuesBeforeStarting) {
+    Load("wifi-temperature");
+    const TRetrieveOutcome before = Retrieve();
+    ASSERT_TRUE(before.Succeeded) << before.Error;
+    TSensorSetup setup = before.Setup;
+    setup.Network.SSID = "";
+    EXPECT_EQ(Update(setup), "Must specify SSID!");
+    EXPECT_EQ(Log().find("Update Start"), std::string::npos);
+}
+
+TEST_F(OperationsTest, UpdateOfAnotherKindIsRefusedByTheSensor) {
+    Load("wifi-temperature");
+    TSensorSetup setup = Retrieve().Setup;
+    setup.SensorKind.Kind = skHumidityTemperature;
+    setup.SensorKind.EngEnum2 = 61;
+    ASSERT_EQ(Update(setup), "");
+    const TUpdateOutcome& outcome = ops_.LastUpdate();
+    EXPECT_FALSE(outcome.Succeeded);
+    EXPECT_TRUE(outcome.TaskError);
+    EXPECT_EQ(outcome.Error,
+              "\"Temperature\": Sensor Type Mismatch: must do a Retrieve or use a sensor of the "
+              "same kind!");
+    EXPECT_EQ(Int(State()["board"].toObject()["transmitPeriod"]), 300);
+}
+
+TEST_F(OperationsTest, EnterpriseNeedsTheNewerRadioFirmware) {
+    Load("wifi-v13");
+    TSensorSetup setup = Retrieve().Setup;
+    setup.Network.AuthenType = atWPA2Enterprise;
+    setup.Network.UserName = "tech";
+    setup.Network.Phrase = "secret";
+    setup.Network.IsDynamic = false;
+    setup.Network.StaticIP = "10.1.1.5";
+    setup.Network.SubnetMask = "255.255.0.0";
+    setup.Network.Gateway = "10.1.1.1";
+    ASSERT_EQ(Update(setup), "");
+    EXPECT_EQ(ops_.LastUpdate().Error, kEnterpriseNotSupported);
+    EXPECT_NE(Log().find("Update Error " + std::string(kEnterpriseNotSupported)),
+              std::string::npos);
+}
+
+TEST_F(OperationsTest, FailuresOnTheLineEndTheOperationWithTheEngineText) {
+    struct Case {
+        const char* name;
+        TSimFaultKind kind;
+        TSimFaultTarget target;
+        int after;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"cable pulled", TSimFaultKind::PullCable, TSimFaultTarget::Any, 12,
+         "USB Programmer Error"},
+        {"sensor stops answering", TSimFaultKind::DropReply, TSimFaultTarget::Board, 3, "Timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        media_.Close();
+        driver_.Pull(device_);
+        Load(WithFault("wifi-temperature", c.kind, c.target, c.after));
+        const TRetrieveOutcome outcome = Retrieve();
+        EXPECT_FALSE(outcome.Succeeded);
+        EXPECT_TRUE(outcome.TaskError);
+        EXPECT_NE(outcome.Error.find(c.error), std::string::npos) << outcome.Error;
+        EXPECT_NE(Log().find("Retrieve Error "), std::string::npos);
+    }
+}
+
+TEST_F(OperationsTest, BeaconDigiCounterAndExtendedUpdates) {
+    Reload("wifi-beacon");
+    TSensorSetup beacon = Retrieve().Setup;
+    beacon.CounterDirection = false;
+    beacon.CounterPower = true;
+    ASSERT_EQ(Update(beacon), "");
+    ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
+    EXPECT_EQ(Block("E0").substr(0, 2), "0A");
+
+    Reload("digi-xsc");
+    TSensorSetup digi = Retrieve().Setup;
+    // The modem stays in command mode after the Retrieve until its own time-out.
+    clock_.Advance(11000);
+    digi.TransmitPeriod = 900;
+    ASSERT_EQ(Update(digi), "");
+    ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
+    const QJsonObject modem = State()["digi"].toObject()["saved"].toObject();
+    EXPECT_EQ(modem["DT"].toString(), "0505");
+    EXPECT_EQ(modem["HP"].toString(), "5");
+    EXPECT_EQ(Int(State()["board"].toObject()["transmitPeriod"]), 900);
+
+    Reload("wifi-counter");
+    TSensorSetup counter = Retrieve().Setup;
+    counter.CounterGroupTimeout = 1.5;
+    counter.CounterDirection = false;
+    ASSERT_EQ(Update(counter), "");
+    ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
+    EXPECT_EQ(Block("E0"), "0230");
+    EXPECT_DOUBLE_EQ(Retrieve().Setup.CounterGroupTimeout, 1.5);
+
+    Reload("wifi-extended-dual-fb");
+    TSensorSetup extended = Retrieve().Setup;
+    ASSERT_TRUE(ops_.LastRetrieve().Succeeded) << ops_.LastRetrieve().Error;
+    EXPECT_EQ(extended.AdvancedSetup.ChannelDesc[0].substr(0, 3), "Air");
+    extended.AdvancedSetup.SensorDesc = "Kühlraum 2";
+    extended.AdvancedSetup.ChannelName[1] = "Back";
+    ASSERT_EQ(Update(extended), "");
+    ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
+    const TSensorSetup after = Retrieve().Setup;
+    EXPECT_EQ(after.AdvancedSetup.SensorDesc.substr(0, 11), "Kühlraum 2");
+    EXPECT_EQ(after.AdvancedSetup.ChannelName[1].substr(0, 4), "Back");
+}
+
+TEST_F(OperationsTest, CcxUpdateSwitchesTheBootImage) {
+    settings_.Codec.EnableCCX = true;
+    settings_.Codec.UseDisplayCCX = true;
+    Load("wifi-ccx");
+    TSensorSetup setup = Retrieve().Setup;
+    ASSERT_TRUE(ops_.LastRetrieve().Succeeded) << ops_.LastRetrieve().Error;
+    ASSERT_TRUE(setup.SensorKind.IsCCXSupported);
+    setup.Network.UseCCX = true;
+    setup.Network.CCXTransmitPeriod = 600;
+    setup.Network.CCXChannelMask = 0x421;
+    setup.Network.CCXDataRate = 8;
+    ASSERT_EQ(Update(setup), "");
+    ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
+    EXPECT_EQ(Int(State()["wifi"].toObject()["bootImage"]), 3);
+    EXPECT_NE(Log().find("*** set boot image to 3  ***"), std::string::npos);
+    const TRetrieveOutcome after = Retrieve();
+    EXPECT_TRUE(after.Setup.Network.UseCCX);
+    EXPECT_EQ(after.CcxWarning, "");
+}
