@@ -227,14 +227,16 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
             ++index_;
             return;
         case TDirective::ModemData:
+            // Without a connection the radio stays in command mode; the item still counts
+            // as a step for the owner's progress.
             if (radioConnected_ || !variant_.rawDataNeedsConnection) {
                 error = Radio().ExitCommandMode();
                 if (!error.empty()) {
                     failItem(error);
                     return;
                 }
-                Announce(this, word);
             }
+            Announce(this, word);
             ++index_;
             return;
         case TDirective::ModemCmd:

@@ -282,8 +282,8 @@ TEST_F(ScriptRunner, NoConnectionSkipsRawDataButAnnouncesIt) {
     EXPECT_TRUE(peer_.Received().empty());
     EXPECT_EQ(radio_.CountOf("ExitCommandMode"), 0);
     EXPECT_TRUE(task_.Responses().empty());
-    EXPECT_EQ(steps_,
-              (std::vector<std::string>{"", "connect", "MODEMWAITCNT", "raw", "!SHOWMSG end"}));
+    EXPECT_EQ(steps_, (std::vector<std::string>{"", "connect", "MODEMWAITCNT", "raw", "2MODEMDATA",
+                                                "!SHOWMSG end"}));
 
     // Without the "1" the same radio fails the task with its own text.
     Start();
