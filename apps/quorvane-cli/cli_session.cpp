@@ -34,6 +34,8 @@ constexpr const char* kOlderSettingsFile = "quorvane.INI";
 constexpr const char* kNoDevice = "No USB Programmer or device connected!";
 // Each detection step tries one device kind; two rounds over the kinds find any cable.
 constexpr int kDetectionSteps = 8;
+constexpr int kReadTimeoutMs = 20;
+constexpr int kWriteTimeoutMs = 1000;
 
 std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
     const TSensorKindInfo& k = facts.Identity;
@@ -184,6 +186,11 @@ class TCliSession {
             find.Step(done);
         }
         deviceType_ = find.DeviceKind();
+        if (find.Found()) {
+            // Reads take what the line holds at once; a short read time-out lets the serial
+            // backend fetch bytes that wait in the kernel instead of returning none.
+            media_->SetTimeouts(kReadTimeoutMs, kWriteTimeoutMs);
+        }
         return find.Found();
     }
 

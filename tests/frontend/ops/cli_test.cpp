@@ -1,0 +1,159 @@
+// quorvane-cli as a technician runs it: real time, a simulated sensor or sensor-sim on a
+// pseudo-terminal, Quorvane's setup and data folders in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include "core/temp_folder.h"
+
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+  protected:
+    TRun Cli(const QStringList& arguments, int timeoutMs = 60000) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUORVANE_SETUP_DIR", QString::fromStdString(folder_.File("setup")));
+        environment.insert("QUORVANE_DATA_DIR", QString::fromStdString(folder_.File("data")));
+        process.setProcessEnvironment(environment);
+        process.start(QUORVANE_CLI_EXE, arguments);
+        process.closeWriteChannel();
+        TRun run;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "quorvane-cli did not end: " << arguments.join(' ').toStdString();
+            return run;
+        }
+        run.status = process.exitCode();
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const std::string path = folder_.File(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    static QJsonObject Json(const std::string& text) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    }
+
+    TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(CliTest, UsageErrorsAndNoDevice) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "no command given"},
+        {{"fly"}, 2, "unknown command \"fly\""},
+        {{"--radio", "fm", "retrieve"}, 2, "unknown radio type \"fm\""},
+        {{"update"}, 2, "update needs one setup file"},
+        {{"--port", "/a", "--simulate", "b", "retrieve"}, 2, "cannot be used together"},
+        {{"--simulate", "no-such-scenario", "retrieve"}, 2, ""},
+        {{"--port", "/nonexistent/tty", "identify"}, 3, "No USB Programmer or device connected!"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Cli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString() << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(CliTest, RetrieveAndSetupFileChecksOnASimulatedSensor) {
+    const TRun retrieve = Cli({"--simulate", "wifi-temperature", "retrieve"});
+    ASSERT_EQ(retrieve.status, 0) << retrieve.err;
+    const QJsonObject setup = Json(retrieve.out);
+    EXPECT_EQ(setup["TransmitPeriod"].toInt(), 300);
+    EXPECT_EQ(setup["Network"].toObject()["SSID"].toString(), "PlantFloor");
+    EXPECT_EQ(setup["SensorKind"].toObject()["Kind"].toInt(), 3);
+    const std::string log = TempFolder::Read(folder_.File("data/OutputLog.txt"));
+    EXPECT_NE(log.find("Retrieve Finished"), std::string::npos);
+
+    const TRun notJson =
+        Cli({"--simulate", "wifi-temperature", "update", WriteFile("a.json", "{\"Trans").c_str()});
+    EXPECT_EQ(notJson.status, 2);
+    const TRun badValue = Cli({"--simulate", "wifi-temperature", "update",
+                               WriteFile("b.json", "{\"TransmitPeriod\": 601}").c_str()});
+    EXPECT_EQ(badValue.status, 2);
+    EXPECT_EQ(badValue.err, "Must select a Transmit Period!\n");
+}
+
+TEST_F(CliTest, FailuresEndWithTheErrorTextShownToTheUser) {
+    const std::string silentBoard = WriteFile(
+        "silent.json",
+        R"({"base": "wifi-temperature", "faults": [{"kind": "drop-reply", "target": "board"}]})");
+    const TRun silent = Cli({"--simulate", silentBoard.c_str(), "retrieve"});
+    EXPECT_EQ(silent.status, 1);
+    EXPECT_EQ(silent.err,
+              "Sensor is possibly powered off or does not support this radio type!\r\nPlease "
+              "disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect USB "
+              "Programmer\r\nor check radio type.\n");
+
+    const std::string pulled = WriteFile(
+        "pulled.json",
+        R"({"base": "wifi-temperature", "faults": [{"kind": "pull-cable", "after": 12}]})");
+    const TRun cable = Cli({"--simulate", pulled.c_str(), "retrieve"});
+    EXPECT_EQ(cable.status, 1);
+    EXPECT_NE(cable.err.find("USB Programmer Error"), std::string::npos) << cable.err;
+}
+
+// sensor-sim keeps its state between runs of the tool: an Update changes it and a Retrieve
+// reads the change back.
+TEST_F(CliTest, UpdateThroughAPseudoTerminal) {
+    const std::string link = folder_.File("ttyQV");
+    const std::string state = folder_.File("state.json");
+    QProcess sim;
+    sim.start(SENSOR_SIM_EXE,
+              {"--scenario", "wifi-temperature", "--link", QString::fromStdString(link),
+               "--state-out", QString::fromStdString(state)});
+    for (int i = 0; i < 100 && !QFile::exists(QString::fromStdString(link)); ++i) {
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(link))) << "sensor-sim did not start";
+
+    const std::string edited = WriteFile(
+        "edit.json",
+        R"({"TransmitPeriod": 900, "Network": {"SSID": "Line 2", "Phrase": "new secret"}})");
+    const TRun update = Cli({"--port", link.c_str(), "--radio", "wifi", "update", edited.c_str()});
+    EXPECT_EQ(update.status, 0) << update.err;
+    EXPECT_EQ(update.out, "Configured!\n");
+    const TRun retrieve = Cli({"--port", link.c_str(), "retrieve"});
+    ASSERT_EQ(retrieve.status, 0) << retrieve.err;
+    const QJsonObject setup = Json(retrieve.out);
+    EXPECT_EQ(setup["TransmitPeriod"].toInt(), 900);
+    EXPECT_EQ(setup["Network"].toObject()["SSID"].toString(), "Line 2");
+    EXPECT_EQ(setup["Network"].toObject()["Phrase"].toString(), "new secret");
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(10000));
+    QFile file(QString::fromStdString(state));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject dump = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(dump["board"].toObject()["transmitPeriod"].toInt(), 900);
+    EXPECT_EQ(dump["wifi"].toObject()["saved"].toObject()["wlan.ssid"].toString(), "Line 2");
+    const std::string updateLog = TempFolder::Read(folder_.File("data/UpdateLog.txt"));
+    EXPECT_NE(updateLog.find(",Temperature,D0330CAF,4.41,"), std::string::npos) << updateLog;
+}
