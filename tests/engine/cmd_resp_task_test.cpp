@@ -446,3 +446,55 @@ TEST_F(ScriptRunner, RunsFromTheTaskPump) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carbelin's build of the runner: raw data regardless of a connection, only "Did not connect"
+// tolerated, a shorter connection wait.
+class CarbelinRunner : public ScriptRunner {};
+
+TEST_F(CarbelinRunner, VariantSettings) {
+    TCmdRespTask carbelin(media_, CarbelinVariant());
+    carbelin.SetRadioTask(&radio_);
+    EXPECT_EQ(carbelin.connectWaitMs, 5000);
+    struct Case {
+        const char* item;
+        bool connects;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"MODEMWAITCNT 1", false, "finished"},
+        {"MODEMWAITCNT", false, "error: Command - MODEMWAITCNT: Did not connect"},
+        {"MODEMWAITCNT 1", true, "finished"},
+    };
+    peer_.On("K 1\r\n", "OK\r", 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        radio_.connects = c.connects;
+        radio_.calls.clear();
+        carbelin.Reset(true);
+        std::string outcome;
+        carbelin.OnTaskError = [&](TCmdRespTask&, const std::string& e) {
+            outcome = "error: " + e;
+        };
+        carbelin.OnTaskFinished = [&](TCmdRespTask&) { outcome = "finished"; };
+        TCmdScript script;
+        script.push_back(NewCmdInfo(c.item, false, cmdkind::kDirective, 0, 0));
+        script.push_back(NewCmdInfo("K 1\r\n", false, cmdkind::kRawData, 0, 600));
+        script.push_back(NewCmdInfo("2MODEMDATA", false, cmdkind::kDirective, 0, 0));
+        carbelin.SetScript(std::move(script));
+        for (int i = 0; i < 20 && carbelin.State() != TCmdRespTask::kEnded; ++i) {
+            bool done = false;
+            carbelin.Step(done);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(radio_.CountOf("WaitForConnection 5000"), 1);
+        if (std::string(c.outcome) == "finished") {
+            // Raw data and leaving command mode do not wait for a connection.
+            EXPECT_EQ(carbelin.Responses(), (std::vector<std::string>{"OK\r"}));
+            EXPECT_EQ(radio_.CountOf("ExitCommandMode"), 1);
+        }
+    }
+}
+
+}  // namespace

@@ -197,6 +197,48 @@ TEST_F(VirtualSensorRun, FaultsAreRetriedOrReported) {
     }
 }
 
+TEST_F(VirtualSensorRun, RandomFaultsNeverHangTheEngine) {
+    const TSimFaultKind kinds[] = {TSimFaultKind::BadCrc,        TSimFaultKind::DropReply,
+                                   TSimFaultKind::TruncateReply, TSimFaultKind::StrayBytes,
+                                   TSimFaultKind::GarbleEcho,    TSimFaultKind::SlowReply};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        Load("wifi-temperature", [&](TScenario& s) {
+            s.seed = seed;
+            for (TSimFaultKind kind : kinds) {
+                TSimFault fault;
+                fault.kind = kind;
+                fault.probability = 0.15;
+                fault.delayMs = 400;
+                s.faults.push_back(fault);
+            }
+        });
+        Run(WifiScript());
+        // Either the retries got through, or the task ended with a reported error.
+        EXPECT_EQ(task_->State(), TCmdRespTask::kEnded);
+        EXPECT_FALSE(outcome_.empty());
+        EXPECT_LT(elapsedMs_, 120000);
+        if (outcome_ == "finished") {
+            EXPECT_EQ(task_->SensorVersion(), scenario_.identity);
+            EXPECT_EQ(Response("%%A0=").size(), 5u + 18u);
+        }
+        driver_.Pull(deviceId_);
+    }
+}
+
+TEST_F(VirtualSensorRun, RadioFoundAtTheOtherRateIsReset) {
+    Load("wifi-9600");
+    Run({Item("2MODEMCMDBAUD", cmdkind::kDirective), Item("!SHOWMSG found", cmdkind::kDirective)},
+        false, [](TCmdRespTask& task) { task.skipRadioSearch = true; });
+    EXPECT_EQ(outcome_, "finished");
+    EXPECT_EQ(media_->BaudRate(), 19200);
+    // After its reboot the radio speaks 19200 bit/s.
+    Run({Item("2MODEMCMD", cmdkind::kDirective), Item("get mac", cmdkind::kRadio, 500, true)},
+        false, [](TCmdRespTask& task) { task.skipRadioSearch = true; });
+    EXPECT_EQ(outcome_, "finished");
+    EXPECT_TRUE(StartsWith(Response("Mac Addr="), "Mac Addr=")) << Response("Mac Addr=");
+}
+
 TEST_F(VirtualSensorRun, CablePulledInTheMiddleOfAScript) {
     for (int after : {2, 6, 10}) {
         SCOPED_TRACE(after);

@@ -1,6 +1,7 @@
 #include "engine/wifi_modem_task.h"
 
 #include "core/text_utils.h"
+#include "engine/cmd_resp_task.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -416,6 +417,25 @@ TEST_F(WifiRadio, FactoryResetStopsAtTheFirstFailure) {
     peer_.On("factory RESET\r", "factory RESET\r\r\nSet Factory Defaults\r\n<4.41> ", 5);
     EXPECT_EQ(radio_.FactoryReset(), "Timeout");  // "set sys sleep 6" is not answered
     EXPECT_EQ(peer_.CountOf("set u b 19200\r"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WifiRadio, SilentBoardGivesTheLineBackToTheRadio) {
+    TCmdRespTask task(media_);
+    task.SetRadioTask(&radio_);
+    task.Reset(true);
+    // The radio goes quiet at once; the board never answers.
+    EXPECT_EQ(task.EnterSensorMode(), "Sensor mode failed: Timeout");
+    EXPECT_EQ(peer_.CountOf("set uart tx 0\r"), 1);
+    EXPECT_EQ(peer_.CountOf("set uart tx 1\r"), 3);  // the quick form, unanswered
+    EXPECT_EQ(task.SensorVersion(), "");
+
+    // A radio that keeps talking cannot be silenced.
+    peer_.On("set uart tx 0\r", "set uart tx 0\r\r\nAOK\r\n<4.41> ", 5);
+    EXPECT_EQ(task.EnterSensorMode(), "Sensor mode failed: Sensor mode failed");
 }
 
 }  // namespace
