@@ -74,6 +74,7 @@ TEST_F(LineExchange, TimeOutWaitsEveryAttemptPlusPause) {
     }
     EXPECT_EQ(peer_.CountOf("x\r"), 1 + 2 + 4);
     EXPECT_GE(LogCount("Error> Timeout"), 7);
+    EXPECT_EQ(LogCount("Cmd4> x\r"), 1);  // every attempt is logged with its number
 }
 
 TEST_F(LineExchange, NoAttemptsIsATimeOutWithoutSending) {
