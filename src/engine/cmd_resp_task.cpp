@@ -183,7 +183,8 @@ void TCmdRespTask::ExecuteItem(const void* sender) {
         Finish();
         return;
     }
-    const TCmdInfo& item = *script_[static_cast<size_t>(index_)];
+    // A copy: notifications called while the item runs may replace the script.
+    const TCmdInfo item = *script_[static_cast<size_t>(index_)];
     const TDirective directive = FindDirective(item.Cmd);
     if (directive != TDirective::None) {
         ExecuteDirective(sender, directive, item);
