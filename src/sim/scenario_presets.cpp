@@ -58,9 +58,16 @@ TScenario WifiTemperature() {
         {"FC", "1D"},
     };
     s.radioSettings = {
-        {"wlan.ssid", "PlantFloor"}, {"wlan.auth", "4"},       {"wlan.phrase", "sensors-2024"},
-        {"wlan.join", "1"},          {"ip.dhcp", "1"},         {"ip.host", "192.168.1.10"},
-        {"ip.remote", "6767"},       {"ip.localport", "6767"},
+        {"wlan.ssid", "PlantFloor"},
+        {"wlan.auth", "4"},
+        {"wlan.phrase", "sensors-2024"},
+        {"wlan.join", "1"},
+        {"ip.dhcp", "1"},
+        {"ip.host", "192.168.1.10"},
+        {"ip.remote", "6767"},
+        {"time.address", "192.168.1.10"},
+        {"time.port", "6767"},
+        {"ip.localport", "6767"},
     };
     s.networks = {
         {"PlantFloor", "00:1a:2b:3c:4d:5e", 6, -48, "WPA2", "sensors-2024"},
@@ -108,8 +115,9 @@ std::vector<TScenario> BuildPresets() {
     s.boardId = BoardId(0x11, "E1A2B3D0", 0x00, 0x00);
     list.push_back(s);
 
-    s = Variant("wifi-beacon", "Beacon behind a beacon cable");
+    s = Variant("wifi-beacon", "Beacon behind a beacon cable (its line carries the board alone)");
     s.deviceType = TDeviceType::Beacon;
+    s.radio = TSimRadioKind::None;
     s.boardId = BoardId(0x11, "E1A2B3D4", 0x00, 0x00);
     s.blocks["E0"] = "09";
     list.push_back(s);
