@@ -1,3 +1,4 @@
+#include "model/codecs/destination_helpers.h"
 #include "model/codecs/radio_update.h"
 #include "operations_fixture.h"
 
@@ -146,4 +147,27 @@ TEST_F(OperationsTest, CcxUpdateSwitchesTheBootImage) {
     const TRetrieveOutcome after = Retrieve();
     EXPECT_TRUE(after.Setup.Network.UseCCX);
     EXPECT_EQ(after.CcxWarning, "");
+}
+
+TEST_F(OperationsTest, DestinationHelpersAskTheRadio) {
+    TScenario unresolved;
+    ASSERT_EQ(LoadScenario("wifi-temperature", unresolved), "");
+    unresolved.radioSettings["ip.host"] = "0.0.0.0";
+    for (const bool hostKnown : {true, false}) {
+        SCOPED_TRACE(hostKnown);
+        media_.Close();
+        driver_.Pull(device_);
+        if (hostKnown) {
+            Load("wifi-temperature");
+        } else {
+            Load(unresolved);
+        }
+        ASSERT_EQ(radio_->EnterCommandMode(4), "");
+        EXPECT_EQ(HostUnresolved(retrieveTask_), !hostKnown);
+        LeaveAndSleep(retrieveTask_);
+        EXPECT_NE(Log().find("Cmd1> sleep"), std::string::npos);
+    }
+    media_.Close();
+    driver_.Pull(device_);
+    EXPECT_FALSE(HostUnresolved(retrieveTask_));  // the cable is gone: no answer, no crash
 }
