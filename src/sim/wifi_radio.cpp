@@ -94,6 +94,10 @@ void TWifiRadio::Receive(const std::string& bytes, int64_t atMs) {
                 if (++dollars_ == 3) {
                     dollars_ = 0;
                     if (!port_.Strikes(TSimFaultKind::NoCommandMode, TSimFaultTarget::Radio)) {
+                        // Command mode talks back: the transmitter comes on again. Leaving
+                        // command mode ("exit") keeps it as it was, so a silenced radio stays
+                        // quiet in data mode while the board talks.
+                        txOn_ = true;
                         mode_ = TMode::Command;
                         line_.clear();
                         busyUntilMs_ = std::max(busyUntilMs_, atMs);

@@ -34,6 +34,15 @@ TEST(SharedLine, BoardIsHeardOnlyWhileTheRadioIsSilent) {
     EXPECT_NE(wire.Board("D0"), "D0330CAF");  // only the radio's echo comes back
 }
 
+TEST(SharedLine, SilencedRadioStaysQuietAfterExitUntilCommandModeAgain) {
+    TSimWire wire("wifi-temperature");
+    wire.ReachBoard();
+    EXPECT_EQ(wire.Exchange("exit\r", "\r\n", 300), "");
+    EXPECT_EQ(wire.Board("D0"), "D0330CAF");
+    ASSERT_TRUE(wire.EnterCommandMode());
+    EXPECT_NE(wire.Board("D0"), "D0330CAF");
+}
+
 TEST(SharedLine, FrameWithAWrongCheckGetsNoAnswer) {
     TSimWire wire("wifi-temperature");
     wire.ReachBoard();
