@@ -51,7 +51,6 @@ int main(int argc, char* argv[]) {
     if (app.CheckPreviousInstance(true)) {
         return 0;
     }
-    QApplication::setApplicationDisplayName("Quorvane");
 
     TMessageBoxes messages;
     THelpPages help(THelpPages::DefaultFolder());

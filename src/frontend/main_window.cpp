@@ -74,7 +74,8 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::FormCreate() {
     resize(width(), kWindowHeight);
-    QApplication::setApplicationDisplayName("Quorvane");
+    // The application title; a display name would be appended to every window caption.
+    QApplication::setApplicationName("Quorvane");
     setWindowTitle("Quorvane");
 
     dataFolder_ = ProductDataFolder(ProductFolderBaseName());
@@ -132,6 +133,12 @@ void TfrmMain::FormCreate() {
 void TfrmMain::ApplyStartupSettings() {
     (settings_->ReadTempUnits() == 1 ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
+    if (!settings_->ReadEnableEnterprise()) {
+        const int enterprise = ui_->cbAuthenType->findText("WPA2-Enterprise (PEAP)");
+        if (enterprise >= 0) {
+            ui_->cbAuthenType->removeItem(enterprise);
+        }
+    }
 }
 
 bool TfrmMain::SavedSensorSetupExists() const {
@@ -319,6 +326,7 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
         ui_->btDiscover->setEnabled(operate);
         ui_->gbNetworkSettings->setEnabled(edit);
         ui_->btAutoFind->setEnabled(edit);
+        ui_->cbAuthenType->setEnabled(edit);
     }
     ui_->gbSensor->setEnabled(edit);
 }

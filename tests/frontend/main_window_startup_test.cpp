@@ -2,6 +2,7 @@
 // first-run quick help.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,28 @@ TEST(MainWindowStartup, RetrieveFirstOnlyWithoutASavedSetup) {
               "[Settings]\r\nQuickHelp=0\r\n[Lab sensor]\r\nRadioType=1\r\n");
     TfrmMain& window = fixture.Create();
     EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+}
+
+TEST(MainWindowStartup, EnterpriseAuthenticationOnlyWhenEnabled) {
+    const QStringList personal = {"None", "WEP-128", "WPA-PSK", "WPA2-PSK"};
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"", personal},
+        {"EnableEnterprise=0\r\n", personal},
+        {"EnableEnterprise=1\r\n", personal + QStringList{"WPA2-Enterprise (PEAP)"}},
+    };
+    for (const auto& [line, items] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        WindowFixture fixture;
+        // A file that has run before keeps its own "EnableEnterprise".
+        WriteFile(SettingsPath(fixture), "[Settings]\r\nFirstTimeAt=01/02/26 10:00:00\r\n" + line);
+        TfrmMain& window = fixture.Create();
+        auto* list = window.findChild<QComboBox*>("cbAuthenType");
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->itemText(i);
+        }
+        EXPECT_EQ(shown, items);
+    }
 }
 
 TEST(MainWindowStartup, TemperatureUnitMenuFollowsTheSettings) {
