@@ -115,7 +115,13 @@ std::string ApplyJson(const QJsonObject& o, TScenario& s) {
         s.password = BytesToHex(password);
     }
     for (const auto& [key, value] : StringMap(o["memory"])) {
-        s.memory[std::stoi(key)] = value;
+        bool isNumber = false;
+        const int block = QString::fromStdString(key).toInt(&isNumber);
+        if (!isNumber || block < 0 || block > 255 || value.size() != 64 ||
+            !IsHexText(value, false)) {
+            return "memory block \"" + key + "\" needs a number 0-255 and 64 hexadecimal digits";
+        }
+        s.memory[block] = value;
     }
     if (o.contains("hasElement")) {
         s.hasElement = o["hasElement"].toBool();
@@ -182,6 +188,17 @@ std::string ApplyJson(const QJsonObject& o, TScenario& s) {
             fault.count = f["count"].toInt(-1);
             fault.delayMs = f["delayMs"].toInt(3000);
             s.faults.push_back(fault);
+        }
+    }
+    for (const auto& [field, value] :
+         {std::pair{"identity", s.identity}, std::pair{"boardId", s.boardId}}) {
+        if (!IsHexText(value, false)) {
+            return std::string(field) + " must be hexadecimal text";
+        }
+    }
+    for (const auto& [code, value] : s.blocks) {
+        if (code.size() != 2 || !IsHexText(value, false)) {
+            return "block \"" + code + "\" needs a two-character code and hexadecimal text";
         }
     }
     return {};

@@ -99,7 +99,8 @@ std::string TWifiRadio::GetIp(int64_t atMs) const {
             text += Line("Name1", WifiText(working_, "ip.name1"));
             text += Line("Name2", WifiText(working_, "ip.name2"));
         }
-        return text + Line("PROTO", "UDP,");
+        // The line the connection wait looks for ends every generation's listing.
+        return text + Line("PROTO", "UDP,") + Line("BACKUP", "0.0.0.0");
     }
     std::string host = WifiText(working_, "ip.host");
     if ((host.empty() || host == "0.0.0.0") && s.hasAddress) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
 #include <set>
 
 #include "sim_wire.h"
@@ -166,6 +168,9 @@ TEST(Scenarios, JsonFilesStartFromAPreset) {
         {R"({"base": "nothing"})", "unknown base scenario \"nothing\""},
         {R"({"radio": "carrier-pigeon"})", "unknown radio \"carrier-pigeon\""},
         {R"({"faults": [{"kind": "gremlins"}]})", "unknown fault kind \"gremlins\""},
+        {R"({"memory": {"x": "00"}})", "memory block \"x\" needs"},
+        {R"({"identity": "D0Z"})", "identity must be hexadecimal text"},
+        {R"({"blocks": {"A2": "0G"}})", "block \"A2\" needs"},
     };
     for (const auto& b : bad) {
         TScenario untouched;
@@ -174,6 +179,40 @@ TEST(Scenarios, JsonFilesStartFromAPreset) {
     EXPECT_NE(LoadScenario("/nonexistent/x.json", s).find("Cannot read scenario file"),
               std::string::npos);
     EXPECT_NE(LoadScenario("nonexistent", s).find("Unknown scenario"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StateDump, ShowsWhatTheSensorHoldsSavedAndUnsaved) {
+    TSimWire wire("co2");
+    ASSERT_TRUE(wire.EnterCommandMode());
+    wire.Radio("set wlan ssid Unsaved");
+    wire.ReleaseLine();
+    wire.Board("A3010A0B0C");
+    wire.Board("AE");
+    wire.Exchange("A 20\r\n", "\r\n");
+
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromStdString(wire.Sensor().StateJson()));
+    ASSERT_TRUE(doc.isObject());
+    const QJsonObject state = doc.object();
+    EXPECT_EQ(state["scenario"].toString(), "co2");
+    EXPECT_EQ(state["board"].toObject()["blocks"].toObject()["A2"].toString(), "010A0B0C");
+    EXPECT_TRUE(state["board"].toObject()["passThroughOpen"].toBool());
+    const QJsonObject wifi = state["wifi"].toObject();
+    EXPECT_EQ(wifi["working"].toObject()["wlan.ssid"].toString(), "Unsaved");
+    EXPECT_EQ(wifi["saved"].toObject()["wlan.ssid"].toString(), "PlantFloor");
+    EXPECT_FALSE(wifi["transmitterOn"].toBool());
+    EXPECT_EQ(state["element"].toObject()["signalFilter"].toInt(), 20);
+
+    const std::string path = ::testing::TempDir() + "sim-state.json";
+    EXPECT_EQ(wire.Sensor().WriteState(path), "");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), wire.Sensor().StateJson());
+    EXPECT_NE(wire.Sensor().WriteState("/nonexistent-folder/state.json"), "");
 }
 
 }  // namespace
