@@ -128,7 +128,7 @@ TSetupRuleFailure CheckCcx(const TWifiNetworkSetup& n) {
 TSetupRuleFailure CheckAdvancedOptions(const TSensorSetup& setup, const TCodecSettings& settings) {
     const TOEMAdvSensorSetup& a = setup.AdvancedSetup;
     const int level = setup.SensorKind.IsAdvancedOptions;
-    // A stored 0 leaves a list without selection and disabled.
+    // A stored 0 leaves a list without selection and disabled, and it is not checked.
     if (a.DisplayOnTime != 0 && !Contains(kDisplayOnTimes, a.DisplayOnTime)) {
         return Fail("Must select a Display On Time!", TSetupField::DisplayOnTime);
     }
@@ -139,15 +139,16 @@ TSetupRuleFailure CheckAdvancedOptions(const TSensorSetup& setup, const TCodecSe
             return Fail("Must select a Brandle Polltime!", TSetupField::ProbePollTime);
         }
     }
-    if (!Contains(kBatteryLevels, a.BatteryLow)) {
+    // The battery lists too are left without selection (and disabled) for a stored 0.
+    if (a.BatteryLow != 0 && !Contains(kBatteryLevels, a.BatteryLow)) {
         return Fail("Must select a Low Battery value!", TSetupField::BatteryLow);
     }
-    if (level == 1) {
+    if (level == 1 && a.XmitStop != 0) {
         if (!Contains(kBatteryLevels, a.XmitStop)) {
             return Fail("Must select a Stop Xmit at Battery Remaining value!",
                         TSetupField::XmitStop);
         }
-        if (a.XmitStop >= a.BatteryLow) {
+        if (a.BatteryLow != 0 && a.XmitStop >= a.BatteryLow) {
             return Fail(
                 "\"Low Battery Alert\" is less than or equal to \"Stop Xmit at Battery "
                 "Remaining\"!",

@@ -171,3 +171,32 @@ TEST_F(OperationsTest, DestinationHelpersAskTheRadio) {
     driver_.Pull(device_);
     EXPECT_FALSE(HostUnresolved(retrieveTask_));  // the cable is gone: no answer, no crash
 }
+
+TEST_F(OperationsTest, UpdateOfAProtectedSensorLogsInWithThePassword) {
+    struct Case {
+        const char* password;
+        int transmitPeriod;  // what the sensor holds afterwards
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"service", 600, ""},
+        {"wrong", 300,
+         "Find Sensor Version Error: Login failed: Invalid password!\n\n\rEnable Passwords in the "
+         "Advanced Options to enter "
+         "password."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        Reload("wifi-password");
+        TSensorSetup setup = Retrieve().Setup;
+        ASSERT_TRUE(ops_.LastRetrieve().Succeeded) << ops_.LastRetrieve().Error;
+        const int before = Int(State()["board"].toObject()["transmitPeriod"]);
+        setup.TransmitPeriod = 600;
+        setup.AdvancedSetup.ProbePollTime = 120;  // the sensor's 60 s is not offered
+        loginPassword_ = c.password;
+        ASSERT_EQ(Update(setup), "");
+        EXPECT_EQ(ops_.LastUpdate().Error, c.error);
+        EXPECT_EQ(Int(State()["board"].toObject()["transmitPeriod"]),
+                  c.error.empty() ? c.transmitPeriod : before);
+    }
+}

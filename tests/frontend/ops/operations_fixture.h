@@ -102,6 +102,7 @@ class OperationsTest : public ::testing::Test {
         request.Setup = setup;
         request.TemplateName = "Line 2";
         request.DataFolder = folder_.Path();
+        request.LoginPassword = loginPassword_;
         const std::string refused = ops_.StartUpdate(request);
         if (refused.empty()) {
             RunTaskToEnd(updateTask_);
@@ -131,6 +132,7 @@ class OperationsTest : public ::testing::Test {
     std::unique_ptr<TModemTask> radio_;
     TSensorOperations ops_{retrieveTask_, updateTask_};
     TOperationSettings settings_;
+    std::string loginPassword_;
     TDeviceType deviceType_ = TDeviceType::UsbProgrammer;
     int radioType_ = rtWifi;
     int device_ = 0;
