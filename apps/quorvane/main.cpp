@@ -11,6 +11,7 @@
 #include "frontend/main_window.h"
 #include "frontend/user_messages.h"
 #include "sim/backend.h"
+#include "sim/scenario.h"
 
 namespace {
 // Waits for a device (at most a few seconds), saves a picture of the window and ends.
@@ -42,6 +43,12 @@ int main(int argc, char* argv[]) {
     QString optionError;
     const TQuorvaneOptions options =
         ParseQuorvaneOptions(QApplication::arguments().mid(1), optionError);
+    if (optionError.isEmpty() && !options.Simulate.isEmpty()) {
+        // An unknown scenario is a mistake on the command line, not a driver fault.
+        TScenario scenario;
+        optionError =
+            QString::fromStdString(LoadScenario(options.Simulate.toStdString(), scenario));
+    }
     if (!optionError.isEmpty()) {
         std::fprintf(stderr, "quorvane: %s\n", optionError.toLocal8Bit().constData());
         return 2;
@@ -73,12 +80,7 @@ int main(int argc, char* argv[]) {
         }
         return 1;
     }
-    QObject::connect(&app, &TApp::ActivationRequested, &window, [&window] {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
+    QObject::connect(&app, &TApp::ActivationRequested, &window, &TfrmMain::BringToFront);
     QObject::connect(&app, &TApp::MessageReceived, &window, &TfrmMain::OnInstanceMessage);
     window.show();
     if (!options.Screenshot.isEmpty()) {

@@ -391,6 +391,13 @@ void TfrmMain::RefreshDeviceStatusText() {
     status_->SetPanelText(0, connected_ ? DeviceFoundText() : QString(kLookingText));
 }
 
+void TfrmMain::BringToFront() {
+    RestoreMinimized();
+    show();
+    raise();
+    activateWindow();
+}
+
 void TfrmMain::OnInstanceMessage(const QByteArray& message) {
     if (message == "Quorvane StartUpdateTaskClearLog") {
         emit UpdateRequested();

@@ -57,6 +57,9 @@ class TfrmMain : public QMainWindow {
     void RefreshDeviceStatusText();
     void StopTaskPump();
 
+    // Another start of the program asked this one to come to the front (restored when
+    // minimised).
+    void BringToFront();
     // A message from another process of the same user (the program's local server accepts
     // no other peer): "Quorvane StartUpdateTaskClearLog" asks for an Update.
     void OnInstanceMessage(const QByteArray& message);

@@ -117,6 +117,15 @@ TEST(MainWindowDetection, SearchRestoresAMinimizedWindow) {
     EXPECT_FALSE(window.isMinimized());
 }
 
+TEST(MainWindowDetection, AnotherStartRestoresAMinimizedWindow) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Show();
+    window.setWindowState(Qt::WindowMinimized);
+    window.BringToFront();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST(MainWindowDetection, DriverFailureIsShownOnceAndEndsStartUp) {
     WindowFixture fixture;
     fixture.CreateDriver = []() -> std::shared_ptr<IFtdiDriver> {

@@ -82,11 +82,21 @@ TEST(ProgramProcess, SimulatedSensorIsFoundAndTheWindowPictured) {
     EXPECT_EQ(image.height(), 687);
 }
 
-TEST(ProgramProcess, BadCommandLineEndsWithAMessage) {
-    ProgramRun run;
-    auto process = run.Start({"--port"});
-    ASSERT_TRUE(process->waitForFinished(10000));
-    EXPECT_EQ(process->exitCode(), 2);
+TEST(ProgramProcess, BadCommandLineEndsBeforeAnyWindow) {
+    const QStringList cases[] = {
+        {"--port"},
+        {"--bogus"},
+        {"--port", "/dev/ttyUSB0", "--simulate", "wifi-temperature"},
+        {"--simulate", "no-such-scenario"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        ProgramRun run;
+        auto process = run.Start(arguments);
+        ASSERT_TRUE(process->waitForFinished(10000));
+        EXPECT_EQ(process->exitCode(), 2);
+        EXPECT_EQ(run.Log(), "");
+    }
 }
 
 }  // namespace
