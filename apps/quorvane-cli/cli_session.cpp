@@ -262,8 +262,8 @@ class TCliSession {
         if (retrieved != kExitOk) {
             return retrieved;
         }
-        if (radio_->RadioTypeCode() != rtWifi) {
-            // The Retrieve left a Digi modem in command mode; the Update starts with the board.
+        if (radioType_ == rtDigiXSC) {
+            // The Retrieve left the Digi modem in command mode; the Update starts with the board.
             radio_->ExitCommandMode();
         }
         const std::string jsonError = SensorSetupFromJson(setupText, setup);
