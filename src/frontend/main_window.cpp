@@ -85,6 +85,7 @@ void TfrmMain::FormCreate() {
         return;
     }
     SetLogPath(dataFolder_ + "/OutputLog.txt");
+    outputLogReady_ = true;
 
     setupFolder_ = ProductSetupFolder(ProductFolderBaseName());
     ui_->mnExploreData->setText(FolderMenuCaption("Explore Data - ", dataFolder_));
@@ -226,13 +227,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmMain::FormDestroy() {
-    if (terminationRequested_) {
-        return;
-    }
-    LogMessage("Exiting Quorvane    Version " + Product().Version);
     // Nothing may step or poll while the objects go.
     pump_.StopTaskPump();
     idleTimer_.stop();
+    if (outputLogReady_) {
+        LogMessage("Exiting Quorvane    Version " + Product().Version);
+    }
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;

@@ -142,6 +142,7 @@ class TfrmMain : public QMainWindow {
 
     bool terminationRequested_ = false;
     bool shown_ = false;
+    bool outputLogReady_ = false;
     bool connected_ = false;
     bool retrieveRequired_ = false;
     TDeviceType deviceKind_ = TDeviceType::None;

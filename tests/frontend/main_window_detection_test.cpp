@@ -138,6 +138,10 @@ TEST(MainWindowDetection, DriverFailureIsShownOnceAndEndsStartUp) {
                            "connect USB Wifi Programming cable!  Restart this program!"}));
     fixture.Destroy();
     EXPECT_EQ(fixture.Messages.Shown.size(), 1);
+    const std::string log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_NE(log.find("USB driver: no driver"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exiting Quorvane    Version 2.18"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Close USB Programmer"), std::string::npos) << log;
 }
 
 TEST(MainWindowDetection, ShutdownClosesTheMediumAfterTheExitLine) {
