@@ -270,21 +270,16 @@ void TfrmMain::ConnectMenus() {
     unitGroup->addAction(ui_->mnFarhen);
 
     connect(ui_->FileExitItem, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->EditCutItem, &QAction::triggered, this, [] {
-        if (QLineEdit* edit = FocusedLineEdit()) {
-            edit->cut();
-        }
-    });
-    connect(ui_->EditCopyItem, &QAction::triggered, this, [] {
-        if (QLineEdit* edit = FocusedLineEdit()) {
-            edit->copy();
-        }
-    });
-    connect(ui_->EditPasteItem, &QAction::triggered, this, [] {
-        if (QLineEdit* edit = FocusedLineEdit()) {
-            edit->paste();
-        }
-    });
+    const auto onFocusedEdit = [](auto operation) {
+        return [operation] {
+            if (QLineEdit* edit = FocusedLineEdit()) {
+                (edit->*operation)();
+            }
+        };
+    };
+    connect(ui_->EditCutItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::cut));
+    connect(ui_->EditCopyItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::copy));
+    connect(ui_->EditPasteItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::paste));
     connect(ui_->HelpContentsItem, &QAction::triggered, this, [this] { help_.ShowContents(); });
     connect(ui_->HelpTroubleshootingItem, &QAction::triggered, this,
             [this] { help_.ShowTopic(kTroubleshootingTopic); });
