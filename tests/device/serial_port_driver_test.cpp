@@ -8,6 +8,7 @@
 
 #include <QSerialPort>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/clock.h"
@@ -105,6 +106,24 @@ TEST_F(SerialPortDriverTest, BytesBothWaysAt19200With8N1) {
     EXPECT_EQ(waiting, 3);
     EXPECT_EQ(medium_->PurgeRx(), 0);
     EXPECT_EQ(medium_->RxCount(), 0);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SerialPortDriverTest, ReadWaitsForAReplyThatComesLater) {
+    OpenCable();
+    const std::string reply = "%%D0=0102\r\n";
+    std::thread sensor([&] {
+        Clock().SleepMs(30);
+        ASSERT_EQ(::write(master_, reply.data(), 4), 4);
+        Clock().SleepMs(30);
+        ASSERT_EQ(::write(master_, reply.data() + 4, reply.size() - 4),
+                  static_cast<ssize_t>(reply.size() - 4));
+    });
+    std::string buffer;
+    int got = 0;
+    EXPECT_EQ(medium_->Read(buffer, static_cast<int>(reply.size()), got), 0);
+    sensor.join();
+    EXPECT_EQ(buffer, reply);
     EXPECT_TRUE(errors_.empty());
 }
 
