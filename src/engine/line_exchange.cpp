@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "device/media.h"
+#include "engine/sensor_frame.h"
 
 Q_LOGGING_CATEGORY(lcExchange, "quorvane.exchange", QtWarningMsg)
 
@@ -35,6 +36,11 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         return kTimeout;
     }
     const bool collectMode = terminator.empty() && minLen <= 0;
+    // The sensor's password never reaches the log in the clear.
+    const bool secret = CarriesSecret(command);
+    auto logged = [secret](const std::string& reply) {
+        return secret ? MaskSecretReply(reply) : reply;
+    };
     const size_t bufferSize = static_cast<size_t>(std::max(variant.replyBufferSize, 1));
     IClock& clock = Clock();
     for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -45,8 +51,9 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         if (media.Write(command) < 0) {
             return kUsbError;
         }
-        LogCommand(command, attempt);
-        qCDebug(lcExchange, "Sending Cmd: %s", command.c_str());
+        const std::string loggedCommand = secret ? MaskSecretCommand(command) : command;
+        LogCommand(loggedCommand, attempt);
+        qCDebug(lcExchange, "Sending Cmd: %s", loggedCommand.c_str());
         if (timeoutMs == 0) {
             return {};
         }
@@ -77,11 +84,11 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
                 reply += chunk;
                 if (IsComplete(reply, terminator, minLen)) {
                     if (!EchoBad(echoCheck, reply, command)) {
-                        LogResponse(reply);
+                        LogResponse(logged(reply));
                         qCDebug(lcExchange, "Get Response");
                         return {};
                     }
-                    LogError("Bad Echo", reply);
+                    LogError("Bad Echo", logged(reply));
                     break;  // a garbled echo is retried like a time-out
                 }
                 if (variant.receiveNotification && onReceiving) {
@@ -95,13 +102,13 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
 
         if (collectMode) {
             if (EchoBad(echoCheck, reply, command)) {
-                LogError("Bad Echo", reply);
+                LogError("Bad Echo", logged(reply));
                 return kTimeout;
             }
-            LogResponse(reply);
+            LogResponse(logged(reply));
             return {};
         }
-        LogError(kTimeout, reply);
+        LogError(kTimeout, logged(reply));
         qCDebug(lcExchange, "Timeout Error: %zu", reply.size());
         clock.SleepMs(kRetryPauseMs);
     }

@@ -84,3 +84,26 @@ std::string SensorReplyKey(const std::string& command) {
     }
     return code;
 }
+
+namespace {
+std::string MaskFrom(const std::string& text, size_t keep) {
+    std::string masked = text;
+    const size_t end = std::min(masked.find('\r'), masked.size());
+    for (size_t i = keep; i < end; ++i) {
+        masked[i] = '*';
+    }
+    return masked;
+}
+}  // namespace
+
+bool CarriesSecret(const std::string& command) {
+    return command.rfind("%%FA", 0) == 0 || command.rfind("%%FB", 0) == 0;
+}
+
+std::string MaskSecretCommand(const std::string& command) {
+    return MaskFrom(command, 4);
+}
+
+std::string MaskSecretReply(const std::string& reply) {
+    return MaskFrom(reply, 2);
+}

@@ -17,3 +17,11 @@ bool ReplyCrcOk(const std::string& reply);
 // Key under which a sensor reply is stored: the command code, for "EF" the code and the
 // next four characters.
 std::string SensorReplyKey(const std::string& command);
+
+// True for the login and password commands ("%%FA", "%%FB"), whose payload is the sensor's
+// password and whose reply may echo it.
+bool CarriesSecret(const std::string& command);
+// The line as the output log shows it: for such a command everything after its code, for its
+// reply everything after "%%", up to the first carriage return, replaced by "*".
+std::string MaskSecretCommand(const std::string& command);
+std::string MaskSecretReply(const std::string& reply);

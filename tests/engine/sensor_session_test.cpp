@@ -256,6 +256,29 @@ TEST_F(SensorSession, LoginOutcomes) {
     }
 }
 
+TEST_F(SensorSession, PasswordsStayOutOfTheLog) {
+    const std::string pw = "73657276696365000000000000000000";
+    const std::string newPw = "6E65772D70617373776F726400000000";
+    Answer("%%FA" + pw, "01");
+    Answer("%%FB" + newPw, newPw);
+    task_.SetLogin(true, true, pw, newPw);
+    EXPECT_EQ(task_.SensorLogin(), "");
+    // A refused change is answered with the old password.
+    peer_.Clear();
+    Answer("%%FA" + pw, "01");
+    peer_.On(SensorFrame("%%FB" + newPw), SensorReply(pw), 5);
+    EXPECT_EQ(task_.SensorLogin(), "Login failed: Failed setting new password!");
+    const std::string log = Log();
+    EXPECT_EQ(log.find(pw), std::string::npos);
+    EXPECT_EQ(log.find(newPw), std::string::npos);
+    EXPECT_NE(log.find("Cmd1> %%FA" + std::string(36, '*') + "\r"), std::string::npos);
+    EXPECT_NE(log.find("Resp> %%" + std::string(36, '*') + "\r"), std::string::npos);
+    // Other sensor commands are logged as they are.
+    Answer("%%D0", "F1");
+    EXPECT_EQ(Send("%%D0"), "");
+    EXPECT_NE(Log().find("Cmd1> %%D0FE63\r"), std::string::npos);
+}
+
 TEST_F(SensorSession, LoginRunsAfterIdentification) {
     Answer("%%D0", "F1");
     Answer("%%F4", "00");
