@@ -213,6 +213,26 @@ std::vector<TScenario> BuildPresets() {
     s.radioSettings["time.port"] = "6767";
     list.push_back(s);
 
+    s = Variant("wifi-enterprise", "Wi-Fi sensor joined to a WPA2-Enterprise network");
+    s.radioSettings["wlan.ssid"] = "CorpNet";
+    s.radioSettings["wlan.user"] = "fieldtech";
+    s.radioSettings["wlan.id"] = "fieldtech";
+    s.radioSettings["wlan.password"] = "corp-pass-1";
+    s.radioSettings["comm.remote"] = "WAWPA2";
+    s.networks.push_back({"CorpNet", "00:1a:2b:3c:4d:70", 1, -55, "WPA2-ENT", "corp-pass-1"});
+    list.push_back(s);
+
+    s = Variant("wifi-static", "Wi-Fi sensor with a static address and a named destination");
+    s.radioSettings["ip.dhcp"] = "0";
+    s.radioSettings["ip.address"] = "192.168.1.80";
+    s.radioSettings["ip.netmask"] = "255.255.255.0";
+    s.radioSettings["ip.gateway"] = "192.168.1.1";
+    s.radioSettings["dns.address"] = "192.168.1.1";
+    s.radioSettings["ip.host"] = "0.0.0.0";
+    s.radioSettings["dns.name"] = "collector.plant.example";
+    s.radioSettings["dns.backup"] = "collector.plant.example";
+    list.push_back(s);
+
     s = Variant("wifi-9600", "Wi-Fi sensor whose radio UART was left at 9600 bit/s");
     s.radioBaud = 9600;
     list.push_back(s);

@@ -97,6 +97,23 @@ TEST(WifiNetwork, WhatStopsAJoin) {
     }
 }
 
+TEST(WifiNetwork, EnterpriseAndStaticPresetsJoin) {
+    for (const char* name : {"wifi-enterprise", "wifi-static"}) {
+        SCOPED_TRACE(name);
+        TSimWire wire(name);
+        ASSERT_TRUE(wire.EnterCommandMode());
+        wire.Time().Advance(2000);
+        EXPECT_EQ(Value(wire.Radio("show net"), "DHCP"), "OK");
+    }
+    TSimWire named("wifi-static");
+    ASSERT_TRUE(named.EnterCommandMode());
+    named.Time().Advance(2000);
+    // The name resolves to the destination host once the radio has an address.
+    EXPECT_EQ(Value(named.Radio("get ip"), "HOST"), "192.168.1.10:6767");
+    EXPECT_EQ(Value(named.Radio("get ip"), "IP"), "192.168.1.80:6767");
+    EXPECT_EQ(Value(named.Radio("get dns"), "Name"), "collector.plant.example");
+}
+
 TEST(WifiNetwork, PingFromTheSensor) {
     TSimWire wire("wifi-temperature");
     ASSERT_TRUE(wire.EnterCommandMode());
