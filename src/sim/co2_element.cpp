@@ -2,22 +2,14 @@
 
 #include <QJsonArray>
 #include <cstdio>
-#include <sstream>
 #include <vector>
+
+#include "sim/sim_text.h"
 
 namespace {
 
 constexpr int kReplyLatencyMs = 20;
 constexpr int kReadingPeriodMs = 1000;
-
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) {
-        words.push_back(w);
-    }
-    return words;
-}
 
 bool ToInt(const std::string& text, int& value) {
     try {
@@ -74,7 +66,7 @@ void TCo2Element::Reply(const std::string& text, int64_t atMs) {
 }
 
 void TCo2Element::Command(const std::string& line, int64_t atMs) {
-    const std::vector<std::string> w = Words(line);
+    const std::vector<std::string> w = SplitWords(line);
     if (w.empty()) {
         return;
     }

@@ -1,9 +1,9 @@
 #include "sim/wifi_radio.h"
 
 #include <QJsonArray>
-#include <sstream>
 
 #include "core/text_utils.h"
+#include "sim/sim_text.h"
 
 namespace {
 
@@ -12,15 +12,6 @@ constexpr int64_t kCommandIdleMs = 60000;  // command mode ends on its own after
 constexpr int64_t kBootMs = 250;
 constexpr int kScanMs = 1200;
 constexpr size_t kTestPacketSize = 75;
-
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) {
-        words.push_back(w);
-    }
-    return words;
-}
 
 std::string DigitsOf(const std::string& version) {
     std::string digits;
@@ -178,7 +169,7 @@ void TWifiRadio::CommandLine(const std::string& line, int64_t atMs) {
 }
 
 TWifiRadio::TReply TWifiRadio::Execute(const std::string& line, int64_t atMs) {
-    const std::vector<std::string> words = Words(line);
+    const std::vector<std::string> words = SplitWords(line);
     if (words.empty()) {
         return {};
     }

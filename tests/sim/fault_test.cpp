@@ -19,15 +19,6 @@ TScenario WithFault(const char* base, TSimFaultKind kind, TSimFaultTarget target
     return s;
 }
 
-std::string Value(const std::string& reply, const std::string& name) {
-    const size_t at = reply.find("\n" + name + "=");
-    if (at == std::string::npos) {
-        return "<missing>";
-    }
-    const size_t start = at + name.size() + 2;
-    return reply.substr(start, reply.find("\r\n", start) - start);
-}
-
 TEST(Faults, BoardReplyFaultsHitOnceThenTheBoardRecovers) {
     struct TCase {
         TSimFaultKind kind;
@@ -83,17 +74,17 @@ TEST(Faults, NetworkFaults) {
         WithFault("wifi-temperature", TSimFaultKind::NoAssociation, TSimFaultTarget::Radio, -1));
     ASSERT_TRUE(never.EnterCommandMode());
     never.Time().Advance(5000);
-    EXPECT_EQ(Value(never.Radio("show net"), "Assoc"), "FAIL");
+    EXPECT_EQ(ReplyValue(never.Radio("show net"), "Assoc"), "FAIL");
 
     TSimWire noDhcp(
         WithFault("wifi-temperature", TSimFaultKind::DhcpFails, TSimFaultTarget::Radio, -1));
     ASSERT_TRUE(noDhcp.EnterCommandMode());
     noDhcp.Time().Advance(5000);
     const std::string net = noDhcp.Radio("show net");
-    EXPECT_EQ(Value(net, "Assoc"), "OK");
-    EXPECT_EQ(Value(net, "Auth"), "OK");
-    EXPECT_EQ(Value(net, "DHCP"), "FAIL");
-    EXPECT_EQ(Value(noDhcp.Radio("get ip"), "IP"), "0.0.0.0:6767");
+    EXPECT_EQ(ReplyValue(net, "Assoc"), "OK");
+    EXPECT_EQ(ReplyValue(net, "Auth"), "OK");
+    EXPECT_EQ(ReplyValue(net, "DHCP"), "FAIL");
+    EXPECT_EQ(ReplyValue(noDhcp.Radio("get ip"), "IP"), "0.0.0.0:6767");
 }
 
 TEST(Faults, CablePulledInTheMiddleOfAnExchange) {

@@ -8,6 +8,16 @@
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
 
+// The value of the line "name=..." in a radio reply ("<missing>" when there is none).
+inline std::string ReplyValue(const std::string& reply, const std::string& name) {
+    const size_t at = reply.find("\n" + name + "=");
+    if (at == std::string::npos) {
+        return "<missing>";
+    }
+    const size_t start = at + name.size() + 2;
+    return reply.substr(start, reply.find("\r\n", start) - start);
+}
+
 // A simulated sensor on a virtual cable, driven byte by byte in virtual time: what a test
 // sends and receives is exactly what crosses the wire, with no engine code in between.
 class TSimWire {

@@ -4,15 +4,6 @@
 
 namespace {
 
-std::string Value(const std::string& reply, const std::string& name) {
-    const size_t at = reply.find("\n" + name + "=");
-    if (at == std::string::npos) {
-        return "<missing>";
-    }
-    const size_t start = at + name.size() + 2;
-    return reply.substr(start, reply.find("\r\n", start) - start);
-}
-
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     const size_t last = text.find_last_not_of(' ');
@@ -40,29 +31,29 @@ TEST(WifiNetwork, AssociationThenDhcpOnTheClock) {
     // Past association (700 ms) and DHCP (900 ms more).
     wire.Time().Advance(2000);
     const std::string net = wire.Radio("show net");
-    EXPECT_EQ(Value(net, "Assoc"), "OK");
-    EXPECT_EQ(Value(net, "Auth"), "OK");
-    EXPECT_EQ(Value(net, "DHCP"), "OK");
-    EXPECT_EQ(Value(net, "Chan"), "6");
-    EXPECT_EQ(Value(net, "Boot"), "1600");
+    EXPECT_EQ(ReplyValue(net, "Assoc"), "OK");
+    EXPECT_EQ(ReplyValue(net, "Auth"), "OK");
+    EXPECT_EQ(ReplyValue(net, "DHCP"), "OK");
+    EXPECT_EQ(ReplyValue(net, "Chan"), "6");
+    EXPECT_EQ(ReplyValue(net, "Boot"), "1600");
     EXPECT_NE(net.find("Links=1\r\n"), std::string::npos);
     const std::string ip = wire.Radio("get ip");
-    EXPECT_EQ(Value(ip, "IP"), "192.168.1.57:6767");
+    EXPECT_EQ(ReplyValue(ip, "IP"), "192.168.1.57:6767");
     EXPECT_NE(ip.find("BACKUP=0.0.0.0\r\n"), std::string::npos);
-    EXPECT_EQ(Value(wire.Radio("show rssi"), "RSSI"), "(-48) dBm");
+    EXPECT_EQ(ReplyValue(wire.Radio("show rssi"), "RSSI"), "(-48) dBm");
 
     // "leave" drops the link; "join" starts over on the clock.
     wire.Radio("leave");
-    EXPECT_EQ(Value(wire.Radio("show net"), "Assoc"), "FAIL");
+    EXPECT_EQ(ReplyValue(wire.Radio("show net"), "Assoc"), "FAIL");
     wire.Radio("join");
-    EXPECT_EQ(Value(wire.Radio("show net"), "Assoc"), "FAIL");
+    EXPECT_EQ(ReplyValue(wire.Radio("show net"), "Assoc"), "FAIL");
     wire.Time().Advance(800);
     const std::string joining = wire.Radio("show net");
-    EXPECT_EQ(Value(joining, "Assoc"), "OK");
-    EXPECT_EQ(Value(joining, "DHCP"), "FAIL");
-    EXPECT_EQ(Value(wire.Radio("get ip"), "IP"), "0.0.0.0:6767");
+    EXPECT_EQ(ReplyValue(joining, "Assoc"), "OK");
+    EXPECT_EQ(ReplyValue(joining, "DHCP"), "FAIL");
+    EXPECT_EQ(ReplyValue(wire.Radio("get ip"), "IP"), "0.0.0.0:6767");
     wire.Time().Advance(1000);
-    EXPECT_EQ(Value(wire.Radio("get ip"), "IP"), "192.168.1.57:6767");
+    EXPECT_EQ(ReplyValue(wire.Radio("get ip"), "IP"), "192.168.1.57:6767");
 }
 
 TEST(WifiNetwork, WhatStopsAJoin) {
@@ -91,9 +82,9 @@ TEST(WifiNetwork, WhatStopsAJoin) {
         wire.Radio("join");
         wire.Time().Advance(2000);
         const std::string net = wire.Radio("show net");
-        EXPECT_EQ(Value(net, "Assoc"), c.assoc);
-        EXPECT_EQ(Value(net, "Auth"), c.auth);
-        EXPECT_EQ(Value(net, "DHCP"), c.dhcp);
+        EXPECT_EQ(ReplyValue(net, "Assoc"), c.assoc);
+        EXPECT_EQ(ReplyValue(net, "Auth"), c.auth);
+        EXPECT_EQ(ReplyValue(net, "DHCP"), c.dhcp);
     }
 }
 
@@ -103,15 +94,15 @@ TEST(WifiNetwork, EnterpriseAndStaticPresetsJoin) {
         TSimWire wire(name);
         ASSERT_TRUE(wire.EnterCommandMode());
         wire.Time().Advance(2000);
-        EXPECT_EQ(Value(wire.Radio("show net"), "DHCP"), "OK");
+        EXPECT_EQ(ReplyValue(wire.Radio("show net"), "DHCP"), "OK");
     }
     TSimWire named("wifi-static");
     ASSERT_TRUE(named.EnterCommandMode());
     named.Time().Advance(2000);
     // The name resolves to the destination host once the radio has an address.
-    EXPECT_EQ(Value(named.Radio("get ip"), "HOST"), "192.168.1.10:6767");
-    EXPECT_EQ(Value(named.Radio("get ip"), "IP"), "192.168.1.80:6767");
-    EXPECT_EQ(Value(named.Radio("get dns"), "Name"), "collector.plant.example");
+    EXPECT_EQ(ReplyValue(named.Radio("get ip"), "HOST"), "192.168.1.10:6767");
+    EXPECT_EQ(ReplyValue(named.Radio("get ip"), "IP"), "192.168.1.80:6767");
+    EXPECT_EQ(ReplyValue(named.Radio("get dns"), "Name"), "collector.plant.example");
 }
 
 TEST(WifiNetwork, PingFromTheSensor) {
@@ -221,7 +212,7 @@ TEST(WifiSleep, BreakPutsTheRadioToSleepAndAByteWakesIt) {
     wire.Time().Advance(300);
     ASSERT_TRUE(wire.EnterCommandMode());
     wire.Time().Advance(2000);
-    EXPECT_EQ(Value(wire.Radio("show net"), "DHCP"), "OK");
+    EXPECT_EQ(ReplyValue(wire.Radio("show net"), "DHCP"), "OK");
 }
 
 }  // namespace

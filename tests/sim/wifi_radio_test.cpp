@@ -5,16 +5,6 @@
 
 namespace {
 
-// The value of "name=" in a reply, up to its line end.
-std::string Value(const std::string& reply, const std::string& name) {
-    const size_t at = reply.find("\n" + name + "=");
-    if (at == std::string::npos) {
-        return "<missing>";
-    }
-    const size_t start = at + name.size() + 2;
-    return reply.substr(start, reply.find("\r\n", start) - start);
-}
-
 TEST(WifiCommandMode, EntersAfterTheGuardTimeOnly) {
     TSimWire wire("wifi-temperature");
     // Data right before "$$$" spoils it, and so does a "$$$" that follows other bytes closely.
@@ -68,8 +58,8 @@ TEST(WifiVersions, ReplyFormsFollowTheVersionNumber) {
                   std::string::npos);
 
         const std::string wlan = wire.Radio("get wlan");
-        EXPECT_EQ(Value(wlan, "Auth"), v <= 8 ? "WPA2-PSK" : "WPA2");
-        EXPECT_EQ(Value(wlan, "SSID"), "PlantFloor");
+        EXPECT_EQ(ReplyValue(wlan, "Auth"), v <= 8 ? "WPA2-PSK" : "WPA2");
+        EXPECT_EQ(ReplyValue(wlan, "SSID"), "PlantFloor");
 
         const std::string ls = wire.Radio("ls");
         if (v <= 8) {
@@ -165,7 +155,7 @@ TEST(WifiSettings, WriteThenReadRoundTrips) {
             wire.Radio(c.before);
         }
         EXPECT_NE(wire.Radio(c.set).find("\r\nAOK\r\n"), std::string::npos);
-        EXPECT_EQ(Value(wire.Radio(c.get), c.name), c.expected);
+        EXPECT_EQ(ReplyValue(wire.Radio(c.get), c.name), c.expected);
     }
 }
 
@@ -176,7 +166,7 @@ TEST(WifiSettings, SaveMakesThemSurviveReboot) {
     wire.Exchange("reboot\r", "*Reboot*");
     wire.Time().Advance(500);
     ASSERT_TRUE(wire.EnterCommandMode());
-    EXPECT_EQ(Value(wire.Radio("get wlan"), "SSID"), "PlantFloor");
+    EXPECT_EQ(ReplyValue(wire.Radio("get wlan"), "SSID"), "PlantFloor");
 
     wire.Radio("set wlan ssid Saved");
     EXPECT_NE(wire.Radio("save").find("Storing in config"), std::string::npos);
@@ -187,15 +177,15 @@ TEST(WifiSettings, SaveMakesThemSurviveReboot) {
     wire.Exchange("reboot\r", "*Reboot*");
     wire.Time().Advance(500);
     ASSERT_TRUE(wire.EnterCommandMode());
-    EXPECT_EQ(Value(wire.Radio("get wlan"), "SSID"), "Saved");
+    EXPECT_EQ(ReplyValue(wire.Radio("get wlan"), "SSID"), "Saved");
 }
 
 TEST(WifiSettings, FactoryResetRestoresDefaultsUntilSaved) {
     TSimWire wire("wifi-temperature");
     ASSERT_TRUE(wire.EnterCommandMode());
     EXPECT_NE(wire.Radio("factory RESET").find("Set Factory Defaults"), std::string::npos);
-    EXPECT_EQ(Value(wire.Radio("get wlan"), "SSID"), "roving1");
-    EXPECT_EQ(Value(wire.Radio("get uart"), "Baudrate"), "9600");
+    EXPECT_EQ(ReplyValue(wire.Radio("get wlan"), "SSID"), "roving1");
+    EXPECT_EQ(ReplyValue(wire.Radio("get uart"), "Baudrate"), "9600");
     EXPECT_NE(wire.Radio("factory reset").find("ERR: Bad Args"), std::string::npos);
 }
 
