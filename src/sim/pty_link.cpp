@@ -63,6 +63,10 @@ std::string TPtyLink::Open(const std::string& linkPath) {
     cfsetispeed(&tio, B19200);
     cfsetospeed(&tio, B19200);
     tcsetattr(slave_, TCSANOW, &tio);
+    // The settings stay with the terminal; holding the slave open would hide when the
+    // serial program closes it.
+    ::close(slave_);
+    slave_ = -1;
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
     struct stat st {};
@@ -138,26 +142,49 @@ void TPtyLink::WriteDue(int64_t nowMs) {
 }
 
 void TPtyLink::Serve(IVirtualPeer& peer, const std::atomic<bool>& stop) {
-    peer.Attach(this);
+    // The cable counts as open while a serial program holds the terminal: its first bytes
+    // attach the peer, its last close (the master then reads an I/O error) detaches it.
+    bool attached = false;
     while (!stop && master_ >= 0) {
         pollfd p{master_, POLLIN, 0};
         ::poll(&p, 1, 2);
-        const int64_t now = Clock().NowMs();
-        PollBaud(peer);
+        bool hangup = (p.revents & POLLHUP) != 0 && (p.revents & POLLIN) == 0;
         if ((p.revents & POLLIN) != 0) {
             char buffer[512];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) {
+                if (!attached) {
+                    peer.Attach(this);
+                    attached = true;
+                }
+                PollBaud(peer);
                 // The last byte has crossed the line after n byte times.
                 const int64_t arrived =
-                    now + static_cast<int64_t>(paced_ ? std::ceil(n * ByteMs()) : 0);
+                    Clock().NowMs() + static_cast<int64_t>(paced_ ? std::ceil(n * ByteMs()) : 0);
                 peer.Receive(std::string(buffer, static_cast<size_t>(n)), arrived);
+            } else if (n < 0 && errno == EIO) {
+                hangup = true;
             }
         }
-        peer.Advance(Clock().NowMs());
-        if (master_ >= 0) {
-            WriteDue(Clock().NowMs());
+        if (hangup) {
+            if (attached) {
+                peer.Detach();
+                attached = false;
+                out_.clear();
+                lastDueMs_ = 0;
+            }
+            Clock().SleepMs(10);  // nobody holds the terminal: nothing to do for a while
+            continue;
+        }
+        if (attached) {
+            PollBaud(peer);
+            peer.Advance(Clock().NowMs());
+            if (master_ >= 0) {
+                WriteDue(Clock().NowMs());
+            }
         }
     }
-    peer.Detach();
+    if (attached) {
+        peer.Detach();
+    }
 }

@@ -10,7 +10,8 @@
 // A pseudo-terminal whose far end is an IVirtualPeer, so that any serial program can talk to
 // the simulated sensor through the path of a symbolic link to the terminal. Runs on the real
 // clock: the peer's replies leave when they are due, paced at the line rate (10 bit times a
-// byte) when asked to; the rate is the one the serial program set on its side.
+// byte) when asked to; the rate is the one the serial program set on its side. The peer is
+// attached from the program's first bytes until it closes the terminal.
 class TPtyLink final : public IVirtualLine {
   public:
     explicit TPtyLink(bool paced) : paced_(paced) {}

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/clock.h"
+#include "core/hex_text.h"
 #include "sim/backend.h"
 #include "sim/pty_link.h"
 #include "sim_wire.h"
@@ -122,6 +123,32 @@ TEST(PtyLink, AScriptTalksToTheSensorThroughTheLink) {
     server.join();
     pty.Close();
     EXPECT_NE(::access(link.c_str(), F_OK), 0);  // the link is gone with the terminal
+}
+
+TEST(PtyLink, ClosingTheTerminalClosesTheCable) {
+    const std::string link = ::testing::TempDir() + "sensor-sim-close-test";
+    TVirtualSensor sensor(TSimWire::Preset("wifi-password"));
+    TPtyLink pty(false);
+    ASSERT_EQ(pty.Open(link), "");
+    std::atomic<bool> stop{false};
+    std::thread server([&] { pty.Serve(sensor, stop); });
+    const std::string password = "%%FA" + BytesToHex(std::string("service") + std::string(9, '\0'));
+    {
+        TPtyClient client(link);
+        Clock().SleepMs(300);
+        client.Exchange("$$$", "CMD\r\n");
+        client.Exchange("set uart tx 0\r", "AOK\r\n");
+        EXPECT_EQ(client.Exchange(BoardFrame(password.substr(2)), "\r"), BoardFrame("01"));
+        EXPECT_EQ(client.Exchange(BoardFrame("FC3B"), "\r"), BoardFrame("3B"));
+    }
+    Clock().SleepMs(50);
+    {
+        // A new session: the login is gone, the write is refused.
+        TPtyClient client(link);
+        EXPECT_EQ(client.Exchange(BoardFrame("FC00"), "\r"), BoardFrame("3B"));
+    }
+    stop = true;
+    server.join();
 }
 
 TEST(PtyLink, SerialDriverReachesTheSensorWithPort) {
