@@ -200,3 +200,25 @@ TEST_F(OperationsTest, UpdateOfAProtectedSensorLogsInWithThePassword) {
                   c.error.empty() ? c.transmitPeriod : before);
     }
 }
+
+// The radio of version 9 is asked for its SSID after the reboot; only there a different SSID
+// fails the Update. A command of the "Commands" section changes it behind the Update's back.
+TEST_F(OperationsTest, SsidReadBackAfterTheRebootForVersionNineOnly) {
+    settings_.Codec.Commands = {"set wlan ssid Elsewhere"};
+    for (const char* scenario : {"wifi-v9", "wifi-v10"}) {
+        SCOPED_TRACE(scenario);
+        Reload(scenario);
+        TSensorSetup setup = Retrieve().Setup;
+        setup.Network.SSID = "Line 2";
+        ASSERT_EQ(Update(setup), "");
+        const TUpdateOutcome& outcome = ops_.LastUpdate();
+        EXPECT_EQ(Saved("wlan.ssid"), "Elsewhere");
+        if (std::string(scenario) == "wifi-v9") {
+            EXPECT_FALSE(outcome.Succeeded);
+            EXPECT_EQ(outcome.Error, kParametersNotSaved);
+        } else {
+            EXPECT_TRUE(outcome.Succeeded) << outcome.Error;
+            EXPECT_EQ(outcome.Message, "Configured!");
+        }
+    }
+}
