@@ -58,16 +58,10 @@ TScenario WifiTemperature() {
         {"FC", "1D"},
     };
     s.radioSettings = {
-        {"wlan.ssid", "PlantFloor"},
-        {"wlan.auth", "4"},
-        {"wlan.phrase", "sensors-2024"},
-        {"wlan.join", "1"},
-        {"ip.dhcp", "1"},
-        {"ip.host", "192.168.1.10"},
-        {"ip.remote", "6767"},
-        {"time.address", "192.168.1.10"},
-        {"time.port", "6767"},
-        {"ip.localport", "6767"},
+        {"wlan.ssid", "PlantFloor"},     {"wlan.channel", "6"},    {"wlan.auth", "4"},
+        {"wlan.phrase", "sensors-2024"}, {"wlan.join", "1"},       {"ip.dhcp", "1"},
+        {"ip.host", "192.168.1.10"},     {"ip.remote", "6767"},    {"time.address", "192.168.1.10"},
+        {"time.port", "6767"},           {"ip.localport", "6767"},
     };
     s.networks = {
         {"PlantFloor", "00:1a:2b:3c:4d:5e", 6, -48, "WPA2", "sensors-2024"},
@@ -215,6 +209,7 @@ std::vector<TScenario> BuildPresets() {
 
     s = Variant("wifi-enterprise", "Wi-Fi sensor joined to a WPA2-Enterprise network");
     s.radioSettings["wlan.ssid"] = "CorpNet";
+    s.radioSettings["wlan.channel"] = "1";
     s.radioSettings["wlan.user"] = "fieldtech";
     s.radioSettings["wlan.id"] = "fieldtech";
     s.radioSettings["wlan.password"] = "corp-pass-1";

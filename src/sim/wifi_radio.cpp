@@ -285,6 +285,13 @@ TWifiRadio::TReply TWifiRadio::Execute(const std::string& line, int64_t atMs) {
         working_ = WifiFactoryDefaults();
         return {"Set Factory Defaults\r\n", true, 200};
     }
+    if (cmd == "if" && (arg == "d" || arg == "u")) {
+        // Interface down or up: the older firmware's way to stop traffic while configuring.
+        if (arg == "d") {
+            network_.Leave();
+        }
+        return {"AOK\r\n"};
+    }
     if (cmd == "sleep") {
         mode_ = TMode::Asleep;
         network_.Leave();
