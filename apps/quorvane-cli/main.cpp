@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "cli_options.h"
@@ -28,7 +29,14 @@ int main(int argc, char* argv[]) {
     }
     std::string out;
     std::string err;
-    const int status = RunCliCommand(options, out, err);
+    int status = kExitFailed;
+    try {
+        status = RunCliCommand(options, out, err);
+    } catch (const std::exception& e) {
+        // A programming error: reported, never a crash without a word.
+        err = std::string("quorvane-cli: ") + e.what();
+        status = kExitFailed;
+    }
     std::fputs(out.c_str(), stdout);
     if (!err.empty()) {
         std::fprintf(stderr, "%s\n", err.c_str());

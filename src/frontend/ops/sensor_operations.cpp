@@ -34,6 +34,52 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// The advanced part of the setup to write: the options and texts as the user set them, the
+// engineering values from the sensor's own "%%F6" reply, the temperature unit's conversion
+// for temperature channels and the user's I/O definitions for definable channels.
+std::string CollectAdvancedSetup(const TOEMAdvSensorSetup& wanted, const std::string& scalingReply,
+                                 TSensorSetup& setup) {
+    const TSensorKindInfo& kind = setup.SensorKind;
+    TOEMAdvSensorSetup& a = setup.AdvancedSetup;
+    if (kind.IsAdvancedOptions != 1) {
+        a.XmitStop = 0;
+    }
+    const std::string error = DecodeExtendedScaling(scalingReply, a.ExChannel);
+    if (!error.empty()) {
+        return error;
+    }
+    const TExTempInfo temperature = ExTempInfo(TempDisplayUnit());
+    for (int k = 0; k < 2; ++k) {
+        if (a.ExIOType[k] == exRTD || a.ExIOType[k] == exProbeHumdity) {
+            a.ExChannel[k].ConvScale = temperature.Scale;
+            a.ExChannel[k].ConvOffset = temperature.Offset;
+            a.ExChannel[k].Units = temperature.Units;
+            a.ExChannel[k].Decimals = temperature.Decimals;
+        }
+    }
+    for (int channel = 1; channel <= 2; ++channel) {
+        if (!ChannelIODefinable(kind, channel)) {
+            continue;
+        }
+        TOEMAdvEngr& engr = a.ExChannel[channel - 1];
+        const TOEMAdvEngr& user = wanted.ExChannel[channel - 1];
+        if (ChannelEngrScalable(kind, channel)) {
+            const TEngrEnum& e = FindEngrEnum(channel == 1 ? kind.EngEnum1 : kind.EngEnum2);
+            engr.ConvScale = user.ConvScale;
+            engr.ConvOffset = user.ConvOffset;
+            engr.EngrScale = e.Scale;
+            engr.EngrOffset = e.Offset;
+        }
+        if (ChannelUnitsEditable(kind, channel)) {
+            engr.Units = user.Units;
+        }
+        if (ChannelDecimalsEditable(kind, channel)) {
+            engr.Decimals = user.Decimals;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 TSensorOperations::TSensorOperations(TCmdRespTask& retrieveTask, TCmdRespTask& updateTask)
@@ -332,47 +378,12 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
         return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
     }
 
-    const TSensorKindInfo& kind = setup.SensorKind;
-    const int level = kind.IsAdvancedOptions;
+    const int level = setup.SensorKind.IsAdvancedOptions;
     if (level != 0) {
-        TOEMAdvSensorSetup& a = setup.AdvancedSetup;
-        if (level != 1) {
-            a.XmitStop = 0;
-        }
-        const std::string error = DecodeExtendedScaling(task.ExtScalingReply(), a.ExChannel);
+        const std::string error =
+            CollectAdvancedSetup(desired.AdvancedSetup, task.ExtScalingReply(), setup);
         if (!error.empty()) {
             return error;
-        }
-        // Temperature channels show the user's temperature unit.
-        const TExTempInfo temperature = ExTempInfo(TempDisplayUnit());
-        for (int k = 0; k < 2; ++k) {
-            if (a.ExIOType[k] == exRTD || a.ExIOType[k] == exProbeHumdity) {
-                a.ExChannel[k].ConvScale = temperature.Scale;
-                a.ExChannel[k].ConvOffset = temperature.Offset;
-                a.ExChannel[k].Units = temperature.Units;
-                a.ExChannel[k].Decimals = temperature.Decimals;
-            }
-        }
-        // The user's I/O definitions.
-        for (int channel = 1; channel <= 2; ++channel) {
-            if (!ChannelIODefinable(kind, channel)) {
-                continue;
-            }
-            TOEMAdvEngr& engr = a.ExChannel[channel - 1];
-            const TOEMAdvEngr& wanted = desired.AdvancedSetup.ExChannel[channel - 1];
-            if (ChannelEngrScalable(kind, channel)) {
-                const TEngrEnum& e = FindEngrEnum(channel == 1 ? kind.EngEnum1 : kind.EngEnum2);
-                engr.ConvScale = wanted.ConvScale;
-                engr.ConvOffset = wanted.ConvOffset;
-                engr.EngrScale = e.Scale;
-                engr.EngrOffset = e.Offset;
-            }
-            if (ChannelUnitsEditable(kind, channel)) {
-                engr.Units = wanted.Units;
-            }
-            if (ChannelDecimalsEditable(kind, channel)) {
-                engr.Decimals = wanted.Decimals;
-            }
         }
     }
 
