@@ -356,7 +356,20 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     connected_ = true;
     status_->SetPanelText(0, DeviceFoundText());
     SetEditingEnabled(true, true, true);
+    if (deviceKind_ != previousDeviceKind_) {
+        ShowFirstSetupTab();
+    }
     ResumeDevicePolling();
+}
+
+void TfrmMain::ShowFirstSetupTab() {
+    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    for (int i = 0; i < ui_->pcSetup->count(); ++i) {
+        if (ui_->pcSetup->isTabVisible(i)) {
+            ui_->pcSetup->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void TfrmMain::OnDeviceLost() {

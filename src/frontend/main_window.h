@@ -120,6 +120,8 @@ class TfrmMain : public QMainWindow {
     void ConnectMenus();
     void ExploreFolder(const std::string& folder);
     QString DeviceFoundText() const;
+    // A device of another kind: the Setup page with its first shown tab.
+    void ShowFirstSetupTab();
 
     std::unique_ptr<Ui::frmMain> ui_;
     TMainStatusBar* status_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <stdexcept>
 
 #include "core/debug_log.h"
@@ -56,6 +57,9 @@ TEST(MainWindowDetection, FoundLostAndFoundAgainWithThePumpStates) {
     const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
     TfrmMain& window = fixture.Create();
     PanelZeroRecorder panel(window);
+    // A device of a new kind brings the Setup page forward.
+    window.findChild<QTabWidget*>("pcMain")->setCurrentIndex(2);
+    window.findChild<QTabWidget*>("pcSetup")->setCurrentIndex(3);
     window.show();
 
     ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
@@ -66,6 +70,9 @@ TEST(MainWindowDetection, FoundLostAndFoundAgainWithThePumpStates) {
     EXPECT_EQ(window.IdleTimer().interval(), 1000);
     EXPECT_TRUE(window.findChild<QPushButton*>("btRetrieve")->isEnabled());
     EXPECT_TRUE(fixture.Driver->IsOpen(cable));
+
+    EXPECT_EQ(window.findChild<QTabWidget*>("pcMain")->currentWidget()->objectName(), "tbSetup");
+    EXPECT_EQ(window.findChild<QTabWidget*>("pcSetup")->currentWidget()->objectName(), "tsNetwork");
 
     fixture.Driver->Pull(cable);
     ASSERT_TRUE(WaitFor([&] { return panel.Texts.size() >= 4; }));
