@@ -4,7 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <atomic>
 #include <thread>
 
@@ -179,6 +182,60 @@ TEST(PtyLink, SerialDriverReachesTheSensorWithPort) {
     }
     stop = true;
     server.join();
+}
+
+}  // namespace
+
+namespace {
+
+// The sensor-sim program itself, as a script would use it.
+TEST(SensorSimProgram, ListsItsScenarios) {
+    QProcess process;
+    process.start(QStringLiteral(SENSOR_SIM_PATH), {"--list"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), static_cast<int>(ScenarioPresets().size()));
+    EXPECT_TRUE(lines.first().startsWith("wifi-temperature "));
+    for (const QString& line : lines) {
+        EXPECT_GT(line.indexOf(' '), 0) << line.toStdString();
+    }
+}
+
+TEST(SensorSimProgram, ServesATerminalAndWritesItsStateWhenStopped) {
+    const std::string link = ::testing::TempDir() + "sensor-sim-program-link";
+    const std::string state = ::testing::TempDir() + "sensor-sim-program-state.json";
+    QProcess process;
+    process.start(QStringLiteral(SENSOR_SIM_PATH),
+                  {"--scenario", "wifi-temperature", "--link", QString::fromStdString(link),
+                   "--realtime", "--state-out", QString::fromStdString(state)});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    for (int i = 0; i < 500 && ::access(link.c_str(), F_OK) != 0; ++i) {
+        Clock().SleepMs(10);
+    }
+    {
+        TPtyClient client(link);
+        ASSERT_TRUE(client.Ok());
+        Clock().SleepMs(300);
+        EXPECT_EQ(client.Exchange("$$$", "CMD\r\n"), "CMD\r\n");
+        EXPECT_NE(client.Exchange("set wlan ssid FromScript\r", "> ").find("AOK"),
+                  std::string::npos);
+    }
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile file(QString::fromStdString(state));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject wifi = QJsonDocument::fromJson(file.readAll()).object()["wifi"].toObject();
+    EXPECT_EQ(wifi["working"].toObject()["wlan.ssid"].toString(), "FromScript");
+    EXPECT_NE(::access(link.c_str(), F_OK), 0);
+
+    QProcess unknown;
+    unknown.start(QStringLiteral(SENSOR_SIM_PATH), {"--scenario", "nothing", "--link", "/x"});
+    ASSERT_TRUE(unknown.waitForFinished(10000));
+    EXPECT_EQ(unknown.exitCode(), 1);
+    EXPECT_TRUE(unknown.readAllStandardError().contains("Unknown scenario"));
 }
 
 }  // namespace

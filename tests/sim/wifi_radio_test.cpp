@@ -39,6 +39,7 @@ TEST(WifiCommandMode, EchoVersionAndUnknownCommands) {
     EXPECT_NE(ver.find("Ver 4.41"), std::string::npos);
     EXPECT_NE(ver.find("RN-171"), std::string::npos);
     EXPECT_EQ(wire.Radio("frobnicate"), "frobnicate\r\r\nERR: ?-Cmd\r\n<4.41> ");
+    EXPECT_EQ(wire.Radio("if d"), "if d\r\r\nAOK\r\n<4.41> ");
     EXPECT_EQ(wire.Radio("set wlan bogus 1"), "set wlan bogus 1\r\r\nERR: Bad Args\r\n<4.41> ");
     EXPECT_EQ(wire.Radio("set u b 12345"), "set u b 12345\r\r\nERR: Bad Args\r\n<4.41> ");
 }
