@@ -84,8 +84,7 @@ void TMeasuringBoard::Line(const std::string& line, int64_t atMs) {
         static_cast<uint16_t>(ParseHex(check)) != BoardCrcValue(payload)) {
         return;  // a damaged frame is not answered
     }
-    std::optional<TAnswer> answer =
-        Execute(UpperCase(payload.substr(0, 2)), payload.substr(2), atMs);
+    std::optional<TAnswer> answer = Execute(UpperCase(payload.substr(0, 2)), payload.substr(2));
     if (answer) {
         port_.Emit(TSimSource::Board, TSimOutputKind::Reply, BoardFrame(answer->data),
                    atMs + answer->latencyMs);
@@ -108,8 +107,7 @@ std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Write(const std::string
 }
 
 std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Execute(const std::string& code,
-                                                                 const std::string& args,
-                                                                 int64_t atMs) {
+                                                                 const std::string& args) {
     if (!IsHexText(args, false)) {
         return std::nullopt;
     }
@@ -202,7 +200,6 @@ std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Execute(const std::stri
         passThrough_ = element_ != nullptr;
         return std::nullopt;
     }
-    (void)atMs;
     if (auto it = blocks_.find(code); it != blocks_.end() && args.empty()) {
         return TAnswer{it->second, kReadLatencyMs};
     }

@@ -30,7 +30,7 @@ class TMeasuringBoard {
         int latencyMs = 12;
     };
     void Line(const std::string& line, int64_t atMs);
-    std::optional<TAnswer> Execute(const std::string& code, const std::string& args, int64_t atMs);
+    std::optional<TAnswer> Execute(const std::string& code, const std::string& args);
     std::optional<TAnswer> Write(const std::string& readCode, const std::string& args);
     std::string StatusPayload() const;
     bool Protected() const { return !password_.empty() && !loggedIn_; }

@@ -96,9 +96,9 @@ void TVirtualSensor::BaudChanged(uint32_t baud) {
     (void)baud;
 }
 
-void TVirtualSensor::Break(bool on, int64_t atMs) {
+void TVirtualSensor::Break(bool on, int64_t) {
     if (on && wifi_) {
-        wifi_->Break(atMs);
+        wifi_->Break();
     }
 }
 

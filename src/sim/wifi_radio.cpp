@@ -186,7 +186,7 @@ TWifiRadio::TReply TWifiRadio::Execute(const std::string& line, int64_t atMs) {
         return {text, true, 10};
     }
     if (cmd == "set") {
-        return Set(line, atMs);
+        return Set(line);
     }
     if (cmd == "save") {
         if (arg.empty()) {
@@ -300,8 +300,7 @@ TWifiRadio::TReply TWifiRadio::Execute(const std::string& line, int64_t atMs) {
     return {"ERR: ?-Cmd\r\n"};
 }
 
-TWifiRadio::TReply TWifiRadio::Set(const std::string& line, int64_t atMs) {
-    (void)atMs;
+TWifiRadio::TReply TWifiRadio::Set(const std::string& line) {
     const TWifiSet set = ParseWifiSet(line, working_, firmware_);
     if (!set.error.empty()) {
         return {set.error + "\r\n"};
@@ -373,8 +372,7 @@ void TWifiRadio::Reboot(int64_t atMs) {
     StartJoin(bootUntilMs_);
 }
 
-void TWifiRadio::Break(int64_t atMs) {
-    (void)atMs;
+void TWifiRadio::Break() {
     mode_ = TMode::Asleep;
     network_.Leave();
     line_.clear();

@@ -22,7 +22,7 @@ class TWifiRadio {
     void Receive(const std::string& bytes, int64_t atMs);
     void Advance(int64_t nowMs);
     // A break puts the radio to sleep.
-    void Break(int64_t atMs);
+    void Break();
 
     bool TransmitterOn() const { return txOn_; }
     uint32_t Baud() const { return baud_; }
@@ -48,7 +48,7 @@ class TWifiRadio {
     void DataBytes(const std::string& bytes, int64_t atMs);
     void CommandLine(const std::string& line, int64_t atMs);
     TReply Execute(const std::string& line, int64_t atMs);
-    TReply Set(const std::string& line, int64_t atMs);
+    TReply Set(const std::string& line);
     TReply Ping(const std::vector<std::string>& words, int64_t atMs);
     void Reboot(int64_t atMs);
     void StartJoin(int64_t atMs);
