@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kReplyLatencyMs = 20;
 constexpr int kReadingPeriodMs = 1000;
+constexpr int kQuietMs = 150;  // line quiet time before a reading goes out
 
 bool ToInt(const std::string& text, int& value) {
     try {
@@ -142,9 +143,10 @@ void TCo2Element::Advance(int64_t nowMs) {
         nextReadingMs_ = nowMs - 5 * kReadingPeriodMs;
     }
     while (nextReadingMs_ <= nowMs) {
-        // A reading never interleaves with a reply line in progress.
-        if (nextReadingMs_ < lastReplyMs_ + 50) {
-            nextReadingMs_ = lastReplyMs_ + 50;
+        // A reading never interleaves with an exchange in progress.
+        const int64_t quiet = std::max(lastReplyMs_ + 50, quietFromMs_);
+        if (nextReadingMs_ < quiet) {
+            nextReadingMs_ = quiet;
             continue;
         }
         const int drift = (readingCount_ % 7) - 3;
@@ -155,6 +157,10 @@ void TCo2Element::Advance(int64_t nowMs) {
         ++readingCount_;
         nextReadingMs_ += kReadingPeriodMs;
     }
+}
+
+void TCo2Element::HostActivity(int64_t atMs) {
+    quietFromMs_ = std::max(quietFromMs_, atMs + kQuietMs);
 }
 
 QJsonObject TCo2Element::State() const {

@@ -17,6 +17,9 @@ class TCo2Element {
     // One line from the pass-through, without its line end.
     void Command(const std::string& line, int64_t atMs);
     void Advance(int64_t nowMs);
+    // Host bytes crossed the line: readings wait until it has been quiet for a moment, so
+    // that they never slip between a command and its reply.
+    void HostActivity(int64_t atMs);
     QJsonObject State() const;
 
   private:
@@ -38,6 +41,7 @@ class TCo2Element {
     bool streaming_ = false;
     int64_t nextReadingMs_ = 0;
     int64_t lastReplyMs_ = -1000;
+    int64_t quietFromMs_ = 0;
     int readingCount_ = 0;
     std::string lastCalibration_;
 };

@@ -54,6 +54,9 @@ void TMeasuringBoard::EndSession() {
 }
 
 void TMeasuringBoard::Receive(const std::string& bytes, int64_t atMs) {
+    if (element_ != nullptr) {
+        element_->HostActivity(atMs);
+    }
     for (char c : bytes) {
         if (c == '\r') {
             Line(line_, atMs);

@@ -106,6 +106,13 @@ TEST_F(CO2Element, StreamsReadingsOnceASecondAndCalibrates) {
     EXPECT_EQ(wire.Collect(1050).substr(0, 8), " Z 00450");
     Element("X 1000");
     EXPECT_EQ(wire.Collect(1100, "\r\n").substr(0, 8), " Z 01000");
+
+    // While the host keeps the line busy, readings wait; memory reads get their own reply.
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(wire.Board("EF000B").size(), 64u) << i;
+        EXPECT_EQ(Element("p 10"), " p 00010 00001\r\n") << i;
+    }
+    EXPECT_EQ(wire.Collect(1200, "\r\n").substr(0, 3), " Z ");
 }
 
 TEST(Scenarios, PresetsAreUniqueAndAnswer) {
