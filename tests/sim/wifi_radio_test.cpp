@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sim/wifi_firmware.h"
 #include "sim_wire.h"
 
@@ -77,6 +79,28 @@ TEST(WifiVersions, ReplyFormsFollowTheVersionNumber) {
         const std::string reboot = wire.Exchange("reboot\r", v < 5 ? "Rebooting...\r" : "*Reboot*");
         EXPECT_EQ(reboot.substr(0, 7), "reboot\r");
         EXPECT_NE(reboot.find(v < 5 ? "\r\nRebooting...\r" : "\r\n*Reboot*"), std::string::npos);
+    }
+}
+
+// The "Auth" names each generation prints for the authentication codes an Update writes.
+TEST(WifiVersions, AuthenticationNamesByGeneration) {
+    struct TCase {
+        const char* scenario;
+        std::vector<std::string> names;  // for codes 0, 1, 2, ...
+    };
+    const TCase cases[] = {
+        {"wifi-v8", {"OPEN", "WPA-PSK", "WPA2-PSK", "WEP-128"}},
+        {"wifi-v9", {"OPEN", "WEP", "WPA1", "MIXED", "WPA2"}},
+        {"wifi-v16", {"OPEN", "WEP", "WPA1", "MIXED", "WPA2"}},
+    };
+    for (const auto& c : cases) {
+        TSimWire wire(c.scenario);
+        ASSERT_TRUE(wire.EnterCommandMode());
+        for (size_t code = 0; code < c.names.size(); ++code) {
+            wire.Radio("set wlan authen " + std::to_string(code));
+            EXPECT_EQ(ReplyValue(wire.Radio("get wlan"), "Auth"), c.names[code])
+                << c.scenario << " code " << code;
+        }
     }
 }
 
