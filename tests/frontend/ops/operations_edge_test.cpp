@@ -222,3 +222,35 @@ TEST_F(OperationsTest, SsidReadBackAfterTheRebootForVersionNineOnly) {
         }
     }
 }
+
+TEST_F(OperationsTest, ConfiguredMessagesNameWhatElseChanged) {
+    struct Case {
+        const char* scenario;
+        std::function<void(TOperationSettings&)> settings;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"digi-xsc", [](TOperationSettings& s) { s.Codec.XSCSerializeAddress = true; },
+         "Configured!\r\n\r\nRadio parameters were updated:\r\n\r\n     address = B3C4\r\n"
+         "     hop table = 3"},
+        {"wifi-temperature", [](TOperationSettings& s) { s.Codec.BroadcastExtraParms = true; },
+         "Configured!\r\n\n(Note: Cannot set \"Include RSSI\" with this version of sensor.)"},
+        {"wifi-temperature", [](TOperationSettings&) {}, "Configured!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        settings_ = {};
+        c.settings(settings_);
+        Reload(c.scenario);
+        TSensorSetup setup = Retrieve().Setup;
+        clock_.Advance(11000);  // a Digi modem leaves command mode by itself meanwhile
+        ASSERT_EQ(Update(setup), "");
+        const TUpdateOutcome& outcome = ops_.LastUpdate();
+        ASSERT_TRUE(outcome.Succeeded) << outcome.Error;
+        EXPECT_EQ(outcome.Message, c.message);
+        if (std::string(c.scenario) == "digi-xsc") {
+            // The address written is the one the message names.
+            EXPECT_EQ(State()["digi"].toObject()["saved"].toObject()["DT"].toString(), "B3C4");
+        }
+    }
+}
