@@ -165,11 +165,13 @@ void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
             DecodeIdentity(t, retrieve_.DeviceType, retrieve_.RadioType);
         lastRetrieve_.Facts = FactsOf(t, identity);
         lastRetrieve_.Succeeded = true;
-        // The radio gets the line back before the task ends.
-        const std::string error = t.SetRadioMode(true);
-        if (!error.empty()) {
-            t.Fail("Command - !2MODEM: " + error);
-            return;
+        // The radio gets the line back before the task ends, when it gave it up.
+        if (t.readSensorVersionFirst) {
+            const std::string error = t.SetRadioMode(true);
+            if (!error.empty()) {
+                t.Fail("Command - !2MODEM: " + error);
+                return;
+            }
         }
         t.Finish();
     };

@@ -82,6 +82,18 @@ TEST_F(CliTest, UsageErrorsAndNoDevice) {
     }
 }
 
+TEST_F(CliTest, IdentifyPrintsTheSensorsIdentity) {
+    const TRun run = Cli({"--simulate", "wifi-temperature", "identify"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QJsonObject identity = Json(run.out);
+    EXPECT_EQ(identity["DeviceType"].toInt(), 1);
+    EXPECT_EQ(identity["SensorKind"].toObject()["Kind"].toInt(), 3);
+    EXPECT_EQ(identity["KindName"].toString(), "Temperature");
+    EXPECT_EQ(identity["SensorVersion"].toString(), "D0330CAF");
+    EXPECT_EQ(identity["RadioVersion"].toString(), "4.41");
+    EXPECT_EQ(identity["MacAddress"].toString().size(), 17);
+}
+
 TEST_F(CliTest, RetrieveAndSetupFileChecksOnASimulatedSensor) {
     const TRun retrieve = Cli({"--simulate", "wifi-temperature", "retrieve"});
     ASSERT_EQ(retrieve.status, 0) << retrieve.err;
