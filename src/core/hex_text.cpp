@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-namespace {
-int HexDigit(char c) {
+int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -15,7 +14,6 @@ int HexDigit(char c) {
     }
     return -1;
 }
-}  // namespace
 
 int64_t ParseHex(const std::string& text) {
     std::string digits = text;
@@ -29,7 +27,7 @@ int64_t ParseHex(const std::string& text) {
     }
     uint64_t value = 0;
     for (char c : digits) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0) {
             throw EConvertError("'" + text + "' is not a valid hexadecimal value");
         }

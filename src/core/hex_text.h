@@ -5,6 +5,8 @@
 
 #include "core/convert.h"
 
+// The value of one hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char c);
 // The number a hexadecimal text represents ("$" or "0x" prefix accepted).
 // Throws EConvertError when the text is not hexadecimal.
 int64_t ParseHex(const std::string& text);

@@ -2,25 +2,15 @@
 
 #include <cstdio>
 
+#include "core/hex_text.h"
+
 namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The four trailing digits as a number; anything not hexadecimal counts as 0.
 uint16_t ParseCrcDigits(const std::string& digits) {
     uint16_t value = 0;
     for (char c : digits) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0) {
             return 0;
         }
@@ -34,8 +24,8 @@ uint16_t Crc16(const std::string& hex, int length, uint16_t start) {
     uint16_t reg = start;
     const int usable = std::min<int>(length, static_cast<int>(hex.size())) / 2 * 2;
     for (int i = 0; i < usable; i += 2) {
-        const int hi = HexDigit(hex[i]);
-        const int lo = HexDigit(hex[i + 1]);
+        const int hi = HexDigitValue(hex[i]);
+        const int lo = HexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) {
             return 0;
         }

@@ -2,28 +2,13 @@
 
 #include <cstdio>
 
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
+#include "core/hex_text.h"
 
 uint16_t BoardCrcValue(const std::string& hexText) {
     uint16_t reg = 0;
     for (size_t i = 0; i + 1 < hexText.size(); i += 2) {
-        const int hi = HexDigit(hexText[i]);
-        const int lo = HexDigit(hexText[i + 1]);
+        const int hi = HexDigitValue(hexText[i]);
+        const int lo = HexDigitValue(hexText[i + 1]);
         if (hi < 0 || lo < 0) {
             reg = 0;
             break;
