@@ -91,6 +91,12 @@ bool Lost(QSerialPort& port) {
     return IsDeviceLoss(port.error()) || HungUp(port.handle());
 }
 
+// Bytes received by the kernel that Qt has not taken yet; -1 when the port cannot tell.
+int BytesInKernel(QSerialPort& port) {
+    int count = 0;
+    return ::ioctl(port.handle(), FIONREAD, &count) == 0 ? std::max(count, 0) : -1;
+}
+
 }  // namespace
 
 struct TSerialPortDriver::TOpenPort {
@@ -334,11 +340,11 @@ FtStatus TSerialPortDriver::GetQueueStatus(FtHandle handle, uint32_t& rxBytes) {
         return status;
     }
     // What Qt has already taken from the kernel plus what still waits there.
-    int inKernel = 0;
-    if (::ioctl(port->port->handle(), FIONREAD, &inKernel) != 0) {
+    const int inKernel = BytesInKernel(*port->port);
+    if (inKernel < 0) {
         return Fail(*port);
     }
-    rxBytes = static_cast<uint32_t>(port->port->bytesAvailable() + std::max(inKernel, 0));
+    rxBytes = static_cast<uint32_t>(port->port->bytesAvailable() + inKernel);
     return ft::kOk;
 }
 
@@ -388,6 +394,12 @@ FtStatus TSerialPortDriver::Read(FtHandle handle, uint8_t* data, uint32_t count,
         }
         const int64_t remaining = deadline - Clock().NowMs();
         if (remaining <= 0) {
+            // Past the deadline (or with a zero time-out) bytes that already wait in the
+            // kernel still count, as the receive count reported them: pull them without
+            // waiting, once.
+            if (n == 0 && BytesInKernel(serial) > 0 && serial.waitForReadyRead(0)) {
+                continue;
+            }
             return ft::kOk;
         }
         // Blocks on the descriptor: wakes as soon as a byte arrives, costs nothing meanwhile.

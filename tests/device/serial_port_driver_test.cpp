@@ -127,6 +127,25 @@ TEST_F(SerialPortDriverTest, ReadWaitsForAReplyThatComesLater) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// The engine's way of reading: no driver time-out, ask for the count, then read exactly that.
+TEST_F(SerialPortDriverTest, WithoutTimeOutReadTakesWhatTheCountReported) {
+    ASSERT_EQ(medium_->FindDevice(std::string(kProgrammer)), 0);
+    ASSERT_EQ(medium_->Open(0), 1);
+    const std::string reply = "%%D0=0102\r\n";
+    ASSERT_EQ(::write(master_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    int waiting = 0;
+    for (int i = 0; i < 200 && waiting < static_cast<int>(reply.size()); ++i) {
+        waiting = medium_->RxCount();
+        Clock().SleepMs(1);
+    }
+    ASSERT_EQ(waiting, static_cast<int>(reply.size()));
+    std::string buffer;
+    int got = 0;
+    EXPECT_EQ(medium_->Read(buffer, waiting, got), 0);
+    EXPECT_EQ(buffer, reply);
+    EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(SerialPortDriverTest, TheFarEndClosingIsADeviceError) {
     OpenCable();
     EXPECT_EQ(medium_->RxCount(), 0);
