@@ -28,14 +28,12 @@
 namespace {
 
 constexpr const char* kProductFolder = "Quorvane";
-// Quorvane's own settings file: the tool shares it, whatever the tool's file is called.
-constexpr const char* kSettingsFile = "quorvaneCfg.INI";
-constexpr const char* kOlderSettingsFile = "quorvane.INI";
+// Quorvane's own settings files (its executable name has no "."), whatever the tool is called.
+constexpr const char* kSettingsFile = "QuorvaneCfg.INI";
+constexpr const char* kOlderSettingsFile = "Quorvane.INI";
 constexpr const char* kNoDevice = "No USB Programmer or device connected!";
 // Each detection step tries one device kind; two rounds over the kinds find any cable.
 constexpr int kDetectionSteps = 8;
-constexpr int kReadTimeoutMs = 20;
-constexpr int kWriteTimeoutMs = 1000;
 
 std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
     const TSensorKindInfo& k = facts.Identity;
@@ -186,11 +184,6 @@ class TCliSession {
             find.Step(done);
         }
         deviceType_ = find.DeviceKind();
-        if (find.Found()) {
-            // Reads take what the line holds at once; a short read time-out lets the serial
-            // backend fetch bytes that wait in the kernel instead of returning none.
-            media_->SetTimeouts(kReadTimeoutMs, kWriteTimeoutMs);
-        }
         return find.Found();
     }
 
