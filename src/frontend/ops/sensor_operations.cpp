@@ -131,7 +131,7 @@ TSensorFacts TSensorOperations::FactsOf(TCmdRespTask& task, const TSensorKindInf
 
 // ---- Retrieve ----
 
-void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
+TCmdRespTask& TSensorOperations::PrepareReadingTask(const TRetrieveRequest& request) {
     retrieve_ = request;
     lastRetrieve_ = {};
     TCmdRespTask& task = retrieveTask_;
@@ -140,6 +140,11 @@ void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
         radio->readVersionOnFind = true;
         radio->readMacOnFind = true;
     }
+    return task;
+}
+
+void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
+    TCmdRespTask& task = PrepareReadingTask(request);
     task.OnTaskStart = [this](TCmdRespTask&) {
         if (observer_.Status) {
             observer_.Status("Retrieving");
@@ -152,14 +157,7 @@ void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
 }
 
 void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
-    retrieve_ = request;
-    lastRetrieve_ = {};
-    TCmdRespTask& task = retrieveTask_;
-    ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
-    if (TModemTask* radio = task.RadioTask()) {
-        radio->readVersionOnFind = true;
-        radio->readMacOnFind = true;
-    }
+    TCmdRespTask& task = PrepareReadingTask(request);
     task.OnBuildScript = [this](TCmdRespTask& t) {
         const TSensorKindInfo identity =
             DecodeIdentity(t, retrieve_.DeviceType, retrieve_.RadioType);

@@ -106,6 +106,8 @@ class TSensorOperations {
     const TUpdateOutcome& LastUpdate() const { return lastUpdate_; }
 
   private:
+    // The retrieve task set up to read a sensor (Retrieve and Identify share it).
+    TCmdRespTask& PrepareReadingTask(const TRetrieveRequest& request);
     void ConfigureTask(TCmdRespTask& task, TDeviceType deviceType, int radioType,
                        const TOperationSettings& settings);
     TSensorKindInfo DecodeIdentity(TCmdRespTask& task, TDeviceType deviceType, int radioType) const;
