@@ -52,6 +52,23 @@ std::string ScalingHex(const TOEMAdvEngr& engr) {
     }
 }
 
+struct TLimitWrite {
+    int64_t raw;
+    int span;
+};
+
+// What one alarm limit writes. A disabled limit writes the range end it sits on and the
+// disabled span, and the setup shows those values from then on.
+TLimitWrite LimitWrite(int32_t code, bool enabled, double& value, int32_t& span,
+                       int64_t disabledRaw, double disabledValue) {
+    if (enabled) {
+        return {EngrToRaw(code, value), SpanToCode(span)};
+    }
+    value = disabledValue;
+    span = kDisabledSpanSeconds;
+    return {disabledRaw, kDisabledSpanCode};
+}
+
 }  // namespace
 
 std::string CutUtf8(const std::string& text, size_t maxBytes) {
@@ -149,25 +166,11 @@ void BuildChannelAlarmWrite(TCmdScript& script, int channel, TSensorSetup& setup
     const TEngrEnum& e = FindEngrEnum(code);
     TAlarmChannelInfo& info = setup.AlarmChannelInfo[channel - 1];
 
-    int64_t highRaw = e.RawMax;
-    int highSpan = kDisabledSpanCode;
-    if (info.HighEnable) {
-        highRaw = EngrToRaw(code, info.HighValue);
-        highSpan = SpanToCode(info.HighSpan);
-    } else {
-        info.HighValue = e.EngrMax;
-        info.HighSpan = kDisabledSpanSeconds;
-    }
-    int64_t lowRaw = e.RawMin;
-    int lowSpan = kDisabledSpanCode;
-    if (info.LowEnable) {
-        lowRaw = EngrToRaw(code, info.LowValue);
-        lowSpan = SpanToCode(info.LowSpan);
-    } else {
-        info.LowValue = e.EngrMin;
-        info.LowSpan = kDisabledSpanSeconds;
-    }
-    AddAlarmWrite(script, channel, highRaw, highSpan, lowRaw, lowSpan, firmwareVersion);
+    const TLimitWrite high =
+        LimitWrite(code, info.HighEnable, info.HighValue, info.HighSpan, e.RawMax, e.EngrMax);
+    const TLimitWrite low =
+        LimitWrite(code, info.LowEnable, info.LowValue, info.LowSpan, e.RawMin, e.EngrMin);
+    AddAlarmWrite(script, channel, high.raw, high.span, low.raw, low.span, firmwareVersion);
 }
 
 void BuildScaledChannelAlarmWrite(TCmdScript& script, int channel, const TSensorSetup& setup,
