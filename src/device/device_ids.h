@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 
 // The serial numbers programmed into the FTDI chips of the product family, by device kind.
 // Consecutive numbers, the programmer cable's the highest; kind None is never searched.

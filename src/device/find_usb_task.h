@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "device/media.h"
 
 // Searches for a device behind which a sensor can be reached and opens it. Driven by the task

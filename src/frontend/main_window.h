@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/task_pump.h"
-#include "device/device_type.h"
+#include "model/device_type.h"
 
 class IFtdiDriver;
 class TMediaUSB;

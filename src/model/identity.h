@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "model/sensor_kind.h"
 
 // The identity of the board from its version reply (identityPayload, "%%D0") and its

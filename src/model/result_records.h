@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "model/sensor_kind.h"
 
 // Results of the status, information and test operations; texts as shown to the user.

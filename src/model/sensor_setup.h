@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "model/security.h"
 #include "model/sensor_kind.h"
 

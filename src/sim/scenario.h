@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 
 // What stands behind the simulated cable: one named preset or a JSON file. Everything the
 // simulated sensor starts with comes from here, so a scenario alone reproduces a run.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "storage/app_settings.h"
 
 // Quorvane's options file (the executable's base name + "Cfg.INI") with the saved network

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "model/codecs/codec_settings.h"
 #include "model/codecs/reply_list.h"
 #include "model/sensor_setup.h"

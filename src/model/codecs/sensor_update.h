@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "engine/cmd_info.h"
 #include "model/engr_units.h"
 #include "model/sensor_setup.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "model/codecs/codec_settings.h"
 #include "model/sensor_setup.h"
 

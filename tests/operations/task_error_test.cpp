@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frontend/ops/banners.h"
-#include "frontend/ops/sensor_operations.h"
-#include "frontend/ops/task_error.h"
+#include "operations/banners.h"
+#include "operations/sensor_operations.h"
+#include "operations/task_error.h"
 
 TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
     struct Case {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// What stands behind the programmer cable, recognised by the serial number of the FTDI chip.
+// What stands behind the programmer cable; detection recognises it by the serial number of the
+// FTDI chip.
 enum class TDeviceType : uint8_t {
     None = 0,
     UsbProgrammer = 1,

@@ -1,4 +1,4 @@
-#include "frontend/ops/task_error.h"
+#include "operations/task_error.h"
 
 #include "core/text_utils.h"
 

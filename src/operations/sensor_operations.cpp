@@ -1,4 +1,4 @@
-#include "frontend/ops/sensor_operations.h"
+#include "operations/sensor_operations.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/sensor_identity.h"
 #include "engine/wifi_modem_task.h"
-#include "frontend/ops/banners.h"
+#include "operations/banners.h"
 #include "model/codecs/radio_update.h"
 #include "model/codecs/reply_list.h"
 #include "model/codecs/retrieve_decoders.h"

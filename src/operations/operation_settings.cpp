@@ -1,4 +1,4 @@
-#include "frontend/ops/operation_settings.h"
+#include "operations/operation_settings.h"
 
 #include "model/hex_fields.h"
 #include "storage/quorvane_settings.h"

@@ -1,4 +1,4 @@
-#include "device/device_type.h"
+#include "model/device_type.h"
 
 const char* DeviceTypeName(TDeviceType type) {
     switch (type) {

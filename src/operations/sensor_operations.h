@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 #include "engine/cmd_info.h"
-#include "frontend/ops/operation_settings.h"
+#include "operations/operation_settings.h"
 #include "model/sensor_setup.h"
 
 class TCmdRespTask;

@@ -1,4 +1,4 @@
-#include "frontend/ops/task_runner.h"
+#include "operations/task_runner.h"
 
 #include "core/clock.h"
 #include "engine/cmd_resp_task.h"

@@ -1,4 +1,4 @@
-#include "frontend/ops/banners.h"
+#include "operations/banners.h"
 
 #include <QDateTime>
 #include <QLocale>

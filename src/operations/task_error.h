@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/device_type.h"
+#include "model/device_type.h"
 
 // The text shown to the user for a command task's error: the radio's own sentence after a
 // "MODEMWAITCNT" failure, a hint for a beacon that timed out, and the power/radio-type
