@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/product.h"
+#include "core/scoped_env.h"
 #include "device/virtual_ftdi_driver.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
@@ -27,27 +28,6 @@ class TRecordedMessages final : public IUserMessages {
 
     QStringList Shown;
     bool QuestionAnswer = true;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
 };
 
 // A main window over temporary setup, data and help folders; boxes and opened help pages
