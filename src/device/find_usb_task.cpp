@@ -55,10 +55,15 @@ void TFindUSBTask::TryCurrentKind() {
         return;
     }
     roundSawDevice_ = true;
+    if (!openFailure_.empty() && Clock().NowMs() < openRetryAtMs_) {
+        TryNextKind();
+        return;
+    }
     if (medium_.Open(index) < 0) {
         // Reported as found, the device would be lost at the first presence check and found
         // again, once a second for as long as it stays attached.
         SetOpenFailure(medium_.LastOpenFailureText());
+        openRetryAtMs_ = Clock().NowMs() + kOpenRetryMs;
         TryNextKind();
         return;
     }

@@ -22,6 +22,9 @@ class TFindUSBTask {
 
     // The pause after every kind was tried once in vain.
     static constexpr int kCyclePauseMs = 10;
+    // After a failed open the device is tried again no sooner than this: every attempt costs
+    // the serial backend a lock file written and removed.
+    static constexpr int kOpenRetryMs = 500;
 
     // Quorvane looks for every kind; Carbelin only for the programmer cable.
     static std::vector<TDeviceType> AllKinds();
@@ -65,4 +68,5 @@ class TFindUSBTask {
     bool found_ = false;
     std::string openFailure_;
     bool roundSawDevice_ = false;
+    int64_t openRetryAtMs_ = 0;
 };

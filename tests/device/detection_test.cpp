@@ -196,9 +196,9 @@ TEST_F(DetectionTest, ADeviceThatCannotBeOpenedIsNotFoundAndSaysWhyOnce) {
     EXPECT_EQ(StepUntilDone(10), -1);
     EXPECT_EQ(reasons, std::vector<std::string>({denied, "", denied}));
 
-    // Once the user may open it, it is found as any device.
+    // Once the user may open it, it is found as any device, at the next attempt.
     driver.RefuseOpen(again, "", 0);
-    ASSERT_GT(StepUntilDone(), 0);
+    ASSERT_GT(StepUntilDone(200), 0);
     EXPECT_EQ(foundKinds, std::vector<TDeviceType>({TDeviceType::UsbProgrammer}));
     EXPECT_TRUE(driver.IsOpen(again));
     EXPECT_EQ(task.OpenFailure(), "");
@@ -210,7 +210,7 @@ TEST_F(DetectionTest, AnOpenFailureWithoutAReasonNamesTheDriverStatus) {
     task.OnOpenFailure = [&reasons](TFindUSBTask& t) { reasons.push_back(t.OpenFailure()); };
     PlugIn(TDeviceType::Counter);
     driver.FailNext(TFtOperation::Open, ft::kDeviceNotOpened);
-    ASSERT_GT(StepUntilDone(), 0);  // the second attempt opens it
+    ASSERT_GT(StepUntilDone(200), 0);  // the second attempt opens it
     EXPECT_EQ(reasons, std::vector<std::string>({"FT_Open - Device Not Opened..."}));
     EXPECT_EQ(foundKinds, std::vector<TDeviceType>({TDeviceType::Counter}));
     EXPECT_TRUE(lostTexts.empty());
