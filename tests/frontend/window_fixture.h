@@ -37,6 +37,8 @@ class WindowFixture {
     WindowFixture()
         : setupEnv_("QUORVANE_SETUP_DIR", (root_.path() + "/setup").toUtf8()),
           dataEnv_("QUORVANE_DATA_DIR", (root_.path() + "/data").toUtf8()),
+          // The temporary folder is private (0700): the single-instance socket goes there.
+          runtimeEnv_("XDG_RUNTIME_DIR", root_.path().toUtf8()),
           help_(root_.path() + "/help", [this](const QUrl& url) {
               OpenedHelp << url.fileName();
               return true;
@@ -73,6 +75,7 @@ class WindowFixture {
     QTemporaryDir root_;
     ScopedEnv setupEnv_;
     ScopedEnv dataEnv_;
+    ScopedEnv runtimeEnv_;
     THelpPages help_;
     std::unique_ptr<TfrmMain> window_;
 };
