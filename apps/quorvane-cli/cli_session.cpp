@@ -15,13 +15,13 @@
 #include "device/media_usb.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
+#include "model/engr_units.h"
+#include "model/radio_type.h"
+#include "model/setup_json.h"
 #include "operations/operation_settings.h"
 #include "operations/sensor_operations.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
-#include "model/engr_units.h"
-#include "model/radio_type.h"
-#include "model/setup_json.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
 
@@ -143,7 +143,7 @@ class TCliSession {
         }
         media_ = std::make_unique<TMediaUSB>(*backend_.driver);
         if (!FindDevice()) {
-            err_ = kNoDevice;
+            err_ = openFailure_.empty() ? kNoDevice : openFailure_;
             return kExitNoDevice;
         }
         CreateTasks();
@@ -184,6 +184,7 @@ class TCliSession {
             find.Step(done);
         }
         deviceType_ = find.DeviceKind();
+        openFailure_ = find.OpenFailure();
         return find.Found();
     }
 
@@ -302,6 +303,7 @@ class TCliSession {
     std::unique_ptr<TSensorOperations> operations_;
     TProgressLine progress_;
     TDeviceType deviceType_ = TDeviceType::None;
+    std::string openFailure_;  // why a device that is there could not be opened
     int radioType_ = 1;
 };
 
