@@ -395,6 +395,30 @@ TEST_F(ScriptRunner, RebootWaitsAndAnnounces) {
     }
 }
 
+TEST_F(ScriptRunner, FailedSecretCommandsAreNamedMasked) {
+    const std::string password(32, 'P');
+    struct Case {
+        TCmdInfo item;
+        const char* failure;
+        std::string secret;
+    };
+    const Case cases[] = {
+        {Item("set wlan phrase my$secret", cmdkind::kRadio),
+         "error: Command - set wlan phrase ****************: Timeout", "my$secret"},
+        {Item("%%FB" + password, cmdkind::kSensor),
+         "error: Command - %%FB********************************: Timeout", password},
+    };
+    radio_.errors["Execute"] = "Timeout";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.Cmd);
+        Start();
+        Script({c.item});
+        Run();
+        EXPECT_EQ(LastEvent(), c.failure);
+        EXPECT_EQ(Log().find(c.secret), std::string::npos);
+    }
+}
+
 TEST_F(ScriptRunner, ResetClearsTheRun) {
     Answer("%%D0", "F1");
     Script({Item("%%D0", cmdkind::kSensor)});
