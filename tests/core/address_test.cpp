@@ -58,4 +58,9 @@ TEST(HexTextTest, BytesRoundTrip) {
     EXPECT_EQ(HexToBytes("007FFF25"), std::string("\x00\x7f\xff%", 4));
     EXPECT_EQ(HexToBytes("414"), std::string("A\x04"));
     EXPECT_THROW(HexToBytes("4G"), EConvertError);
+    // A pair is two digits: the prefixes ParseHex accepts make it a conversion error.
+    for (const char* hex : {"$1", "41$F", "0x", "4 "}) {
+        EXPECT_THROW(HexToBytes(hex), EConvertError) << hex;
+        EXPECT_THROW(ParseHexDigits(hex), EConvertError) << hex;
+    }
 }
