@@ -238,6 +238,14 @@ TEST_F(LineExchange, ReceiveNotificationSeesIncompleteReplies) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(LineExchange, FailedReadEndsTheExchange) {
+    peer_.On("ver\r", "ver 4.41\r\n> ", 5);
+    driver_.FailNext(TFtOperation::Read, ft::kIoError);
+    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "Failed to Read");
+    EXPECT_EQ(peer_.CountOf("ver\r"), 1);  // not retried like a time-out
+    EXPECT_LT(elapsed_, 100);
+}
+
 TEST_F(LineExchange, PulledCableIsAProgrammerError) {
     std::vector<std::string> raised;
     media_.SetOnError([&](const void*, const std::string& text) { raised.push_back(text); });
