@@ -10,17 +10,19 @@ namespace {
 const char* const kUsbError = "USB Programmer Error";
 constexpr int kRegisterReadAttempts = 4;
 
-// "ATDT": a register read, whose answer is the register's value in hexadecimal digits.
+// "ATDT": a register read, whose answer is the register's value in hexadecimal digits (or,
+// for the action commands of the same form such as "ATWR", "OK").
 bool IsRegisterRead(const std::string& command) {
     return command.size() == 4 && command.compare(0, 2, "AT") == 0 &&
            std::isalpha(static_cast<unsigned char>(command[2])) &&
            std::isalpha(static_cast<unsigned char>(command[3]));
 }
 
-// A register value as the modem prints it, or its refusal; anything else is line noise.
+// A register value as the modem prints it, an action's confirmation or a refusal; anything
+// else is line noise.
 bool IsRegisterAnswer(const std::string& reply) {
     const std::string value = reply.substr(0, reply.find('\r'));
-    if (value == "ERROR") {
+    if (value == "OK" || value == "ERROR") {
         return true;
     }
     return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
