@@ -9,7 +9,6 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/sensor_identity.h"
 #include "engine/wifi_modem_task.h"
-#include "operations/banners.h"
 #include "model/codecs/radio_update.h"
 #include "model/codecs/reply_list.h"
 #include "model/codecs/retrieve_decoders.h"
@@ -22,6 +21,7 @@
 #include "model/hex_fields.h"
 #include "model/identity.h"
 #include "model/radio_type.h"
+#include "operations/banners.h"
 
 namespace {
 
@@ -275,9 +275,13 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     rules.DeviceType = request.DeviceType;
     rules.RadioType = request.RadioType;
     rules.Settings = request.Settings.Codec;
-    const TSetupRuleFailure failure = ValidateSetupValues(request.Setup, rules);
-    if (failure.Failed()) {
-        return failure.Message;
+    rules.AsRead = request.AsRead ? &*request.AsRead : nullptr;
+    lastRefusal_ = ValidateSetupValues(request.Setup, rules);
+    if (!lastRefusal_.Failed()) {
+        lastRefusal_ = ValidateSetupLimits(request.Setup, rules);
+    }
+    if (lastRefusal_.Failed()) {
+        return lastRefusal_.Message;
     }
     update_ = request;
     lastUpdate_ = {};
@@ -372,23 +376,42 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
     setup.RSSIXmitClass = static_cast<uint8_t>(extraParms ? settings.RSSITransmitClass : 0);
     setup.ExtraParmsFlag = extraParms ? 1 : 0;
 
-    const std::string mac = radio != nullptr ? radio->MacAddress() : "";
-    const bool sensorFirst = !(wifi && task.readSensorVersionFirst);
-    if (device == TDeviceType::Beacon) {
-        return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
-    }
-
     const int level = setup.SensorKind.IsAdvancedOptions;
-    if (level != 0) {
+    if (device != TDeviceType::Beacon && level != 0) {
         const std::string error =
             CollectAdvancedSetup(desired.AdvancedSetup, task.ExtScalingReply(), setup);
         if (!error.empty()) {
             return error;
         }
     }
+    if (device != TDeviceType::Beacon && wifi) {
+        switch (settings.ExternalAntenna) {
+            case 0:
+                setup.Network.UseExtAnt = false;
+                break;
+            case 1:
+                setup.Network.UseExtAnt = true;
+                break;
+            default:
+                setup.Network.UseExtAnt = desired.Network.UsingExtAnt;
+                break;
+        }
+        FillRadioUpdateOptions(setup, v, codec);
+    }
+    // The caller's own values stand over the program settings and the sensor's values.
+    CopySetupFields(desired, update_.Supplied, setup);
+    const double connectWindow = update_.Supplied.contains("Network.ConnectWindow")
+                                     ? setup.Network.ConnectWindow
+                                     : codec.ConnectWindow;
+
+    const std::string mac = radio != nullptr ? radio->MacAddress() : "";
+    const bool sensorFirst = !(wifi && task.readSensorVersionFirst);
+    if (device == TDeviceType::Beacon) {
+        return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, connectWindow);
+    }
 
     std::string error =
-        BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
+        BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, connectWindow);
     if (error.empty() && level != 0) {
         error = BuildAdvancedUpdate(level, setup.AdvancedSetup, script);
     }
@@ -408,18 +431,6 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
         if (v < 9 && desired.Network.AuthenType == atWPAPSK) {
             return "WPA is not supported by this sensor!";
         }
-        switch (settings.ExternalAntenna) {
-            case 0:
-                setup.Network.UseExtAnt = false;
-                break;
-            case 1:
-                setup.Network.UseExtAnt = true;
-                break;
-            default:
-                setup.Network.UseExtAnt = desired.Network.UsingExtAnt;
-                break;
-        }
-        FillRadioUpdateOptions(setup, v, codec);
         TWifiRadioFacts facts;
         facts.FirmwareVersion = v;
         facts.NewerFirmware = radio != nullptr && radio->NewerFirmware();
@@ -432,7 +443,8 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
             facts.CcxImageNumber = images.ccxImageNumber;
             facts.BootImageNumber = images.bootImageNumber;
         }
-        error = BuildWifiRadioUpdate(setup, script, serial, facts, codec);
+        error = BuildWifiRadioUpdate(setup, script, serial, facts, codec,
+                                     update_.Supplied.contains("Network.ChannelMask"));
         if (!error.empty()) {
             return error;
         }
