@@ -1,11 +1,33 @@
 #include "engine/digi_modem_task.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/clock.h"
 #include "engine/radio_reply.h"
 
 namespace {
 const char* const kUsbError = "USB Programmer Error";
+constexpr int kRegisterReadAttempts = 4;
+
+// "ATDT": a register read, whose answer is the register's value in hexadecimal digits.
+bool IsRegisterRead(const std::string& command) {
+    return command.size() == 4 && command.compare(0, 2, "AT") == 0 &&
+           std::isalpha(static_cast<unsigned char>(command[2])) &&
+           std::isalpha(static_cast<unsigned char>(command[3]));
 }
+
+// A register value as the modem prints it, or its refusal; anything else is line noise.
+bool IsRegisterAnswer(const std::string& reply) {
+    const std::string value = reply.substr(0, reply.find('\r'));
+    if (value == "ERROR") {
+        return true;
+    }
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+}  // namespace
 
 TDigiModemTask::TDigiModemTask(TMedia& media, const TEngineVariant& variant)
     : TModemTask(media, variant) {
@@ -44,7 +66,15 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
     std::string error;
     switch (item.SubKind) {
         case 0:
-            error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
+            // A garbled register value is asked again like a lost one; a Retrieve must not
+            // decode noise into the setup.
+            for (int attempt = 0; attempt < kRegisterReadAttempts; ++attempt) {
+                error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
+                if (!error.empty() || !IsRegisterRead(item.Cmd) || IsRegisterAnswer(reply)) {
+                    break;
+                }
+                error = "Bad Response";
+            }
             break;
         case 1:
             error = SendCmd(item.Cmd, reply, false, "", 1, item.MinLen, item.Timeout);

@@ -40,7 +40,9 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
         const std::string frame = AppendCrc(command) + "\r";
         error = Radio().SendCmd(frame, reply, false, "\r", 1, 0, timeoutMs);
         if (!error.empty()) {
-            if (error == kTimeout && tolerant) {
+            // A tolerated read is tried as often as any other: one lost reply must not pass
+            // for a sensor that does not answer it, whose values would then be defaults.
+            if (error == kTimeout && tolerant && attempt + 1 == kSensorAttempts) {
                 reply.clear();
                 return {};
             }

@@ -16,6 +16,7 @@ const char* const kUsbError = "USB Programmer Error";
 const char* const kTimeout = "Timeout";
 const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
+constexpr int kVersionReadTries = 4;
 
 // Restores the line rate when a maintenance sequence ends, however it ends.
 class TBaudGuard {
@@ -142,7 +143,9 @@ std::string TWifiModemTask::FindRadio(int tries) {
     std::string reply;
     if (readVersionOnFind) {
         // A radio that does not answer "ver" is still usable; only its kind stays unknown.
-        Exchange("ver\r", reply, 500, 2);
+        // The reply counts once the prompt ends it, so a lost or cut reply is asked again
+        // rather than read as a radio of unknown kind.
+        Exchange("ver\r", reply, 500, kVersionReadTries, prompt_);
         versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     }
     if (readMacOnFind) {

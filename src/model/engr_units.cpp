@@ -124,7 +124,9 @@ TExTempInfo ExTempInfo(int index) {
 
 int16_t EngrToRaw(int32_t code, double value) {
     const TEngrEnum& e = FindEngrEnum(code);
-    const double raw = std::trunc((value - e.Offset) / e.Scale + 0.5);
+    // Half away from zero, so that raw -> engineering -> raw is the identity for negative
+    // counts too (half up would move -10.0 degC from FF60 to FF61 on every write).
+    const double raw = std::round((value - e.Offset) / e.Scale);
     // A value far outside the channel's range must not overflow the 16-bit count.
     if (!(raw >= INT16_MIN)) {
         return raw > 0 ? INT16_MAX : INT16_MIN;

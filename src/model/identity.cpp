@@ -113,9 +113,21 @@ TSensorKindInfo DecodeSensorIdentity(TDeviceType deviceType, const std::string& 
                                      bool radioSupportsCCX) {
     TSensorKindInfo info;
     info.RadioType = static_cast<uint8_t>(radioType);
+    // A counter or a beacon is what its cable says, also when its Retrieve reads no "%%D0".
+    const auto kindOfDevice = [deviceType](TSensorKindInfo& decoded) {
+        if (deviceType == TDeviceType::Counter) {
+            decoded.Kind = skCounter;
+        } else if (deviceType == TDeviceType::Beacon) {
+            decoded.Kind = skBeacon;
+        }
+    };
     const int options = HexByteAt(identityPayload, 7);
-    // "00" (or no readable options byte) says the board has not been configured.
-    if (options <= 0) {
+    if (options < 0) {
+        kindOfDevice(info);
+        return info;
+    }
+    // "00" says the board has not been configured.
+    if (options == 0) {
         return info;
     }
     info.Logging = (options & 0x80) != 0;
@@ -146,11 +158,7 @@ TSensorKindInfo DecodeSensorIdentity(TDeviceType deviceType, const std::string& 
         info.RadioType = info.Kind == skBeacon ? uint8_t{rtNone} : static_cast<uint8_t>(radioType);
     }
 
-    if (deviceType == TDeviceType::Counter) {
-        info.Kind = skCounter;
-    } else if (deviceType == TDeviceType::Beacon) {
-        info.Kind = skBeacon;
-    }
+    kindOfDevice(info);
     info.IsCCXSupported = radioType == rtWifi && radioSupportsCCX && IdentityIsD3(identityPayload);
     return info;
 }

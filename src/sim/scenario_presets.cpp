@@ -118,6 +118,8 @@ std::vector<TScenario> BuildPresets() {
 
     s = Variant("wifi-analog-counter", "Wi-Fi counter/analog sensor (5 V input and contact)");
     s.boardId = BoardId(0x29, "E1A2B3D8", 0x00, 32);
+    // The contact channel's limits, both disabled, as a configured board holds them.
+    s.blocks["A6"] = "0001FF0000FF";
     list.push_back(s);
 
     s = Variant("wifi-analog", "Wi-Fi single analog sensor (5 V input)");
@@ -166,6 +168,8 @@ std::vector<TScenario> BuildPresets() {
         e.boardId = BoardId(0x76, "E1A2B400", c11, c13);
         e.blocks["F4"] = f4;
         e.blocks["F6"] = scaling;
+        // A scaled channel's disabled limits sit at the ends of the signed count.
+        e.blocks["A6"] = "7FFFFF0000FF";
         e.memory[3] = TextHex("Freezer 4 probe", 32);
         e.memory[4] = TextHex("Air", 32);
         e.memory[5] = TextHex("Door", 32);

@@ -333,7 +333,7 @@ TEST_F(ScriptRunner, SensorCommandsAndTheirReplies) {
     // A collected radio command is announced twice.
     EXPECT_EQ(steps_, (std::vector<std::string>{"", "%%D0", "%%C4", "get ip", "get ip", "%%EF000B",
                                                 "set x", "nothing"}));
-    EXPECT_EQ(peer_.CountOf(SensorFrame("%%C4")), 1);
+    EXPECT_EQ(peer_.CountOf(SensorFrame("%%C4")), 4);
 }
 
 TEST_F(ScriptRunner, FailedSensorCommandGivesTheLineBack) {

@@ -68,11 +68,25 @@ TEST_F(DigiRadio, ScriptCommands) {
          "",
          {"+++=OK"}},
         {"radio errors are not searched",
-         {"ATXX", true, 0, 0, 0, "", 500},
-         "ATXX\r",
+         {"ATXX1", true, 0, 0, 0, "", 500},
+         "ATXX1\r",
          "ERR: x\r",
          "",
-         {"ATXX=ERR: x"}},
+         {"ATXX1=ERR: x"}},
+        {"a refused register read is an answer",
+         {"ATPL", true, 0, 0, 0, "", 500},
+         "ATPL\r",
+         "ERROR\r",
+         "",
+         {"ATPL=ERROR"}},
+        // Asked again each time, the noise never clears: the read fails instead of
+        // handing a wrong value to the decoders.
+        {"a garbled register value",
+         {"ATVR", true, 0, 0, 0, "", 500},
+         "ATVR\r",
+         "4GN1064\r",
+         "Bad Response",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

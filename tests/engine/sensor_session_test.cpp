@@ -74,7 +74,8 @@ TEST_F(SensorSession, FailuresAndTheirAttempts) {
     const std::string badCrc = "%%F1020304ABCD\r";
     const Case cases[] = {
         {"time-out", std::nullopt, false, "Timeout", 4, ""},
-        {"tolerated time-out", std::nullopt, true, "", 1, ""},
+        // Tolerated only once every attempt has timed out.
+        {"tolerated time-out", std::nullopt, true, "", 4, ""},
         {"short reply", "%%12\r", false, "Bad Response", 4, "%%12\r"},
         {"tolerated short reply", "%%12\r", true, "", 1, "%%12\r"},
         {"bad CRC", badCrc, false, "Bad Error Check (CRC)", 4, badCrc.c_str()},

@@ -41,6 +41,20 @@ TEST_F(EngrUnits, UnknownCodeGivesEntryZero) {
     EXPECT_EQ(FindEngrEnum(-1).Code, 0);
 }
 
+// A limit read from the sensor and written back unchanged must give the same count: raw ->
+// engineering -> raw is the identity for every unit at the ends of its range and around zero.
+TEST_F(EngrUnits, RawToEngineeringAndBackIsTheIdentity) {
+    for (const TEngrEnum& e : BuiltInEngrTable()) {
+        for (const int32_t raw : {e.RawMin, e.RawMin + 1, -1, 0, 1, e.RawMax - 1, e.RawMax}) {
+            if (raw < INT16_MIN || raw > INT16_MAX) {
+                continue;
+            }
+            EXPECT_EQ(EngrToRaw(e.Code, RawToEngr(e.Code, raw)), raw)
+                << "code " << e.Code << " raw " << raw;
+        }
+    }
+}
+
 TEST_F(EngrUnits, ConversionsAtTheRangeEnds) {
     struct Case {
         int32_t code;
@@ -53,8 +67,9 @@ TEST_F(EngrUnits, ConversionsAtTheRangeEnds) {
         {0, 100.0, 4095},
         {59, 32767.0, 32767},
         {51, 546.116, 32767},
-        // Negative results truncate towards zero after adding 0.5.
-        {51, -546.116, -32766},
+        // Halves round away from zero on both sides.
+        {51, -546.116, -32767},
+        {70, -10.0, -160},
         {38, 1.0, 1},
         // Beyond what 16 bits hold the count stays at the limit instead of wrapping.
         {59, 1e9, 32767},

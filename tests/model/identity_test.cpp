@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         IdentityCase{"unconfigured, counter", kCounter, "D1000000", Board(0x52), 0, -1, -1},
         IdentityCase{"unconfigured, beacon", kBeacon, "D1000000", Board(0x52), 0, -1, -1},
         IdentityCase{"no identity at all", kProg, "", Board(0x52), 0, -1, -1},
+        // A beacon's or a counter's Retrieve reads no "%%D0": the cable decides the kind.
+        IdentityCase{"no identity, beacon", kBeacon, "", "", 2, -1, -1},
+        IdentityCase{"no identity, counter", kCounter, "", "", 1, -1, -1},
         IdentityCase{"humidity/temperature", kProg, "D1000080", Board(0x51), 4, 63, 61},
         IdentityCase{"temperature", kProg, "D1000080", Board(0x54), 3, 70, -1},
         IdentityCase{"analog/counter", kProg, "D1000080", Board(0x28, 0, 0x41), 6, 0x41, 38},

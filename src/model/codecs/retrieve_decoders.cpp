@@ -152,11 +152,14 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
         setup.NoTries = -1;
     } else {
         const std::string a2 = ReplyValue(replies, "%%A2");
+        const int64_t f = ByteAt(a2, 1, 0);
+        // The flags are read from the bits the reporting block is written with, so an
+        // Update of what was read keeps them.
+        setup.EnterpriseStaticIP = (f & 0x02) != 0;
         if (SensorHasExtraBroadcastParms(identityPayload)) {
-            const int64_t f = ByteAt(a2, 1, 0);
             setup.IncludeRSSI = (f & 0x0C) != 0;
             setup.RSSIXmitClass = static_cast<uint8_t>((f >> 2) & 0x03);
-            setup.ExtraParmsFlag = static_cast<uint8_t>((f >> 7) & 0x01);
+            setup.ExtraParmsFlag = static_cast<uint8_t>((f >> 4) & 0x01);
         } else {
             setup.IncludeRSSI = false;
             setup.RSSIXmitClass = 0;
@@ -168,7 +171,8 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
         } else {
             setup.NoTries = static_cast<int32_t>(n == 0 ? 1 : n);
         }
-        if (identity.Logging && a2.size() > 7) {
+        // Kept for kinds without logging too: the reporting block writes the byte back.
+        if (a2.size() > 7) {
             setup.LoggingPeriod = static_cast<int32_t>(ByteAt(a2, 7, 0) * 30);
         }
         if (identity.Logging) {
@@ -181,6 +185,11 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
         }
     }
 
+    // Kinds without channels still write hysteresis and alarm-on-exit with their reporting
+    // block; read them back so that an Update keeps them.
+    if (KindChannelCount(identity.Kind) == 0 && KindHasReportBlock(identity)) {
+        DecodeChannelOneOptions(setup, replies);
+    }
     for (int channel = 1; channel <= KindChannelCount(identity.Kind); ++channel) {
         if (ChannelEngrScalable(identity, channel)) {
             DecodeScaledChannelAlarms(channel, setup, replies);

@@ -41,8 +41,12 @@ std::optional<TCmdScript> BuildRetrieveScript(const TSensorKindInfo& identity,
         add.Directive("!2SENSOR");
     }
     add.Sensor("%%A0", true, kSensorTimeoutMs);
-    if (identity.Logging) {
+    // The Update writes the reporting block whenever the kind has one, so it is read back
+    // for those kinds too, or their tries, hysteresis and alarm-on-exit would be lost.
+    if (identity.Logging || KindHasReportBlock(identity)) {
         add.Sensor("%%A2", true, kSensorTimeoutMs);
+    }
+    if (identity.Logging) {
         add.Sensor("%%D1", true, kSensorTimeoutMs);
     }
     if (identity.IsAdvancedOptions != 0) {

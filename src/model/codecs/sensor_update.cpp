@@ -205,7 +205,8 @@ std::string BuildAdvancedUpdate(int level, const TOEMAdvSensorSetup& advancedSet
                                 TCmdScript& script) {
     TScriptBuilder add(script);
     const TOEMAdvSensorSetup& a = advancedSetup;
-    const int flags = (a.SpeakerEnable ? 0x01 : 0) | ((level == 1 && a.AttentionEnable) ? 0x80 : 0);
+    // Level-2 boards offer no attention setting; their bit goes back as it was read.
+    const int flags = (a.SpeakerEnable ? 0x01 : 0) | (a.AttentionEnable ? 0x80 : 0);
     std::string options = "%%F5" + Hex2(a.ExEEU[0]) + Hex2(a.ExEEU[1]) + Hex2(a.ExIOType[0]) +
                           Hex2(a.ExIOType[1]) + Hex2(a.ProbePollTime / 15) + Hex2(a.DisplayOnTime) +
                           Hex2(a.XmitStop) + Hex2(a.BatteryLow) + Hex2(flags);

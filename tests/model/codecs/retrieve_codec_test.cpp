@@ -87,8 +87,8 @@ TEST(RetrieveScriptTest, KindDeviceAndRadioShapeTheSensorPart) {
     const TSensorKindInfo advanced = Identity(skExtendedSingle, 44, -1, false, false, 2);
     auto script = BuildRetrieveScript(advanced, TDeviceType::UsbProgrammer, true, rtDigiXSC, 0);
     EXPECT_EQ(CommandTexts(*script),
-              (std::vector<std::string>{"!2SENSOR", "%%A0", "%%EF0003", "%%EF0004", "%%EF0005",
-                                        "%%A4", "2MODEMCMD", "ATDT", "ATHP", "ATPL", "ATRN", "ATRO",
+              (std::vector<std::string>{"!2SENSOR", "%%A0", "%%A2", "%%EF0003", "%%EF0004",
+                                        "%%EF0005", "%%A4", "2MODEMCMD", "ATDT", "ATHP", "ATPL", "ATRN", "ATRO",
                                         "ATVR", "2MODEMDATA"}));
     const TSensorKindInfo counter = Identity(skCounter, -1, -1, false);
     script = BuildRetrieveScript(counter, TDeviceType::Counter, true, rtNone, 0);
@@ -104,7 +104,8 @@ TEST(DecodeSensorSettingsTest, PeriodsTriesAndIdentification) {
     // Identity "D0" firmware 0x31 with "AF": the reporting options are read.
     const TReplyList replies = {
         "%%A0=" + std::string(12, '0') + "010000",
-        "%%A2=8D03000A",
+        // Flags 0x9F: alarm on exit, enterprise static IP, RSSI class 3, extra parameters.
+        "%%A2=9F03000A",
         "%%D1=" + std::string("526F6F6D20313200000000") + std::string(74, '0'),
         "%%A4=0FFF0F0000FF",
     };
@@ -113,6 +114,7 @@ TEST(DecodeSensorSettingsTest, PeriodsTriesAndIdentification) {
     EXPECT_TRUE(setup.IncludeRSSI);
     EXPECT_EQ(setup.RSSIXmitClass, 3);
     EXPECT_EQ(setup.ExtraParmsFlag, 1);
+    EXPECT_TRUE(setup.EnterpriseStaticIP);
     EXPECT_EQ(setup.NoTries, 4);  // 3 + 1 before version 9
     EXPECT_EQ(setup.LoggingPeriod, 300);
     EXPECT_EQ(setup.IDUser, std::string("Room 12\0\0\0", 10));

@@ -204,8 +204,9 @@ TEST(SensorUpdateTest, CcxAndAdvancedBlocks) {
               "1");
     TCmdScript level2;
     ASSERT_EQ(BuildAdvancedUpdate(2, a, level2), "");
+    // Level 2 offers no attention setting: the bit goes back as it was read.
     EXPECT_EQ(level2[0]->Cmd,
-              "%%F52C2B0203080F051401"
+              "%%F52C2B0203080F051481"
               "496E6C65740000"
               "4F75746C657431");
     // Cut by whole characters: the two-byte character does not fit and goes whole.
