@@ -80,6 +80,23 @@ std::string CollectAdvancedSetup(const TOEMAdvSensorSetup& wanted, const std::st
     return "";
 }
 
+// The Digi sequence takes its address, hop table and power level from the settings. When the
+// caller supplies the address or the hop table, both come from the setup (the other one as
+// the sensor holds it), and so does a supplied power level.
+TCodecSettings DigiSettings(const TSensorSetup& setup, const TSetupFieldSet& supplied,
+                            const TCodecSettings& settings) {
+    TCodecSettings digi = settings;
+    if (supplied.contains("DigiAddress") || supplied.contains("DigiHopTable")) {
+        digi.XSCSerializeAddress = false;
+        digi.XSCDefaultAddr = setup.DigiAddress;
+        digi.XSCDefaultHopTable = setup.DigiHopTable;
+    }
+    if (supplied.contains("DigiPowerLevel")) {
+        digi.XSCPowerLevel = setup.DigiPowerLevel;
+    }
+    return digi;
+}
+
 }  // namespace
 
 TSensorOperations::TSensorOperations(TCmdRespTask& retrieveTask, TCmdRespTask& updateTask)
@@ -277,7 +294,9 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     rules.Settings = request.Settings.Codec;
     rules.AsRead = request.AsRead ? &*request.AsRead : nullptr;
     lastRefusal_ = ValidateSetupValues(request.Setup, rules);
-    if (!lastRefusal_.Failed()) {
+    // The window's controls and alarm page hold its setup to these limits already; a setup
+    // from a file is checked here.
+    if (!lastRefusal_.Failed() && request.AsRead) {
         lastRefusal_ = ValidateSetupLimits(request.Setup, rules);
     }
     if (lastRefusal_.Failed()) {
@@ -453,7 +472,7 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
             task.skipRadioSearch = false;
         }
     } else if (update_.RadioType == rtDigiXSC) {
-        BuildDigiRadioUpdate(script, serial, codec);
+        BuildDigiRadioUpdate(script, serial, DigiSettings(setup, update_.Supplied, codec));
     }
     return "";
 }
@@ -505,8 +524,10 @@ std::string TSensorOperations::ConfiguredMessage(TCmdRespTask& task) const {
     if (task.LoginResult() == 3) {
         return "Configured!\r\n\nNo password set in sensor.";
     }
+    const bool addressGiven =
+        update_.Supplied.contains("DigiAddress") || update_.Supplied.contains("DigiHopTable");
     if (update_.RadioType == rtDigiXSC && settings.Codec.XSCSerializeAddress &&
-        settings.XSCSerializeAddressEnable) {
+        settings.XSCSerializeAddressEnable && !addressGiven) {
         const std::string serial = SensorSerialNumber(task.SensorId(), true);
         return "Configured!\r\n\r\nRadio parameters were updated:\r\n\r\n     address = " +
                CharsAt(serial, 5, 4) + "\r\n" +

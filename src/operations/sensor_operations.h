@@ -83,8 +83,9 @@ struct TUpdateRequest {
     // report options, device type, sub-type, channel scaling and so on) leave them alone.
     // The window supplies none; the command-line tool the fields its file gives.
     TSetupFieldSet Supplied;
-    // The target sensor's setup as just read, when the caller has it; values equal to it
-    // pass the list rules (see TValidationContext).
+    // The target sensor's setup as just read, when the caller has it (a setup file): values
+    // equal to it pass the list rules (see TValidationContext), and the setup is held to the
+    // limits of the window's controls (ValidateSetupLimits).
     std::optional<TSensorSetup> AsRead;
 };
 

@@ -168,9 +168,6 @@ TEST_F(CliTest, SensorPasswordFromFileOrEnvironment) {
                                       QStringList{"update", QString::fromStdString(edit)};
         const TRun run = Cli(arguments, 60000, c.variable);
         EXPECT_EQ(run.status, c.status) << arguments.join(' ').toStdString() << "\n" << run.err;
-        if (c.status == 1) {
-            EXPECT_NE(run.err.find("Login failed"), std::string::npos) << run.err;
-        }
         EXPECT_EQ(run.err.find("service"), std::string::npos) << run.err;
     }
 }

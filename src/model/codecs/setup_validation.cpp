@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/address.h"
@@ -309,7 +310,6 @@ TSetupRuleFailure CheckWidth(const std::string& text, size_t width, TSetupField 
 // The largest span code; 255 stands for a disabled limit.
 constexpr int kLargestSpanCode = 254;
 constexpr int kSpanStep = 15;
-constexpr double kLargestScaledRaw = 0x7FFF;
 
 bool SpanWritable(int32_t span) {
     return span >= 0 && span % kSpanStep == 0 && span / kSpanStep <= kLargestSpanCode;
@@ -317,13 +317,13 @@ bool SpanWritable(int32_t span) {
 
 // Whether a limit lies inside the channel's range: the unit table's for a channel in table
 // units (a high limit strictly inside, a low limit from the bottom end), the raw counts of
-// the sensor's scaling for a scaled channel.
+// the sensor's scaling for a scaled channel (a signed 16-bit count).
 bool LimitInRange(const TSensorSetup& setup, int channel, double value, bool high) {
     const TSensorKindInfo& kind = setup.SensorKind;
     if (ChannelEngrScalable(kind, channel)) {
         const TOEMAdvEngr& x = setup.AdvancedSetup.ExChannel[channel - 1];
         const double raw = std::round((value - x.EngrOffset) / x.EngrScale);
-        return raw >= 0 && raw <= kLargestScaledRaw;
+        return raw >= INT16_MIN && raw <= INT16_MAX;
     }
     const TEngrEnum& e = FindEngrEnum(channel == 1 ? kind.EngEnum1 : kind.EngEnum2);
     return (high ? value > e.EngrMin : value >= e.EngrMin) && value < e.EngrMax;
