@@ -153,7 +153,7 @@ class TCliSession {
         }
         media_ = std::make_unique<TMediaUSB>(*backend_.driver);
         if (!FindDevice()) {
-            err_ = kNoDevice;
+            err_ = openFailure_.empty() ? kNoDevice : openFailure_;
             return kExitNoDevice;
         }
         CreateTasks();
@@ -194,6 +194,7 @@ class TCliSession {
             find.Step(done);
         }
         deviceType_ = find.DeviceKind();
+        openFailure_ = find.OpenFailure();
         return find.Found();
     }
 
@@ -309,6 +310,7 @@ class TCliSession {
     std::unique_ptr<TSensorOperations> operations_;
     TProgressLine progress_;
     TDeviceType deviceType_ = TDeviceType::None;
+    std::string openFailure_;  // why a device that is there could not be opened
     int radioType_ = 1;
 };
 

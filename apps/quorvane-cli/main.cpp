@@ -6,7 +6,10 @@
 
 #include "cli_options.h"
 #include "cli_session.h"
+#include "core/app.h"
+#include "core/folders.h"
 #include "core/product.h"
+#include "core/unhandled_exception.h"
 
 namespace {
 // Standard error carries the tool's own messages only: the libraries' debugger traces stay out.
@@ -38,6 +41,10 @@ int main(int argc, char* argv[]) {
         std::printf("quorvane-cli %s\n", kProgramVersion);
         return kExitOk;
     }
+    // Unhandled errors go to the ".err" file, in Quorvane's data folder when the tool's own
+    // folder is not writable.
+    TApp app(false, true);
+    app.SetErrorFallbackFolder(ProductDataFolder("Quorvane"));
     std::string out;
     std::string err;
     int status = kExitFailed;
@@ -45,6 +52,7 @@ int main(int argc, char* argv[]) {
         status = RunCliCommand(options, out, err);
     } catch (const std::exception& e) {
         // A programming error: reported, never a crash without a word.
+        app.LogUnhandledException(ExceptionClassName(e), e.what());
         err = std::string("quorvane-cli: ") + e.what();
         status = kExitFailed;
     }

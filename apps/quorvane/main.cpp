@@ -74,6 +74,7 @@ int main(int argc, char* argv[]) {
         return std::shared_ptr<IFtdiDriver>(std::move(backend.driver));
     };
     TfrmMain window({&messages, &help, createDriver});
+    app.SetErrorFallbackFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {
             std::fprintf(stderr, "quorvane: %s\n", backend.error.c_str());

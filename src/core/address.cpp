@@ -16,18 +16,19 @@ bool IsValidIp(const std::string& text) {
     }
     for (int i = 1; i <= 4; ++i) {
         const std::string group = Trim(groups.Token(i));
-        if (group.empty() || group.size() > 3) {
+        if (group.empty()) {
             return false;
         }
+        // Any number of leading zeros: "010" and "0000255" are decimal forms too.
         int value = 0;
         for (char c : group) {
             if (c < '0' || c > '9') {
                 return false;
             }
             value = value * 10 + (c - '0');
-        }
-        if (!InRange(value, 0, 255, true)) {
-            return false;
+            if (!InRange(value, 0, 255, true)) {
+                return false;
+            }
         }
     }
     return true;

@@ -5,12 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <filesystem>
 
+#include "core/folders.h"
 #include "core/output_file.h"
 #include "core/product.h"
 #include "core/text_utils.h"
@@ -40,8 +38,8 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 
 std::string UnhandledExceptionLine(const QDateTime& when, const std::string& className,
                                    const std::string& message) {
-    return when.toString("MM/dd/yy, hh:mm:ss:zzz,").toStdString() + "  Error Class: " +
-           className + "," + "  Error Message: " + message;
+    return when.toString("MM/dd/yy, hh:mm:ss:zzz,").toStdString() + "  Error Class: " + className +
+           "," + "  Error Message: " + message;
 }
 
 std::string ExeBaseName(const std::string& defaultName) {
@@ -76,24 +74,26 @@ TApp::TApp(bool freeAfterLogging, bool hookExceptions, QObject* parent)
     }
 }
 
-TApp::~TApp() { SetUnhandledExceptionSink(nullptr); }
-
-std::string TApp::InstanceName() const { return Product().ProductName + "12345"; }
-
-QString TApp::ServerName() const {
-    return QString::fromStdString(InstanceName()) + "-" + QString::number(getuid());
+TApp::~TApp() {
+    SetUnhandledExceptionSink(nullptr);
 }
 
-QString TApp::LockFileName() const {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-    }
-    return folder + "/" + ServerName() + ".lock";
+std::string TApp::InstanceName() const {
+    return Product().ProductName + "12345";
+}
+
+QString TApp::ServerName() const {
+    const std::string folder = UserRuntimeFolder(Product().ProductName);
+    return folder.empty() ? QString() : QString::fromStdString(folder + "/" + InstanceName());
 }
 
 bool TApp::CheckPreviousInstance(bool /*openSecurity*/) {
-    auto lock = std::make_unique<QLockFile>(LockFileName());
+    const QString serverName = ServerName();
+    if (serverName.isEmpty()) {
+        qWarning("No private runtime folder: a second instance of the program is not prevented");
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(serverName + ".lock");
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) {
         SendToRunningInstance(kActivateMessage);
@@ -101,17 +101,21 @@ bool TApp::CheckPreviousInstance(bool /*openSecurity*/) {
     }
     lock_ = std::move(lock);
     // Only this user may connect; a stale socket of a crashed run is replaced.
-    QLocalServer::removeServer(ServerName());
+    QLocalServer::removeServer(serverName);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, &TApp::OnNewConnection);
-    server_->listen(ServerName());
+    server_->listen(serverName);
     return false;
 }
 
 bool TApp::SendToRunningInstance(const QByteArray& message) const {
+    const QString serverName = ServerName();
+    if (serverName.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
-    socket.connectToServer(ServerName());
+    socket.connectToServer(serverName);
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         return false;
     }
@@ -141,15 +145,32 @@ void TApp::OnNewConnection() {
 
 std::string TApp::ErrorFileName() const {
     const std::string exe = ExecutablePath();
-    const std::filesystem::path errFile = std::filesystem::path(exe).replace_extension(".err");
-    const QFileInfo folder(QString::fromStdString(errFile.parent_path().string()));
-    if (!exe.empty() && folder.isDir() && folder.isWritable()) {
-        return errFile.string();
+    return exe.empty() ? exe : std::filesystem::path(exe).replace_extension(".err").string();
+}
+
+std::string AppendErrorLine(const std::string& errorFile, const std::string& fallbackFolder,
+                            const std::string& line) {
+    // Tried rather than asked: root passes every permission check, and a read-only mount
+    // or a full disk fails only when written.
+    if (errorFile.empty()) {
+        return "";
     }
-    return fallbackFolder_ + "/" + errFile.filename().string();
+    if (AppendLine(errorFile, line, "") == 1) {
+        return errorFile;
+    }
+    if (fallbackFolder.empty()) {
+        return "";
+    }
+    const std::string fallback =
+        fallbackFolder + "/" + std::filesystem::path(errorFile).filename().string();
+    return AppendLine(fallback, line, "") == 1 ? fallback : "";
 }
 
 void TApp::LogUnhandledException(const std::string& className, const std::string& message) {
-    AppendLine(ErrorFileName(),
-               UnhandledExceptionLine(QDateTime::currentDateTime(), className, message), "");
+    const std::string line =
+        UnhandledExceptionLine(QDateTime::currentDateTime(), className, message);
+    if (AppendErrorLine(ErrorFileName(), fallbackFolder_, line).empty()) {
+        // The last place left where the line can still be seen.
+        qWarning("%s", line.c_str());
+    }
 }

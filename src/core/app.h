@@ -10,7 +10,7 @@
 // single-instance guard and the product identity.
 class TApp : public QObject {
     Q_OBJECT
-public:
+  public:
     // hookExceptions installs LogUnhandledException as the sink for exceptions that
     // leave a step, a timer or an event handler.
     TApp(bool freeAfterLogging, bool hookExceptions, QObject* parent = nullptr);
@@ -19,15 +19,18 @@ public:
     // True when another instance of this program runs in the user's session; that
     // instance has been asked to come to the front. Otherwise this instance becomes
     // the one that others find. openSecurity is kept for callers; the guard is always
-    // limited to the user's own session.
+    // limited to the user's own session: its socket and lock file live in the user's
+    // runtime folder, where no other user can take their names first. Without such a
+    // folder there is no guard (false).
     bool CheckPreviousInstance(bool openSecurity);
 
     // Appends the exception line to the error file; nothing is shown.
     void LogUnhandledException(const std::string& className, const std::string& message);
 
-    // The executable's path with ".err" for its extension, or the fallback folder's
-    // file of that name when the executable's folder is not writable.
+    // The executable's path with ".err" for its extension ("" when it is unknown).
     std::string ErrorFileName() const;
+    // Where the line goes when the executable's folder does not take the file (an installed
+    // program's folder is not the user's): the program's data folder.
     void SetErrorFallbackFolder(const std::string& folder) { fallbackFolder_ = folder; }
 
     // Sends a message to the running instance of the same program (same user only).
@@ -38,16 +41,16 @@ public:
 
     bool FreeAfterLogging() const { return freeAfterLogging_; }
 
-signals:
+  signals:
     // Another start of the program asked this instance to come to the front.
     void ActivationRequested();
     // Another process of the same user sent a message.
     void MessageReceived(const QByteArray& message);
 
-private:
+  private:
     void OnNewConnection();
+    // The socket's path in the runtime folder; "" without one.
     QString ServerName() const;
-    QString LockFileName() const;
 
     bool freeAfterLogging_;
     std::string fallbackFolder_;
@@ -60,6 +63,11 @@ inline constexpr const char* kActivateMessage = "activate";
 // The line written for an unhandled exception, stamped with the given time.
 std::string UnhandledExceptionLine(const QDateTime& when, const std::string& className,
                                    const std::string& message);
+
+// Appends the line to errorFile or, when that cannot be written, to the file of the same
+// name in fallbackFolder (created when missing). The file written; "" when neither was.
+std::string AppendErrorLine(const std::string& errorFile, const std::string& fallbackFolder,
+                            const std::string& line);
 
 // The executable's file name up to its first "."; defaultName when it has none.
 std::string ExeBaseName(const std::string& defaultName);

@@ -3,8 +3,8 @@
 #include <QDateTime>
 
 #include "core/hex_text.h"
+#include "core/log_masking.h"
 #include "core/output_file.h"
-#include "core/text_utils.h"
 
 namespace {
 struct LogState {
@@ -34,46 +34,11 @@ std::string TimeStamp() {
     return QDateTime::currentDateTime().toString("mm:ss.zzz").toStdString() + "| ";
 }
 
-std::string MaskValue(const std::string& reply) {
-    static const char* const markers[] = {"Key=", "Passphrase=", "set wlan phrase ",
-                                          "set wlan password ", "set wlan key "};
-    std::string masked = reply;
-    for (const char* marker : markers) {
-        const std::string m(marker);
-        const auto start = masked.find(m);
-        if (start == std::string::npos) {
-            continue;
-        }
-        const auto valueStart = start + m.size();
-        const auto cr = masked.find('\r', valueStart);
-        if (cr == std::string::npos || cr == valueStart) {
-            continue;
-        }
-        masked.replace(valueStart, cr - valueStart, cr - valueStart, '*');
-    }
-    return masked;
-}
-
-std::string MaskCommand(const std::string& text) {
-    std::string masked = text;
-    if (Contains(masked, "set wlan phrase")) {
-        masked = "set wlan phrase ****************";
-    }
-    if (Contains(masked, "set wlan password")) {
-        masked = "set wlan password ****************";
-    }
-    if (Contains(masked, "set wlan key")) {
-        masked = "set wlan key *******************";
-    }
-    return masked;
-}
-
 void LogCommand(const std::string& text, int attempt) {
     if (!LoggingOn()) {
         return;
     }
-    const std::string logged = LogHexMode() ? BytesToHex(text) : MaskCommand(text);
-    Write("Cmd" + std::to_string(attempt) + "> " + logged);
+    Write("Cmd" + std::to_string(attempt) + "> " + InMode(MaskCommand(text)));
 }
 
 void LogResponse(const std::string& reply) {
@@ -88,7 +53,7 @@ void LogError(const std::string& message, const std::string& reply) {
         return;
     }
     Write("Error> " + message);
-    Write("ErrResp> " + InMode(reply));
+    Write("ErrResp> " + InMode(MaskValue(reply)));
 }
 
 void LogMessage(const std::string& text) {

@@ -3,7 +3,8 @@
 #include <string>
 
 // The output log: every command, reply, error and message of an exchange, one
-// open-append-close per line, secrets masked before anything reaches the file.
+// open-append-close per line, secrets masked before anything reaches the file, whatever the
+// mode and whether the line reports a success or an error.
 
 void SetLogPath(const std::string& path);
 const std::string& LogPath();
@@ -15,11 +16,9 @@ bool LogHexMode();
 
 // "nn:ss.zzz| " of the current local time.
 std::string TimeStamp();
-// Masks, for each marker in turn, the characters between its first occurrence and the
-// next carriage return by "*" (nothing without a carriage return).
-std::string MaskValue(const std::string& reply);
-// The command text as logged: "set wlan phrase/password/key" commands fully replaced.
-std::string MaskCommand(const std::string& text);
+
+// Commands and replies are masked (log_masking.h) before they are written, in hexadecimal
+// mode too; messages are the program's own texts and carry no secret.
 
 void LogCommand(const std::string& text, int attempt);
 void LogResponse(const std::string& reply);

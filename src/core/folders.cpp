@@ -1,6 +1,11 @@
 #include "core/folders.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QStandardPaths>
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/text_utils.h"
@@ -17,6 +22,30 @@ std::string Limited(const std::string& path) {
     return path.size() > 4096 ? std::string() : path;
 }
 }  // namespace
+
+namespace {
+// A real folder (not a link to one) of this user that nobody else may enter or change.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+}  // namespace
+
+std::string UserRuntimeFolder(const std::string& folderName) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+        return runtime;
+    }
+    // In the shared temporary folder another user may have made the folder first: it is
+    // then refused, never trusted.
+    const std::string own =
+        QDir::tempPath().toStdString() + "/" + folderName + "-" + std::to_string(::geteuid());
+    if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        return "";
+    }
+    return IsPrivateFolder(own) ? own : "";
+}
 
 std::string CommonAppDataFolder() {
     return Limited(

@@ -15,25 +15,33 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-int64_t ParseHex(const std::string& text) {
-    std::string digits = text;
-    if (!digits.empty() && digits[0] == '$') {
-        digits.erase(0, 1);
-    } else if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits.erase(0, 2);
-    }
+int64_t ParseHexDigits(const std::string& digits) {
     if (digits.empty() || digits.size() > 16) {
-        throw EConvertError("'" + text + "' is not a valid hexadecimal value");
+        throw EConvertError("'" + digits + "' is not a valid hexadecimal value");
     }
     uint64_t value = 0;
     for (char c : digits) {
         const int d = HexDigitValue(c);
         if (d < 0) {
-            throw EConvertError("'" + text + "' is not a valid hexadecimal value");
+            throw EConvertError("'" + digits + "' is not a valid hexadecimal value");
         }
         value = value << 4 | static_cast<uint64_t>(d);
     }
     return static_cast<int64_t>(value);
+}
+
+int64_t ParseHex(const std::string& text) {
+    size_t prefix = 0;
+    if (!text.empty() && text[0] == '$') {
+        prefix = 1;
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        prefix = 2;
+    }
+    try {
+        return ParseHexDigits(text.substr(prefix));
+    } catch (const EConvertError&) {
+        throw EConvertError("'" + text + "' is not a valid hexadecimal value");
+    }
 }
 
 bool IsHexText(const std::string& text, bool caseSensitive) {
@@ -41,7 +49,8 @@ bool IsHexText(const std::string& text, bool caseSensitive) {
         return false;
     }
     for (char c : text) {
-        const char u = caseSensitive ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char u =
+            caseSensitive ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'F'))) {
             return false;
         }
@@ -53,8 +62,7 @@ std::string HexToBytes(const std::string& hex) {
     std::string bytes;
     bytes.reserve(hex.size() / 2 + 1);
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const std::string pair = hex.substr(i, 2);
-        bytes += static_cast<char>(ParseHex(pair));
+        bytes += static_cast<char>(ParseHexDigits(hex.substr(i, 2)));
     }
     return bytes;
 }

@@ -10,6 +10,9 @@ int HexDigitValue(char c);
 // The number a hexadecimal text represents ("$" or "0x" prefix accepted).
 // Throws EConvertError when the text is not hexadecimal.
 int64_t ParseHex(const std::string& text);
+// The number of a text of hexadecimal digits only (1 to 16, no prefix), as the digit pairs of
+// frames and payloads are read. Throws EConvertError for anything else.
+int64_t ParseHexDigits(const std::string& digits);
 // Even length and only 0-9/A-F (lower case accepted unless caseSensitive); "" is hexadecimal.
 bool IsHexText(const std::string& text, bool caseSensitive);
 // Each pair of characters becomes one byte; an odd last character is read alone.

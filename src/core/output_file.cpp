@@ -1,11 +1,42 @@
 #include "core/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-TOutputFile::~TOutputFile() { Close(); }
+namespace {
+// The logs and the report describe the user's sensors and network: readable by their owner
+// only, whatever the umask, and a file left readable by others is tightened on the next write.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+std::FILE* OpenOwnerOnly(const std::string& fileName, bool append) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(fileName.c_str(), flags, kOwnerOnly);
+    if (fd < 0) {
+        return nullptr;
+    }
+    constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && (status.st_mode & kOthers) != 0) {
+        // Fails only on another user's file, which we may still append to as before.
+        (void)::fchmod(fd, status.st_mode & 07777 & ~kOthers);
+    }
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
+}
+}  // namespace
+
+TOutputFile::~TOutputFile() {
+    Close();
+}
 
 int TOutputFile::Open(const std::string& fileName, bool append, const std::string& header,
                       bool overwrite) {
@@ -24,10 +55,10 @@ int TOutputFile::Open(const std::string& fileName, bool append, const std::strin
     }
     bool writeHeader = false;
     if (!exists || (!append && overwrite)) {
-        file_ = std::fopen(fileName.c_str(), "wb");
+        file_ = OpenOwnerOnly(fileName, false);
         writeHeader = !header.empty();
     } else if (append) {
-        file_ = std::fopen(fileName.c_str(), "ab");
+        file_ = OpenOwnerOnly(fileName, true);
     } else {
         return 255;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "device/open_failure.h"
+
 TD2XXUSB::TD2XXUSB(IFtdiDriver& driver) : driver_(driver) {}
 
 TD2XXUSB::~TD2XXUSB() {
@@ -58,7 +60,15 @@ int TD2XXUSB::DeviceCount() {
 
 FtStatus TD2XXUSB::Open(int index) {
     deviceIndex_ = index;
-    return Checked("FT_Open", driver_.Open(index, handle_));
+    const FtStatus status = driver_.Open(index, handle_);
+    openFailure_.clear();
+    if (status != ft::kOk) {
+        openFailure_ = OpenFailureText(driver_.LastOpenFailure());
+        if (openFailure_.empty()) {
+            openFailure_ = ErrorText("FT_Open", status);
+        }
+    }
+    return Checked("FT_Open", status);
 }
 
 FtStatus TD2XXUSB::Close() {

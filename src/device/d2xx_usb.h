@@ -22,6 +22,8 @@ class TD2XXUSB {
     // Attached devices, or -1.
     int DeviceCount();
     FtStatus Open(int index);
+    // Why the last Open failed: the driver's reason, else the status's error text.
+    const std::string& LastOpenFailureText() const { return openFailure_; }
     // Forgets the handle whatever the driver says, so a later Open starts clean.
     FtStatus Close();
     FtStatus PurgeRx();
@@ -56,4 +58,5 @@ class TD2XXUSB {
     IFtdiDriver& driver_;
     FtHandle handle_ = 0;
     int deviceIndex_ = 0;
+    std::string openFailure_;
 };

@@ -43,30 +43,62 @@ void TFindUSBTask::BeginSearch() {
     }
     kindIndex_ = 0;
     deviceKind_ = kinds_[kindIndex_];
+    roundSawDevice_ = false;
+    openFailure_.clear();
     state_ = TState::Searching;
 }
 
 void TFindUSBTask::TryCurrentKind() {
     const int index = medium_.FindDevice(std::string(DeviceSerialNumber(deviceKind_)));
     if (index < 0) {
-        found_ = false;
-        kindIndex_ = (kindIndex_ + 1) % kinds_.size();
-        deviceKind_ = kinds_[kindIndex_];
-        if (kindIndex_ == 0) {
-            // The pump repeats the step at once: without a pause a search that finds
-            // nothing would keep a core busy for as long as no device is attached.
-            Clock().SleepMs(kCyclePauseMs);
-        }
+        TryNextKind();
         return;
     }
-    // A device that cannot be opened counts as found: the first presence check fails and
-    // the search starts again.
-    medium_.Open(index);
+    roundSawDevice_ = true;
+    if (!openFailure_.empty() && Clock().NowMs() < openRetryAtMs_) {
+        TryNextKind();
+        return;
+    }
+    if (medium_.Open(index) < 0) {
+        // Reported as found, the device would be lost at the first presence check and found
+        // again, once a second for as long as it stays attached.
+        SetOpenFailure(medium_.LastOpenFailureText());
+        openRetryAtMs_ = Clock().NowMs() + kOpenRetryMs;
+        TryNextKind();
+        return;
+    }
     medium_.SetBaud(baudRate_);
     medium_.SetOnError(savedOnError_);
     state_ = TState::Found;
     found_ = true;
+    openFailure_.clear();
     if (OnFound) {
         OnFound(*this);
+    }
+}
+
+void TFindUSBTask::TryNextKind() {
+    found_ = false;
+    kindIndex_ = (kindIndex_ + 1) % kinds_.size();
+    deviceKind_ = kinds_[kindIndex_];
+    if (kindIndex_ != 0) {
+        return;
+    }
+    if (!roundSawDevice_) {
+        SetOpenFailure("");  // the device that could not be opened is gone
+    }
+    roundSawDevice_ = false;
+    // The pump repeats the step at once: without a pause a search that finds nothing would
+    // keep a core busy for as long as no device is attached.
+    Clock().SleepMs(kCyclePauseMs);
+}
+
+void TFindUSBTask::SetOpenFailure(const std::string& reason) {
+    if (reason == openFailure_) {
+        return;
+    }
+    openFailure_ = reason;
+    if (OnOpenFailure) {
+        OnOpenFailure(*this);
     }
 }

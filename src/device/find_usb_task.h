@@ -2,14 +2,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "model/device_type.h"
 #include "device/media.h"
+#include "model/device_type.h"
 
 // Searches for a device behind which a sensor can be reached and opens it. Driven by the task
 // pump while no device is open: every step tries one device kind by its serial number, so
 // the kinds are tried in quick succession until one is plugged in.
+//
+// A device that is there but cannot be opened (the user may not use the port, another
+// program holds it) counts as not found; the search goes on and says why once, not on every
+// attempt.
 class TFindUSBTask {
   public:
     enum class TState : uint8_t { Start = 0, Searching = 1, Found = 2 };
@@ -17,6 +22,9 @@ class TFindUSBTask {
 
     // The pause after every kind was tried once in vain.
     static constexpr int kCyclePauseMs = 10;
+    // After a failed open the device is tried again no sooner than this: every attempt costs
+    // the serial backend a lock file written and removed.
+    static constexpr int kOpenRetryMs = 500;
 
     // Quorvane looks for every kind; Carbelin only for the programmer cable.
     static std::vector<TDeviceType> AllKinds();
@@ -37,13 +45,18 @@ class TFindUSBTask {
     // The kind being tried, then the kind found.
     TDeviceType DeviceKind() const { return deviceKind_; }
     bool Found() const { return found_; }
+    // Why the device found last could not be opened; "" while there is no such device.
+    const std::string& OpenFailure() const { return openFailure_; }
 
-    Notification OnSearching;  // a search begins
-    Notification OnFound;      // a device was opened
+    Notification OnSearching;    // a search begins
+    Notification OnFound;        // a device was opened
+    Notification OnOpenFailure;  // OpenFailure changed: a new reason, or "" when the device left
 
   private:
     void BeginSearch();
     void TryCurrentKind();
+    void TryNextKind();
+    void SetOpenFailure(const std::string& reason);
 
     TMedia& medium_;
     std::vector<TDeviceType> kinds_;
@@ -53,4 +66,7 @@ class TFindUSBTask {
     size_t kindIndex_ = 0;
     TDeviceType deviceKind_ = TDeviceType::None;
     bool found_ = false;
+    std::string openFailure_;
+    bool roundSawDevice_ = false;
+    int64_t openRetryAtMs_ = 0;
 };

@@ -25,13 +25,20 @@ inline constexpr uint32_t kPurgeRx = 1;
 }  // namespace ft
 
 struct TFtDeviceInfo {
-    uint32_t Flags = 0;         // bit 0: opened by some process
-    std::string SerialNumber;   // at most 15 characters
-    std::string Description;    // at most 63 characters
+    uint32_t Flags = 0;        // bit 0: opened by some process
+    std::string SerialNumber;  // at most 15 characters
+    std::string Description;   // at most 63 characters
+};
+
+// Why an Open failed, where the driver can tell: the port's path and the system's error
+// number. An empty path: the driver cannot say more than its status.
+struct TOpenFailure {
+    std::string Path;
+    int SystemError = 0;
 };
 
 class IFtdiDriver {
-public:
+  public:
     virtual ~IFtdiDriver() = default;
 
     virtual FtStatus ListDeviceCount(uint32_t& count) = 0;
@@ -52,4 +59,6 @@ public:
                            uint32_t& written) = 0;
     // Blocks until count bytes arrived or the read time-out passed (through the clock).
     virtual FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) = 0;
+    // The reason of the last Open that failed.
+    virtual TOpenFailure LastOpenFailure() const { return {}; }
 };

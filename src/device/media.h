@@ -7,7 +7,7 @@
 // The byte channel between the program and the sensor's configuration port.
 // Results: -1 for a failed driver call; see each operation for the rest.
 class TMedia {
-public:
+  public:
     // Raised with the failing driver call's text; the window treats it as device loss.
     using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
 
@@ -22,6 +22,8 @@ public:
     virtual int FindDevice(const std::string& serialNumber) = 0;
     // Opens the device and applies 19200 bit/s: 1, or -1.
     virtual int Open(int index) = 0;
+    // Why the last Open failed, in words for the user; "" when the medium cannot tell.
+    virtual std::string LastOpenFailureText() const { return ""; }
     virtual int Close() = 0;
     // The number of bytes written, or -1.
     virtual int Write(const std::string& bytes) = 0;
@@ -37,13 +39,13 @@ public:
     void SetOnError(ErrorHandler handler) { onError_ = std::move(handler); }
     const ErrorHandler& OnError() const { return onError_; }
 
-protected:
+  protected:
     void RaiseError(const void* sender, const std::string& text) const {
         if (onError_) {
             onError_(sender, text);
         }
     }
 
-private:
+  private:
     ErrorHandler onError_;
 };

@@ -23,6 +23,7 @@ class TMediaUSB : public TMedia {
     int ValidDeviceIndex(int index) override;
     int FindDevice(const std::string& serialNumber) override;
     int Open(int index) override;
+    std::string LastOpenFailureText() const override { return device_.LastOpenFailureText(); }
     // Always 1.
     int Close() override;
     int Write(const std::string& bytes) override;

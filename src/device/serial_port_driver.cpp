@@ -3,6 +3,7 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSerialPort>
@@ -85,6 +86,19 @@ void RequestLowLatency(int fd) {
 bool IsDeviceLoss(QSerialPort::SerialPortError error) {
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
            error == QSerialPort::WriteError || error == QSerialPort::NotOpenError;
+}
+
+// The system error behind a failed QSerialPort::open, which keeps only its own error kind.
+// Access was checked before, so a permission error is a port held exclusively or by a lock.
+int OpenErrorNumber(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::PermissionError:
+            return EBUSY;
+        case QSerialPort::DeviceNotFoundError:
+            return ENOENT;
+        default:
+            return EIO;
+    }
 }
 
 bool Lost(QSerialPort& port) {
@@ -179,14 +193,24 @@ FtStatus TSerialPortDriver::GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& i
 
 FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
     const std::vector<TPortEntry> entries = Enumerate();
+    lastOpenFailure_ = {};
     if (index < 0 || static_cast<size_t>(index) >= entries.size()) {
         return ft::kDeviceNotFound;
+    }
+    const std::string& path = entries[static_cast<size_t>(index)].path;
+    // Asked first, because the port's open error does not tell a missing permission from a
+    // port in use.
+    if (::access(path.c_str(), R_OK | W_OK) != 0) {
+        const int error = errno;
+        lastOpenFailure_ = {path, error};
+        return error == ENOENT ? ft::kDeviceNotFound : ft::kDeviceNotOpened;
     }
     auto open = std::make_unique<TOpenPort>();
     open->port = std::make_unique<QSerialPort>();
     QSerialPort& port = *open->port;
-    port.setPortName(QString::fromStdString(entries[static_cast<size_t>(index)].path));
+    port.setPortName(QString::fromStdString(path));
     if (!port.open(QIODevice::ReadWrite)) {
+        lastOpenFailure_ = {path, OpenErrorNumber(port.error())};
         return port.error() == QSerialPort::DeviceNotFoundError ? ft::kDeviceNotFound
                                                                 : ft::kDeviceNotOpened;
     }
@@ -196,6 +220,7 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
                             port.setStopBits(QSerialPort::OneStop) &&
                             port.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
+        lastOpenFailure_ = {path, EIO};
         return ft::kIoError;
     }
     RequestLowLatency(port.handle());

@@ -17,6 +17,7 @@ class QSerialPort;
 // for a named path (another adapter, a pseudo-terminal), that one port under a serial number
 // chosen by the caller, while the path exists. A port whose lock file belongs to a living process
 // is listed as opened. Open asks the kernel for low latency, or every reply would wait in the chip.
+// A failed Open leaves its reason (the path and the system error) in LastOpenFailure.
 //
 // Once the device vanishes (the cable is pulled, or the far end of a pseudo-terminal closes)
 // every call on its handle returns 4 (I/O error) and the port is released at once; Close
@@ -54,6 +55,7 @@ class TSerialPortDriver final : public IFtdiDriver {
     FtStatus Write(FtHandle handle, const uint8_t* data, uint32_t count,
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
+    TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
 
   private:
     struct TPortEntry {
@@ -81,4 +83,5 @@ class TSerialPortDriver final : public IFtdiDriver {
     std::vector<TFtDeviceInfo> infoList_;
     std::map<FtHandle, std::unique_ptr<TOpenPort>> ports_;
     FtHandle nextHandle_ = 1;
+    TOpenFailure lastOpenFailure_;
 };

@@ -24,6 +24,7 @@ class TVirtualFtdiDriver::TDevice final : public IVirtualLine {
     const std::string& Description() const { return description_; }
     bool present = true;
     bool openedElsewhere = false;
+    TOpenFailure refusal;  // SystemError 0: Open is not refused
     bool open = false;
     bool breakOn = false;
     uint32_t readTimeoutMs = 0;
@@ -158,6 +159,12 @@ void TVirtualFtdiDriver::SetOpenedElsewhere(int id, bool opened) {
     }
 }
 
+void TVirtualFtdiDriver::RefuseOpen(int id, std::string path, int systemError) {
+    if (TDevice* device = FindDevice(id)) {
+        device->refusal = {std::move(path), systemError};
+    }
+}
+
 bool TVirtualFtdiDriver::IsPresent(int id) const {
     const TDevice* device = FindDevice(id);
     return device != nullptr && device->present;
@@ -267,6 +274,7 @@ FtStatus TVirtualFtdiDriver::GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& 
 }
 
 FtStatus TVirtualFtdiDriver::Open(int index, FtHandle& handle) {
+    lastOpenFailure_ = {};
     if (auto failure = ScriptedFailure(TFtOperation::Open)) {
         return *failure;
     }
@@ -276,6 +284,10 @@ FtStatus TVirtualFtdiDriver::Open(int index, FtHandle& handle) {
     }
     TDevice* device = present[static_cast<size_t>(index)];
     if (device->open || device->openedElsewhere) {
+        return ft::kDeviceNotOpened;
+    }
+    if (device->refusal.SystemError != 0) {
+        lastOpenFailure_ = device->refusal;
         return ft::kDeviceNotOpened;
     }
     device->OnOpen();

@@ -60,6 +60,10 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
     void Pull(int id);
     // Marks the device as held by another process (it is listed as opened, Open fails).
     void SetOpenedElsewhere(int id, bool opened);
+    // The device is listed as free, but Open fails with 3 (device not opened) for the reason
+    // the serial driver would give for the port at path (a system error number such as
+    // EACCES). A system error of 0 lets Open succeed again.
+    void RefuseOpen(int id, std::string path, int systemError);
     bool IsPresent(int id) const;
     bool IsOpen(int id) const;
     // The current line rate of an open or closed device (0 when unknown).
@@ -88,6 +92,7 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
     FtStatus Write(FtHandle handle, const uint8_t* data, uint32_t count,
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
+    TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
 
   private:
     class TDevice;
@@ -105,4 +110,5 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
     int nextId_ = 1;
     std::map<TFtOperation, FtStatus> failOnce_;
     std::map<TFtOperation, FtStatus> failAlways_;
+    TOpenFailure lastOpenFailure_;
 };

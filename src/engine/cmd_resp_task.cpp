@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/text_utils.h"
+#include "engine/logged_text.h"
 #include "engine/modem_task.h"
 
 TCmdRespTask::TCmdRespTask(TMedia& media, const TEngineVariant& variant)
@@ -312,12 +313,16 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
 
 void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
     const std::string& text = item.Cmd;
+    // The error text is shown and logged: a secret command is named without its secret.
+    auto failItem = [&](const std::string& error) {
+        Fail("Command - " + LoggedCommand(text) + ": " + error);
+    };
     std::string error;
     switch (item.Kind) {
         case cmdkind::kRadio:
             error = Radio().ExecuteRadioCmd(item, responses_);
             if (!error.empty()) {
-                Fail("Command - " + text + ": " + error);
+                failItem(error);
                 return;
             }
             if (item.Collect) {
@@ -330,7 +335,7 @@ void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
                 error = Radio().SendCmd(text, reply, false, item.SubKind == 0 ? "\r" : "", 2,
                                         item.MinLen, item.Timeout);
                 if (!error.empty()) {
-                    Fail("Command - " + text + ": " + error);
+                    failItem(error);
                     return;
                 }
                 responses_.push_back(reply);
@@ -342,7 +347,7 @@ void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
             error = SendSensorCmd(text, reply, item.Kind == cmdkind::kSensorTolerant, item.Timeout);
             if (!error.empty()) {
                 SetRadioMode(false);
-                Fail("Command - " + text + ": " + error);
+                failItem(error);
                 return;
             }
             responses_.push_back(reply);

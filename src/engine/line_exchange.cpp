@@ -6,7 +6,7 @@
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "device/media.h"
-#include "engine/sensor_frame.h"
+#include "engine/logged_text.h"
 
 Q_LOGGING_CATEGORY(lcExchange, "quorvane.exchange", QtWarningMsg)
 
@@ -36,11 +36,9 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         return kTimeout;
     }
     const bool collectMode = terminator.empty() && minLen <= 0;
-    // The sensor's password never reaches the log in the clear.
-    const bool secret = CarriesSecret(command);
-    auto logged = [secret](const std::string& reply) {
-        return secret ? MaskSecretReply(reply) : reply;
-    };
+    // No secret reaches the log in the clear, however the reply arrives.
+    const std::string loggedCommand = LoggedCommand(command);
+    auto logged = [&command](const std::string& reply) { return LoggedReply(command, reply); };
     const size_t bufferSize = static_cast<size_t>(std::max(variant.replyBufferSize, 1));
     IClock& clock = Clock();
     for (int attempt = 1; attempt <= attempts; ++attempt) {
@@ -51,7 +49,6 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         if (media.Write(command) < 0) {
             return kUsbError;
         }
-        const std::string loggedCommand = secret ? MaskSecretCommand(command) : command;
         LogCommand(loggedCommand, attempt);
         qCDebug(lcExchange, "Sending Cmd: %s", loggedCommand.c_str());
         if (timeoutMs == 0) {

@@ -21,7 +21,7 @@ std::string SensorSerialNumber(const std::string& sensorId, bool asSent) {
     try {
         char masked[4];
         std::snprintf(masked, sizeof masked, "%.2X",
-                      static_cast<unsigned>(ParseHex(serial.substr(6, 2)) & 0xFC));
+                      static_cast<unsigned>(ParseHexDigits(serial.substr(6, 2)) & 0xFC));
         serial.replace(6, 2, masked);
     } catch (const EConvertError&) {
         // A garbled identity keeps its last two characters as they came.

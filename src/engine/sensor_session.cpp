@@ -126,7 +126,7 @@ std::string TCmdRespTask::EnterSensorMode() {
         return error;
     }
     try {
-        a2Flag_ = (ParseHex(reply.substr(5, 2)) & 1) != 0;
+        a2Flag_ = (ParseHexDigits(reply.substr(5, 2)) & 1) != 0;
     } catch (const EConvertError&) {
         a2Flag_ = false;  // a reply without data bytes carries no flag
     }

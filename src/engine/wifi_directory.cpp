@@ -28,17 +28,15 @@ void ReadDirectory(const std::string& reply, int versionNumber,
     const size_t nameColumn = versionNumber > 13 ? 14 : 11;
     for (;;) {
         const auto end = rest.find("\r\n");
-        const std::string line = rest.substr(0, end);
-        if (line.empty()) {
+        // A row without its line end is what a time-out left of it: its name may be cut.
+        if (end == std::string::npos || end == 0) {
             return;
         }
+        const std::string line = rest.substr(0, end);
         TWifiRadioDirRec rec;
         rec.Number = NumberOr(line.substr(0, 3), -1);
         rec.Name = line.size() > nameColumn ? Trim(line.substr(nameColumn, 50)) : std::string();
         out.push_back(rec);
-        if (end == std::string::npos) {
-            return;
-        }
         rest.erase(0, end + 2);
     }
 }

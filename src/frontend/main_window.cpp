@@ -23,6 +23,8 @@
 #include "frontend/main_window_names.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
+#include "model/engr_units.h"
+#include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
 #include "ui_main_window.h"
 
@@ -117,6 +119,9 @@ void TfrmMain::FormCreate() {
     findTask_ = std::make_unique<TFindUSBTask>(*medium_);
     findTask_->OnSearching = [this](TFindUSBTask&) { OnSearchStarted(); };
     findTask_->OnFound = [this](TFindUSBTask& task) { OnDeviceFound(task.DeviceKind()); };
+    findTask_->OnOpenFailure = [this](TFindUSBTask& task) {
+        OnDeviceOpenFailed(task.OpenFailure());
+    };
     findTask_->SetBaudRate(settings_->ReadBaud());
     findTask_->Restart();
     checkUSB_ = std::make_unique<TCheckUSB>(*medium_);
@@ -132,7 +137,9 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::ApplyStartupSettings() {
-    (settings_->ReadTempUnits() == 1 ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
+    BuildWorkingEngrTable(setupFolder_);
+    SetTempDisplayUnit(settings_->ReadTempUnits());
+    (TempDisplayUnit() == kCelsius ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
     if (!settings_->ReadEnableEnterprise()) {
         const int enterprise = ui_->cbAuthenType->findText("WPA2-Enterprise (PEAP)");
@@ -151,6 +158,13 @@ bool TfrmMain::SavedSensorSetupExists() const {
         }
     }
     return false;
+}
+
+void TfrmMain::SetTemperatureUnit(int unit) {
+    SetTempDisplayUnit(unit);
+    settings_->WriteTempUnits(unit);
+    (unit == kCelsius ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
+    emit TemperatureUnitChanged();
 }
 
 int TfrmMain::CommandModeTries() const {
@@ -236,6 +250,7 @@ void TfrmMain::FormDestroy() {
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;
+        findTask_->OnOpenFailure = nullptr;
     }
     retrieveTask_.reset();
     findTask_.reset();
@@ -268,6 +283,8 @@ void TfrmMain::ConnectMenus() {
     auto* unitGroup = new QActionGroup(this);
     unitGroup->addAction(ui_->mnCelcius);
     unitGroup->addAction(ui_->mnFarhen);
+    connect(ui_->mnCelcius, &QAction::triggered, this, [this] { SetTemperatureUnit(kCelsius); });
+    connect(ui_->mnFarhen, &QAction::triggered, this, [this] { SetTemperatureUnit(kFahrenheit); });
 
     connect(ui_->FileExitItem, &QAction::triggered, this, &QWidget::close);
     const auto onFocusedEdit = [](auto operation) {
@@ -384,6 +401,15 @@ void TfrmMain::OnDeviceLost() {
     StartDetection();
 }
 
+void TfrmMain::OnDeviceOpenFailed(const std::string& reason) {
+    if (reason.empty()) {
+        status_->SetPanelText(0, kLookingText);
+        return;
+    }
+    status_->SetPanelText(0, QString::fromStdString(reason));
+    LogMessage(reason);
+}
+
 void TfrmMain::ResumeDevicePolling() {
     StopTaskPump();
     checkUSB_->Rearm();
@@ -396,7 +422,13 @@ void TfrmMain::SuspendDevicePolling() {
 }
 
 void TfrmMain::RefreshDeviceStatusText() {
-    status_->SetPanelText(0, connected_ ? DeviceFoundText() : QString(kLookingText));
+    if (connected_) {
+        status_->SetPanelText(0, DeviceFoundText());
+    } else if (findTask_ && !findTask_->OpenFailure().empty()) {
+        status_->SetPanelText(0, QString::fromStdString(findTask_->OpenFailure()));
+    } else {
+        status_->SetPanelText(0, kLookingText);
+    }
 }
 
 void TfrmMain::BringToFront() {

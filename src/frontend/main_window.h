@@ -50,6 +50,9 @@ class TfrmMain : public QMainWindow {
     void OnSearchStarted();
     void OnDeviceFound(TDeviceType kind);
     void OnDeviceLost();
+    // A device is there but cannot be opened: the reason in panel 0 and the log; "" when
+    // that device left and the search goes on.
+    void OnDeviceOpenFailed(const std::string& reason);
     // Connected and idle: the pump stops and IdleTimer polls the device once a second.
     void ResumeDevicePolling();
     void SuspendDevicePolling();
@@ -87,6 +90,9 @@ class TfrmMain : public QMainWindow {
     // Attempts to reach the radio's command mode, from the settings.
     int CommandModeTries() const;
 
+    // The Celsius or Fahrenheit menu item: the unit every temperature is shown in, stored.
+    void SetTemperatureUnit(int unit);
+
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
     // The groups and controls that depend on a device: edit, operate, templates.
@@ -95,6 +101,8 @@ class TfrmMain : public QMainWindow {
   signals:
     // Another process asked for an Update (the Update operation starts from here).
     void UpdateRequested();
+    // The temperature display unit changed; shown temperatures follow it.
+    void TemperatureUnitChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -89,7 +89,7 @@ std::string HexToText(const std::string& hex) {
     text.reserve(hex.size() / 2 + 1);
     for (size_t i = 0; i < hex.size(); i += 2) {
         try {
-            text += static_cast<char>(ParseHex(hex.substr(i, 2)));
+            text += static_cast<char>(ParseHexDigits(hex.substr(i, 2)));
         } catch (const EConvertError&) {
             text += '\0';
         }

@@ -15,9 +15,8 @@ int IntegerItem(const std::string& item, int defaultValue) {
 }
 
 double NumberItem(const std::string& item, const QLocale& locale) {
-    bool ok = false;
-    const double value = NumberLocale(locale).toDouble(QString::fromStdString(item), &ok);
-    return ok ? value : 0.0;
+    double value = 0.0;
+    return ParseLocaleNumber(locale, item, value) ? value : 0.0;
 }
 
 // "C", "F", or a degree sign (UTF-8, or the single byte of files from Windows) and C or F.

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "core/hex_text.h"
 #include "core/text_utils.h"
@@ -46,6 +47,23 @@ QLocale NumberLocale(const QLocale& locale) {
     QLocale numbers = locale;
     numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return numbers;
+}
+
+bool ParseLocaleNumber(const QLocale& locale, const std::string& text, double& value) {
+    bool ok = false;
+    const double parsed = NumberLocale(locale).toDouble(QString::fromStdString(text), &ok);
+    if (!ok || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+std::string IniNameError(const std::string& name) {
+    if (name.find_first_of("\r\n[]") != std::string::npos) {
+        return "A name cannot contain a line break, \"[\" or \"]\"";
+    }
+    return "";
 }
 
 TIniFile::TIniFile(std::string fileName, const QLocale& locale)
@@ -204,12 +222,7 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key,
 }
 
 bool TIniFile::ParseFloat(const std::string& text, double& value) const {
-    bool ok = false;
-    const double parsed = locale_.toDouble(QString::fromStdString(text), &ok);
-    if (ok) {
-        value = parsed;
-    }
-    return ok;
+    return ParseLocaleNumber(locale_, text, value);
 }
 
 std::string TIniFile::FormatFloat(double value) const {
@@ -241,6 +254,9 @@ void TIniFile::SetValue(const std::string& section, const std::string& key,
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+    if (!IniNameError(section).empty() || !IniNameError(key).empty()) {
+        return false;
+    }
     RefreshIfChanged();
     SetValue(section, key, value);
     return Save();

@@ -11,6 +11,14 @@
 // "1.000" in a decimal-comma locale is not read as a thousand.
 QLocale NumberLocale(const QLocale& locale);
 
+// A number with a fraction in the locale's form; false for text that is no number and for
+// "nan" and the infinities, which no setting can hold.
+bool ParseLocaleNumber(const QLocale& locale, const std::string& text, double& value);
+
+// Why a section or key name cannot be written ("" when it can): a line break or a bracket
+// in it would start a section of its own when the file is read again.
+std::string IniNameError(const std::string& name);
+
 // One INI file in the Windows format, written through: every change reaches the disk at
 // once, by writing a temporary file in the same folder and renaming it over the old one,
 // so an interrupted write leaves the old or the new file, never half of one. Sections
@@ -45,8 +53,9 @@ class TIniFile {
     bool SectionExists(const std::string& section);
 
     // Writes return false when the file could not be written (the value is kept in memory
-    // and goes out with the next write). Line breaks in a value become blanks, since
-    // they would start a new line in the file.
+    // and goes out with the next write), or when the section or key name is refused by
+    // IniNameError (nothing is kept). Line breaks in a value become blanks, since they
+    // would start a new line in the file.
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);
     bool WriteInteger(const std::string& section, const std::string& key, int value);
     bool WriteBool(const std::string& section, const std::string& key, bool value);

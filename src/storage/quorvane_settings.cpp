@@ -8,6 +8,7 @@
 
 #include "core/hex_text.h"
 #include "core/text_utils.h"
+#include "model/engr_units.h"
 
 namespace {
 constexpr int kDefaultDestinationPort = 6767;
@@ -85,6 +86,11 @@ std::string TQuorvaneSettings::ReadLastTemplate(TDeviceType deviceType) {
 
 void TQuorvaneSettings::WriteLastTemplate(const std::string& name, TDeviceType deviceType) {
     WriteString(deviceType == TDeviceType::Beacon ? "LastTemplate3" : "LastTemplate0", name);
+}
+
+int TQuorvaneSettings::ReadTempUnits() {
+    const int unit = ReadInteger("TempUnits", kFahrenheit);
+    return unit == kCelsius ? kCelsius : kFahrenheit;
 }
 
 double TQuorvaneSettings::ReadConnectWindow() {

@@ -30,7 +30,8 @@ class TQuorvaneSettings : public TAppSettings {
     bool ReadForceSensorCfg() { return ReadBool("ForceSensorCfg", false); }
     bool ReadStartWizMode() { return ReadBool("StartWizMode", true); }
     void WriteStartWizMode(bool value) { WriteBool("StartWizMode", value); }
-    int ReadTempUnits() { return ReadInteger("TempUnits", 2); }
+    // 1 Celsius or 2 Fahrenheit; any other value is taken as the default, 2.
+    int ReadTempUnits();
     void WriteTempUnits(int value) { WriteInteger("TempUnits", value); }
     std::string ReadChannelMask() { return ReadString("ChannelMask", "1,2,3,4,5,6,7,8,9,10,11"); }
     int ReadRadioType() { return ReadInteger("RadioType", 1); }

@@ -4,13 +4,19 @@
 #include "core/hex_text.h"
 
 TEST(AddressTest, IsValidIp) {
+    // clang-format off
     const std::vector<std::pair<std::string, bool>> cases = {
         {"10.0.0.1", true},     {"10. 0.0.1", true},   {" 192.168.1.254 ", true},
         {"0.0.0.0", true},      {"255.255.255.255", true},
         {"10.0.0", false},      {"256.0.0.1", false},  {"1.2.3.4.", false},
         {"1..3.4", false},      {"a.b.c.d", false},    {"1.2.3.-4", false},
         {"", false},            {"1.2.3. ", false},
+        // Leading zeros are decimal forms too; the value decides.
+        {"010.001.000.255", true}, {"0010.0.0.00255", true},
+        {"256.1.1.1", false},   {"1..2.3", false},     {"1.2.3.0256", false},
+        {"1.2.3.99999999999", false}, {"$10.0.0.1", false}, {"+1.2.3.4", false},
     };
+    // clang-format on
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(IsValidIp(text), valid) << "'" << text << "'";
     }
@@ -58,4 +64,9 @@ TEST(HexTextTest, BytesRoundTrip) {
     EXPECT_EQ(HexToBytes("007FFF25"), std::string("\x00\x7f\xff%", 4));
     EXPECT_EQ(HexToBytes("414"), std::string("A\x04"));
     EXPECT_THROW(HexToBytes("4G"), EConvertError);
+    // A pair is two digits: the prefixes ParseHex accepts make it a conversion error.
+    for (const char* hex : {"$1", "41$F", "0x", "4 "}) {
+        EXPECT_THROW(HexToBytes(hex), EConvertError) << hex;
+        EXPECT_THROW(ParseHexDigits(hex), EConvertError) << hex;
+    }
 }

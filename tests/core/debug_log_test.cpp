@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/hex_text.h"
 #include "temp_folder.h"
 
 namespace {
 class DebugLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetLogPath(folder_.File("OutputLog.txt"));
         SetLoggingOn(true);
@@ -44,8 +45,8 @@ TEST_F(DebugLogTest, LineFormats) {
     LogResponse("%%D0=1234\r");
     LogError("Timeout", "partial");
     LogMessage("hello");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Cmd2> %%D0", "Resp> %%D0=1234\r", "Error> Timeout",
-                                                  "ErrResp> partial", "hello"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Cmd2> %%D0", "Resp> %%D0=1234\r",
+                                                 "Error> Timeout", "ErrResp> partial", "hello"}));
 }
 
 TEST_F(DebugLogTest, CommandsWithSecretsAreReplaced) {
@@ -53,42 +54,32 @@ TEST_F(DebugLogTest, CommandsWithSecretsAreReplaced) {
     LogCommand("set wlan password abc\r", 1);
     LogCommand("set wlan key 0102030405\r", 1);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Cmd1> set wlan phrase ****************",
-                                                  "Cmd1> set wlan password ****************",
-                                                  "Cmd1> set wlan key *******************"}));
+                                                 "Cmd1> set wlan password ****************",
+                                                 "Cmd1> set wlan key *******************"}));
 }
 
-TEST(MaskValueTest, MasksUpToCarriageReturn) {
-    struct Case {
-        std::string reply;
-        std::string logged;
-    };
-    const std::vector<Case> cases = {
-        {"Passphrase=0123456789\r\n", "Passphrase=**********\r\n"},
-        {"Passphrase=0123456789", "Passphrase=0123456789"},  // no CR: left as it is
-        {"Key=\r\n", "Key=\r\n"},
-        {"Key=ab\rKey=cd\r", "Key=**\rKey=cd\r"},  // first occurrence only
-        {"Auth=WPA2\r\nKey=1234\r\nPassphrase=xy\r\n", "Auth=WPA2\r\nKey=****\r\nPassphrase=**\r\n"},
-        {"set wlan phrase hello\r", "set wlan phrase *****\r"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(MaskValue(c.reply), c.logged) << c.reply;
-    }
-}
-
-TEST_F(DebugLogTest, ResponsesMaskedErrorsNot) {
+TEST_F(DebugLogTest, ErrorRepliesAreMaskedToo) {
     LogResponse("Passphrase=0123456789\r");
     LogError("Bad", "Passphrase=0123456789\r");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Resp> Passphrase=**********\r", "Error> Bad",
-                                                  "ErrResp> Passphrase=0123456789\r"}));
+    LogError("Timeout", "set wlan phrase my$secret");
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Resp> Passphrase=**********\r", "Error> Bad",
+                                        "ErrResp> Passphrase=**********\r", "Error> Timeout",
+                                        "ErrResp> set wlan phrase *********"}));
 }
 
-TEST_F(DebugLogTest, HexModeWritesEverythingAsHex) {
+TEST_F(DebugLogTest, HexModeMasksBeforeConverting) {
     SetLogHexMode(true);
     LogMessage("AB");
-    LogCommand("set wlan key 1\r", 3);
+    LogCommand("set wlan key 0102\r", 3);
+    LogResponse("Passphrase=xy\r");
+    LogError("Timeout", "KEY1=01");
     SetLogHexMode(false);
     LogMessage("AB");
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"4142", "Cmd3> 73657420776C616E206B657920310D", "AB"}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "4142", "Cmd3> " + BytesToHex("set wlan key *******************"),
+                           "Resp> " + BytesToHex("Passphrase=**\r"), "Error> Timeout",
+                           "ErrResp> " + BytesToHex("KEY1=**"), "AB"}));
 }
 
 TEST_F(DebugLogTest, LoggingOffCreatesNoFile) {

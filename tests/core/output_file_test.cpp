@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 
 #include "temp_folder.h"
 
@@ -46,4 +49,39 @@ TEST(TOutputFileTest, UnwritableFolderGivesZero) {
     // A file where a folder is needed cannot be created.
     AppendLine(folder.File("blocker"), "x", "");
     EXPECT_EQ(AppendLine(folder.File("blocker/log.txt"), "line", ""), 0);
+}
+
+TEST(TOutputFileTest, FilesAreReadableByTheirOwnerOnly) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    // Even a umask that lets everybody read does not open the logs up.
+    struct ScopedUmask {
+        mode_t old = ::umask(0);
+        ~ScopedUmask() { ::umask(old); }
+    } permissive;
+    struct Case {
+        const char* name;
+        std::optional<fs::perms> existing;  // nullopt: the file is new
+        bool append;
+        bool overwrite;
+    };
+    const Case cases[] = {
+        {"created", std::nullopt, true, false},
+        {"appended to a file others may read", fs::perms(0644), true, false},
+        {"appended to a file others may write", fs::perms(0666), true, false},
+        {"overwritten", fs::perms(0664), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = folder.File(std::string(c.name) + ".txt");
+        if (c.existing) {
+            AppendLine(name, "old", "");
+            fs::permissions(name, *c.existing);
+        }
+        TOutputFile file;
+        ASSERT_EQ(file.Open(name, c.append, "HEADER", c.overwrite), 1);
+        file.WriteLine("line");
+        file.Close();
+        EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
 }

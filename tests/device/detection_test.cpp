@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -170,16 +171,49 @@ TEST_F(DetectionTest, LossAndRedetection) {
     EXPECT_EQ(lostTexts.size(), 1u);
 }
 
-TEST_F(DetectionTest, ADeviceThatCannotBeOpenedIsFoundThenLost) {
-    PlugIn(TDeviceType::UsbProgrammer);
+TEST_F(DetectionTest, ADeviceThatCannotBeOpenedIsNotFoundAndSaysWhyOnce) {
+    const std::string denied =
+        "Permission denied on /dev/ttyUSB0: add yourself to the dialout group, then log in again";
+    std::vector<std::string> reasons;
+    task.OnOpenFailure = [&reasons](TFindUSBTask& t) { reasons.push_back(t.OpenFailure()); };
+    const int cable = PlugIn(TDeviceType::UsbProgrammer);
+    driver.RefuseOpen(cable, "/dev/ttyUSB0", EACCES);
+
+    // Nine seconds of searching: the device is tried again and again, said once.
+    EXPECT_EQ(StepUntilDone(3000), -1);
+    EXPECT_GE(clock.NowMs(), 9000);
+    EXPECT_TRUE(foundKinds.empty());
+    EXPECT_TRUE(lostTexts.empty());
+    EXPECT_EQ(reasons, std::vector<std::string>({denied}));
+    EXPECT_EQ(task.OpenFailure(), denied);
+
+    // Unplugged: the reason goes; plugged in again, it is said again.
+    driver.Pull(cable);
+    EXPECT_EQ(StepUntilDone(10), -1);
+    EXPECT_EQ(reasons, std::vector<std::string>({denied, ""}));
+    const int again = PlugIn(TDeviceType::UsbProgrammer);
+    driver.RefuseOpen(again, "/dev/ttyUSB0", EACCES);
+    EXPECT_EQ(StepUntilDone(10), -1);
+    EXPECT_EQ(reasons, std::vector<std::string>({denied, "", denied}));
+
+    // Once the user may open it, it is found as any device, at the next attempt.
+    driver.RefuseOpen(again, "", 0);
+    ASSERT_GT(StepUntilDone(200), 0);
+    EXPECT_EQ(foundKinds, std::vector<TDeviceType>({TDeviceType::UsbProgrammer}));
+    EXPECT_TRUE(driver.IsOpen(again));
+    EXPECT_EQ(task.OpenFailure(), "");
+    EXPECT_EQ(reasons.size(), 3u);
+}
+
+TEST_F(DetectionTest, AnOpenFailureWithoutAReasonNamesTheDriverStatus) {
+    std::vector<std::string> reasons;
+    task.OnOpenFailure = [&reasons](TFindUSBTask& t) { reasons.push_back(t.OpenFailure()); };
+    PlugIn(TDeviceType::Counter);
     driver.FailNext(TFtOperation::Open, ft::kDeviceNotOpened);
-    ASSERT_GT(StepUntilDone(), 0);
-    EXPECT_EQ(foundKinds.size(), 1u);
-    EXPECT_TRUE(lostTexts.empty());  // the failed open happened while searching
-    checker.Tick();
-    EXPECT_EQ(lostTexts.size(), 1u);
-    ASSERT_GT(StepUntilDone(), 0);  // the retry opens it
-    EXPECT_EQ(foundKinds.size(), 2u);
+    ASSERT_GT(StepUntilDone(200), 0);  // the second attempt opens it
+    EXPECT_EQ(reasons, std::vector<std::string>({"FT_Open - Device Not Opened..."}));
+    EXPECT_EQ(foundKinds, std::vector<TDeviceType>({TDeviceType::Counter}));
+    EXPECT_TRUE(lostTexts.empty());
 }
 
 TEST_F(DetectionTest, AnErrorOnAnAttachedDeviceIsFollowedByRedetection) {

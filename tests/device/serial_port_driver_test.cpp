@@ -1,12 +1,18 @@
 #include "device/serial_port_driver.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QSerialPort>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,11 +187,54 @@ TEST_F(SerialPortDriverTest, APortHeldElsewhereIsListedAsOpened) {
     EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), -1);
     FtHandle handle = 0;
     EXPECT_EQ(driver_->Open(0, handle), ft::kDeviceNotOpened);
+    EXPECT_EQ(driver_->LastOpenFailure().Path, path_);
+    EXPECT_EQ(driver_->LastOpenFailure().SystemError, EBUSY);
 
     other.close();
     EXPECT_FALSE(TSerialPortDriver::IsPortLocked(path_));
     EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), 0);
     EXPECT_TRUE(errors_.empty());
+}
+
+// Runs the check in a child process that cannot pass over file permissions as root does;
+// the child's exit status is the check's result.
+int RunWithoutPrivileges(const std::function<int()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr gid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(90);
+        }
+        ::_exit(check());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
+        return 91;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 92;
+}
+
+TEST_F(SerialPortDriverTest, APortTheUserMayNotOpenSaysWhy) {
+    ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
+    const std::string expected =
+        "Permission denied on " + path_ + ": add yourself to the dialout group, then log in again";
+    const int result = RunWithoutPrivileges([&] {
+        TSerialPortDriver driver(path_, std::string(kProgrammer));
+        TMediaUSB medium(driver);
+        if (medium.FindDevice(std::string(kProgrammer)) != 0) {
+            return 1;  // a port that is there is listed, whatever its permissions
+        }
+        if (medium.Open(0) != -1) {
+            return 2;
+        }
+        if (medium.LastOpenFailureText() != expected) {
+            std::fprintf(stderr, "%s\n", medium.LastOpenFailureText().c_str());
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -92,6 +92,25 @@ TEST_F(ScriptRunner, EmptyScripts) {
     EXPECT_EQ(events_, (std::vector<std::string>{"start", "error: This device is not supported!"}));
 }
 
+TEST_F(ScriptRunner, FailingBuilderRunsNothingOfTheLastScript) {
+    Script({Item("get wlan", cmdkind::kRadio, 250, true)});
+    Run();
+    ASSERT_EQ(LastEvent(), "finished");
+    ASSERT_EQ(radio_.CountOf("Execute get wlan"), 1);
+
+    // The reset keeps the script; a builder that fails must not let it run again.
+    Start();
+    task_.OnBuildScript = [](TCmdRespTask& t) { t.Fail("This device is not supported!"); };
+    Run();
+    EXPECT_EQ(events_, (std::vector<std::string>{"start", "error: This device is not supported!"}));
+    EXPECT_EQ(radio_.CountOf("Execute get wlan"), 1);
+    EXPECT_TRUE(task_.Responses().empty());
+    bool done = true;
+    task_.Step(done);  // an ended task stays ended
+    EXPECT_EQ(events_.size(), 2u);
+    EXPECT_EQ(radio_.CountOf("Execute get wlan"), 1);
+}
+
 TEST_F(ScriptRunner, ReachingRadioAndBoard) {
     struct Case {
         const char* name;
@@ -392,6 +411,30 @@ TEST_F(ScriptRunner, RebootWaitsAndAnnounces) {
         } else {
             EXPECT_EQ(peer_.CountOf("reboot\r") - sentBefore, 3);  // the echo is missing
         }
+    }
+}
+
+TEST_F(ScriptRunner, FailedSecretCommandsAreNamedMasked) {
+    const std::string password(32, 'P');
+    struct Case {
+        TCmdInfo item;
+        const char* failure;
+        std::string secret;
+    };
+    const Case cases[] = {
+        {Item("set wlan phrase my$secret", cmdkind::kRadio),
+         "error: Command - set wlan phrase ****************: Timeout", "my$secret"},
+        {Item("%%FB" + password, cmdkind::kSensor),
+         "error: Command - %%FB********************************: Timeout", password},
+    };
+    radio_.errors["Execute"] = "Timeout";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.Cmd);
+        Start();
+        Script({c.item});
+        Run();
+        EXPECT_EQ(LastEvent(), c.failure);
+        EXPECT_EQ(Log().find(c.secret), std::string::npos);
     }
 }
 

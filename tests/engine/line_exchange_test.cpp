@@ -1,7 +1,9 @@
 #include "engine/line_exchange.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "core/hex_text.h"
 #include "core/text_utils.h"
 #include "engine_fixture.h"
 
@@ -139,6 +141,63 @@ TEST_F(LineExchange, BadEchoIsRetriedLikeATimeOut) {
     EXPECT_EQ(LogCount("Error> Bad Echo"), 1 + 3);
 }
 
+TEST_F(LineExchange, SecretsStayOutOfEveryLogLine) {
+    const std::string phrase = "my$secret";
+    const std::string password = "73657276696365000000000000000000";
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string answer;
+        bool echo;
+        std::string terminator;
+        bool hexMode;
+        std::string secret;     // as much of it as the answer carries
+        const char* replyLine;  // how the reply reaches the log
+    };
+    const std::string getWlanCut = "get wlan\r\r\nSSID=lab\r\nPassphrase=" + phrase;
+    const Case cases[] = {
+        {"timed-out set wlan phrase", "set wlan phrase " + phrase + "\r", "set wlan phrase my$sec",
+         true, "> ", false, "my$sec", "ErrResp> "},
+        {"garbled set wlan phrase echo", "set wlan phrase " + phrase + "\r",
+         "Set wlan phrase " + phrase + "\r\r\nAOK\r\n<4.41> ", true, "> ", false, phrase,
+         "ErrResp> "},
+        {"echo that lost a byte of the command word", "set wlan phrase " + phrase + "\r",
+         "set wlan phrse " + phrase + "\r\r\nAOK\r\n<4.41> ", true, "> ", false, phrase,
+         "ErrResp> "},
+        {"get wlan without its prompt", "get wlan\r", getWlanCut, true, "> ", false, phrase,
+         "ErrResp> "},
+        {"get wlan collected, cut off", "get wlan\r", getWlanCut, true, "", false, phrase,
+         "Resp> "},
+        {"timed-out enterprise password", "set wlan password corp$pass\r",
+         "set wlan password corp$pa", true, "> ", false, "corp$pa", "ErrResp> "},
+        {"garbled WEP key echo", "set wlan key 1 AB CD EF\r", "Set wlan key 1 AB CD EF\r\r\nAOK",
+         true, "> ", false, "AB CD EF", "ErrResp> "},
+        {"hex mode, set wlan phrase answered", "set wlan phrase " + phrase + "\r",
+         "set wlan phrase " + phrase + "\r\r\nAOK\r\n<4.41> ", true, "> ", true, phrase, "Resp> "},
+        {"hex mode, get wlan without its prompt", "get wlan\r", getWlanCut, true, "> ", true,
+         phrase, "ErrResp> "},
+        {"sensor password change cut off", SensorFrame("%%FB" + password),
+         SensorReply(password).substr(0, 20), false, "\r", false, password.substr(0, 18),
+         "ErrResp> "},
+        {"hex mode, sensor login", SensorFrame("%%FA" + password), SensorReply("01"), false, "\r",
+         true, password, "Resp> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder_.File("OutputLog.txt"));
+        peer_.Clear();
+        peer_.On(c.command, c.answer, 5);
+        SetLogHexMode(c.hexMode);
+        Send(c.command, c.echo, c.terminator, 1, 0, 250);
+        SetLogHexMode(false);
+        clock_.Advance(100);
+        const std::string log = Log();
+        EXPECT_NE(log.find(c.replyLine), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.secret), std::string::npos) << log;
+        EXPECT_EQ(log.find(BytesToHex(c.secret)), std::string::npos) << log;
+    }
+}
+
 TEST_F(LineExchange, CollectModeTakesEverythingInOneAttempt) {
     peer_.OnParts("scan\r", {{"scan\r\nline 1\r\n", 10}, {"line 2\r\n", 400}});
     EXPECT_EQ(Send("scan\r", true, "", 3, 0, 600), "");
@@ -177,6 +236,14 @@ TEST_F(LineExchange, ReceiveNotificationSeesIncompleteReplies) {
     seen.clear();
     EXPECT_EQ(Send("show\r", false, "> ", 1, 0, 500, CarbelinVariant()), "");
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(LineExchange, FailedReadEndsTheExchange) {
+    peer_.On("ver\r", "ver 4.41\r\n> ", 5);
+    driver_.FailNext(TFtOperation::Read, ft::kIoError);
+    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "Failed to Read");
+    EXPECT_EQ(peer_.CountOf("ver\r"), 1);  // not retried like a time-out
+    EXPECT_LT(elapsed_, 100);
 }
 
 TEST_F(LineExchange, PulledCableIsAProgrammerError) {

@@ -160,4 +160,16 @@ TEST(WifiDirectory, OlderColumnsAndOddListings) {
     EXPECT_EQ(images.directory[0].Name, "config");
 }
 
+TEST(WifiDirectory, ListingCutOffByItsTimeOut) {
+    // The last row lost its end ("ccx_app_12" arrived as "ccx_app_1"): no entry is made of it.
+    std::string cut = Listing({Row(3, "ccx_app_2", 14), Row(7, "wifly-EZX-441", 14)}, "");
+    cut.resize(cut.size() - 2);  // no empty line after the rows yet
+    cut += Row(9, "ccx_app_1", 14).substr(0, 23);
+    const TWifiImages images = ParseFileList(cut, 14);
+    ASSERT_EQ(images.directory.size(), 2u);
+    EXPECT_EQ(images.directory[1].Name, "wifly-EZX-441");
+    EXPECT_EQ(images.ccxImageNumber, 3);
+    EXPECT_EQ(images.ccxImageVersion, 2);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ int TScriptedPeer::CountOf(const std::string& text) const {
 
 void TScriptedPeer::Receive(const std::string& bytes, int64_t atMs) {
     received_.push_back(bytes);
+    receivedAt_.push_back(atMs);
     for (TRule& rule : rules_) {
         if (rule.count == 0 || !rule.match(bytes)) {
             continue;

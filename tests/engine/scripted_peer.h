@@ -27,6 +27,8 @@ class TScriptedPeer : public IVirtualPeer {
     void SendAt(const std::string& bytes, int64_t atMs);
 
     const std::vector<std::string>& Received() const { return received_; }
+    // When each command of Received() had fully arrived.
+    const std::vector<int64_t>& ReceivedAt() const { return receivedAt_; }
     // How many commands equal to text were received.
     int CountOf(const std::string& text) const;
     const std::vector<uint32_t>& Bauds() const { return bauds_; }
@@ -53,6 +55,7 @@ class TScriptedPeer : public IVirtualPeer {
     IVirtualLine* line_ = nullptr;
     std::vector<TRule> rules_;
     std::vector<std::string> received_;
+    std::vector<int64_t> receivedAt_;
     std::vector<uint32_t> bauds_;
     int breaks_ = 0;
 };

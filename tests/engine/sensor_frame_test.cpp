@@ -86,7 +86,8 @@ TEST(SensorIdentity, SerialNumber) {
         {"0012345607XXXX", true, "12345604"},   // last byte masked with 0xFC
         {"0012345607XXXX", false, "04563412"},  // byte groups reversed
         {"00123456FF", true, "123456FC"},
-        {"001234", false, "1234"},  // fewer than 8 characters: unchanged
+        {"00123456$7", true, "123456$7"},  // a garbled pair keeps its characters
+        {"001234", false, "1234"},         // fewer than 8 characters: unchanged
         {"", true, ""},
     };
     for (const Case& c : cases) {

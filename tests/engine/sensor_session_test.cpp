@@ -150,6 +150,26 @@ TEST_F(SensorSession, IdentificationReadsTheBoardOncePerRun) {
     EXPECT_EQ(peer_.CountOf(SensorFrame("%%F4")), 1);  // not asked again: not an "F" board
 }
 
+TEST_F(SensorSession, A2FlagIsBitZeroOfTheFirstPair) {
+    struct Case {
+        const char* data;
+        bool flag;
+    };
+    // A pair that is not two hexadecimal digits carries no flag ("$1" is no number).
+    const Case cases[] = {{"0300", true}, {"0200", false}, {"$1", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        task_.Reset(false);
+        peer_.Clear();
+        Answer("%%D0", "F1020304");
+        Answer("%%F4", "0A0B");
+        Answer("%%F6", "0C0D");
+        Answer("%%A2", c.data);
+        EXPECT_EQ(task_.EnterSensorMode(), "");
+        EXPECT_EQ(task_.A2Flag(), c.flag);
+    }
+}
+
 TEST_F(SensorSession, IdentificationFailures) {
     struct Case {
         const char* silentCommand;

@@ -35,10 +35,43 @@ class WifiRadio : public EngineTest {
         return error;
     }
 
+    // The commands received from index `from` on, with the command-mode bytes left out.
+    std::vector<std::string> CommandsFrom(size_t from) const {
+        std::vector<std::string> commands;
+        for (size_t i = from; i < peer_.Received().size(); ++i) {
+            const std::string& r = peer_.Received()[i];
+            if (r != "\r" && r != std::string(1, '\0') && r != "\x01") {
+                commands.push_back(r);
+            }
+        }
+        return commands;
+    }
+    // Arrival of the first command equal to text from index `from` on; -1 when none came.
+    int64_t ArrivalOf(const std::string& text, size_t from) const {
+        for (size_t i = from; i < peer_.Received().size(); ++i) {
+            if (peer_.Received()[i] == text) {
+                return peer_.ReceivedAt()[i];
+            }
+        }
+        return -1;
+    }
+
     TWifiModemTask radio_{media_};
     bool inCommandMode_ = false;
     int64_t elapsed_ = 0;
 };
+
+// One exchange of a maintenance sequence: the command, its time-out and its tries.
+struct TSequenceStep {
+    std::string command;
+    int timeoutMs;
+    int tries;
+};
+
+// Milliseconds a command takes to cross the line (10 bit times a byte).
+double TransitMs(const std::string& bytes, int baud) {
+    return static_cast<double>(bytes.size()) * 10000.0 / baud;
+}
 
 TEST_F(WifiRadio, CommandModeAlreadyActiveSendsNoEscape) {
     CommandModeRadio(true);
@@ -304,6 +337,205 @@ TEST_F(WifiRadio, ResetBaudWhenTheRateIsAlreadyRight) {
     EXPECT_EQ(media_.BaudRate(), 19200);
 }
 
+TEST_F(WifiRadio, CommandModeTiming) {
+    struct Case {
+        const char* name;
+        TEngineVariant variant;
+        int probeMs;          // "\r" that finds a radio already in command mode
+        int pauseMs;          // quiet line before "$$$"
+        int escapeMs;         // wait for "CMD"
+        int retryPauseMs[2];  // after the first and the second failed "$$$"
+    };
+    const Case cases[] = {
+        {"Quorvane", QuorvaneVariant(), 300, 300, 1000, {250, 550}},
+        {"Carbelin", CarbelinVariant(), 250, 200, 3000, {150, 150}},
+    };
+    const std::string wake0(1, '\0');
+    const std::string wake1 = "\x01";
+    int escapes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        // "$$$" is heard the third time only.
+        escapes = 0;
+        peer_.OnMatch([&escapes](const std::string& r) { return r == "$$$" && ++escapes == 3; },
+                      "CMD\r\n", 50);
+        peer_.OnMatch([&escapes](const std::string& r) { return r == "\r" && escapes >= 3; },
+                      kPrompt, 5);
+        TWifiModemTask radio(media_, c.variant);
+        const size_t from = peer_.Received().size();
+        ASSERT_EQ(radio.EnterCommandMode(3), "");
+        const std::vector<std::string> round = {wake0, wake1, "\r", "$$$"};
+        std::vector<std::string> expected;
+        for (int k = 0; k < 3; ++k) {
+            expected.insert(expected.end(), round.begin(), round.end());
+        }
+        expected.push_back("\r");
+        const std::vector<std::string> received(peer_.Received().begin() + from,
+                                                peer_.Received().end());
+        ASSERT_EQ(received, expected);
+        const auto at = [&](size_t i) { return static_cast<double>(peer_.ReceivedAt()[from + i]); };
+        const double escapeTransit = TransitMs("$$$", 19200);
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t r = 4 * k;
+            SCOPED_TRACE(k);
+            // The wake bytes: 0x00, 10 ms, 0x01, 20 ms, then the probe.
+            EXPECT_NEAR(at(r + 1) - at(r), 10, 1);
+            EXPECT_NEAR(at(r + 2) - at(r + 1), 20, 1);
+            // The probe times out (plus the pause of a timed-out attempt), then the quiet line.
+            EXPECT_NEAR(at(r + 3) - at(r + 2), c.probeMs + kRetryPauseMs + c.pauseMs, 3);
+            if (k < 2) {
+                EXPECT_NEAR(at(r + 4) - at(r + 3) + escapeTransit,
+                            c.escapeMs + kRetryPauseMs + c.retryPauseMs[k], 3);
+            }
+        }
+    }
+}
+
+TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
+    struct Case {
+        const char* name;
+        const char* prompt;
+        int mode;
+        bool switchedOff;
+    };
+    const Case cases[] = {
+        {"firmware 11, mode 2", "<2.30> ", 2, true},
+        {"firmware 14, mode 2", "<4.41> ", 2, false},
+        {"firmware 14, mode 1", "<4.41> ", 1, true},
+        {"firmware 11, mode 0", "<2.30> ", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        const std::string prompt = std::string("\r\n") + c.prompt;
+        peer_.On("\r", prompt, 5);
+        Radio("get mac", "Mac Addr=00:06:66:11:22:33");
+        Radio("set wlan join 0", "AOK");
+        Radio("save", "Storing in config");
+        peer_.On("reboot\r", "reboot\r\r\n*Reboot*", 5);
+        radio_.Reset();
+        radio_.autoJoinMode = c.mode;
+        const size_t from = peer_.Received().size();
+        EXPECT_EQ(radio_.FindRadio(2), "");
+        std::vector<std::string> expected = {"get mac\r"};
+        if (c.switchedOff) {
+            expected.insert(expected.end(), {"set wlan join 0\r", "save\r", "reboot\r"});
+        }
+        EXPECT_EQ(CommandsFrom(from), expected);
+        if (c.switchedOff) {
+            // 200 ms after "*Reboot*", command mode is entered again, wake bytes first.
+            const int64_t reboot = ArrivalOf("reboot\r", from);
+            const int64_t wake = ArrivalOf(std::string(1, '\0'), from + 3);
+            EXPECT_GE(wake - reboot, 200);
+            EXPECT_LT(wake - reboot, 230);
+        }
+    }
+    // Each step has its time-out and tries: "save" 500 ms, 2 tries.
+    peer_.Clear();
+    CommandModeRadio(true);
+    Radio("get mac", "Mac Addr=00:06:66:11:22:33");
+    Radio("set wlan join 0", "AOK");
+    radio_.autoJoinMode = 1;
+    const size_t from = peer_.Received().size();
+    EXPECT_EQ(radio_.FindRadio(2), "Timeout");
+    EXPECT_EQ(CommandsFrom(from),
+              (std::vector<std::string>{"get mac\r", "set wlan join 0\r", "save\r", "save\r"}));
+    EXPECT_NEAR(static_cast<double>(Now() - ArrivalOf("save\r", from)) + TransitMs("save\r", 19200),
+                2 * (500 + kRetryPauseMs), 5);
+}
+
+// Runs a maintenance sequence with each step in turn left unanswered (and once with all of
+// them answered): the steps come in order, each with its own time-out and tries, and the
+// first one that fails ends the sequence with its error.
+class MaintenanceSequence : public WifiRadio {
+  protected:
+    void Check(const std::vector<TSequenceStep>& steps, int baud,
+               const std::function<std::string()>& operation) {
+        for (size_t silent = 0; silent <= steps.size(); ++silent) {
+            SCOPED_TRACE(silent < steps.size() ? steps[silent].command : "all answered");
+            peer_.Clear();
+            CommandModeRadio(true);
+            for (size_t i = 0; i < silent; ++i) {
+                const std::string& command = steps[i].command;
+                const std::string answer =
+                    command == "reboot\r" ? "reboot\r\r\n*Reboot*" : command + "\r\nAOK" + kPrompt;
+                peer_.On(command, answer, 5, 1);
+            }
+            const size_t from = peer_.Received().size();
+            const std::string error = operation();
+            std::vector<std::string> expected;
+            for (size_t i = 0; i < silent; ++i) {
+                expected.push_back(steps[i].command);
+            }
+            if (silent == steps.size()) {
+                EXPECT_EQ(error, "");
+            } else {
+                const TSequenceStep& step = steps[silent];
+                EXPECT_EQ(error, "Timeout");
+                expected.insert(expected.end(), static_cast<size_t>(step.tries), step.command);
+                // From the arrival of the silenced command's first send to the end.
+                const size_t first = from + IndexAfter(from, silent);
+                const double waited = static_cast<double>(Now() - peer_.ReceivedAt()[first]) +
+                                      TransitMs(step.command, baud);
+                EXPECT_NEAR(waited, step.tries * (step.timeoutMs + kRetryPauseMs),
+                            2 + 2 * step.tries);
+            }
+            EXPECT_EQ(CommandsFrom(from), expected);
+            EXPECT_EQ(media_.BaudRate(), 19200);
+        }
+    }
+    // Position (counted from `from`) of the n-th sequence command received.
+    size_t IndexAfter(size_t from, size_t n) const {
+        size_t seen = 0;
+        for (size_t i = from; i < peer_.Received().size(); ++i) {
+            const std::string& r = peer_.Received()[i];
+            if (r == "\r" || r == std::string(1, '\0') || r == "\x01") {
+                continue;
+            }
+            if (seen++ == n) {
+                return i - from;
+            }
+        }
+        return peer_.Received().size() - from;
+    }
+};
+
+TEST_F(MaintenanceSequence, FactoryReset) {
+    Check({{"factory RESET\r", 2000, 1},
+           {"set sys sleep 6\r", 1500, 1},
+           {"set u b 19200\r", 1500, 1},
+           {"set sys printlvl 0x4000\r", 1500, 1},
+           {"set sys trigger 1\r", 1000, 1},
+           {"set sys iofunc 0x10\r", 1000, 1},
+           {"set sys sleep 6\r", 1000, 1},
+           {"save\r", 1500, 1},
+           {"reboot\r", 2000, 3}},
+          19200, [this] { return radio_.FactoryReset(); });
+}
+
+TEST_F(MaintenanceSequence, BaudRateReset) {
+    Check({{"set u b 19200\r", 250, 1},
+           {"set sys printlvl 0x4000\r", 1500, 1},
+           {"set sys trigger 1\r", 1000, 1},
+           {"set sys iofunc 0x10\r", 1000, 1},
+           {"set sys sleep 6\r", 1000, 1},
+           {"save\r", 1000, 1},
+           {"reboot\r", 2000, 3}},
+          9600, [this] {
+              const std::string error = radio_.ResetRadioBaud();
+              // The whole sequence ran at 9600 bit/s.
+              EXPECT_EQ(peer_.Bauds().end()[-2], 9600u);
+              return error;
+          });
+    // After "*Reboot*" the radio is given 500 ms before the line is used again.
+    const auto& received = peer_.Received();
+    const auto lastReboot = std::find(received.rbegin(), received.rend(), "reboot\r");
+    ASSERT_NE(lastReboot, received.rend());
+    EXPECT_GE(Now() - peer_.ReceivedAt()[static_cast<size_t>(received.rend() - lastReboot - 1)],
+              500);
+}
+
 TEST_F(WifiRadio, ScriptCommands) {
     struct Case {
         const char* name;
@@ -368,6 +600,11 @@ TEST_F(WifiRadio, ExitSleepAndAvailableBytes) {
     clock_.Advance(20);
     EXPECT_EQ(radio_.ReadAvailable(data), "");
     EXPECT_EQ(data, "*HELLO*");
+    peer_.SendAt("*HELLO*", Now());
+    clock_.Advance(20);
+    driver_.FailNext(TFtOperation::Read, ft::kIoError);
+    EXPECT_EQ(radio_.ReadAvailable(data), "Failed to Read");
+    EXPECT_EQ(data, "");
     PullCable();
     EXPECT_EQ(radio_.ReadAvailable(data), "USB Programmer Error");
 }

@@ -6,8 +6,10 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <cerrno>
 #include <stdexcept>
 
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/temp_folder.h"
 #include "device/device_ids.h"
@@ -88,6 +90,50 @@ TEST(MainWindowDetection, FoundLostAndFoundAgainWithThePumpStates) {
     EXPECT_EQ(panel.Texts,
               QStringList({kLooking, "Found USB Programmer", "USB Programmer Disconnected",
                            kLooking, "Found USB Programmer"}));
+    EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(MainWindowDetection, APortThatCannotBeOpenedIsNotFoundAndTheReasonIsSaidOnce) {
+    const QString denied =
+        "Permission denied on /dev/ttyUSB0: add yourself to the dialout group, then log in again";
+    VirtualClock clock;
+    ScopedClock scopedClock(clock);
+    WindowFixture fixture;
+    const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    fixture.Driver->RefuseOpen(cable, "/dev/ttyUSB0", EACCES);
+    TfrmMain& window = fixture.Create();
+    PanelZeroRecorder panel(window);
+    window.show();
+
+    // Five seconds of the program's time: far beyond the one-second presence poll.
+    ASSERT_TRUE(WaitFor([&] { return clock.NowMs() >= 5000; }));
+    EXPECT_FALSE(window.Connected());
+    EXPECT_EQ(panel.Texts, QStringList({kLooking, denied}));
+    std::string log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_EQ(Occurrences(log, denied.toStdString()), 1u) << log;
+    EXPECT_EQ(log.find("Found USB Programmer"), std::string::npos) << log;
+    // Leaving a save button keeps the reason.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(window.findChild<QWidget*>("sbSaveSettings"), &leave);
+    EXPECT_EQ(window.StatusPanels().PanelText(0), denied);
+    panel.Texts.clear();
+
+    // The cable leaves: searching again; it comes back usable: found.
+    fixture.Driver->Pull(cable);
+    ASSERT_TRUE(WaitFor([&] { return window.StatusPanels().PanelText(0) == kLooking; }));
+    PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+    ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+    EXPECT_EQ(panel.Texts, QStringList({kLooking, "Found USB Programmer"}));
+    log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_EQ(Occurrences(log, denied.toStdString()), 1u) << log;
     EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
 }
 

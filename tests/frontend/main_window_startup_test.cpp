@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <tuple>
 
 #include "core/temp_folder.h"
 #include "device/device_ids.h"
 #include "frontend/status_bar.h"
+#include "model/engr_units.h"
 #include "storage/quorvane_settings.h"
 #include "wait.h"
 #include "window_fixture.h"
@@ -114,19 +117,73 @@ TEST(MainWindowStartup, EnterpriseAuthenticationOnlyWhenEnabled) {
     }
 }
 
-TEST(MainWindowStartup, TemperatureUnitMenuFollowsTheSettings) {
-    const std::pair<QByteArray, const char*> cases[] = {
-        {"", "mnFarhen"},
-        {"TempUnits=1\r\n", "mnCelcius"},
-        {"TempUnits=2\r\n", "mnFarhen"},
+// The process-wide unit table and display unit go back to the built-in state afterwards.
+class UnitStateGuard {
+  public:
+    ~UnitStateGuard() {
+        WorkingEngrTable().Reset();
+        SetTempDisplayUnit(kFahrenheit);
+    }
+};
+
+TEST(MainWindowStartup, TemperatureUnitFollowsTheSettings) {
+    UnitStateGuard guard;
+    const std::tuple<QByteArray, const char*, int> cases[] = {
+        {"", "mnFarhen", kFahrenheit},
+        {"TempUnits=1\r\n", "mnCelcius", kCelsius},
+        {"TempUnits=2\r\n", "mnFarhen", kFahrenheit},
+        {"TempUnits=7\r\n", "mnFarhen", kFahrenheit},
     };
-    for (const auto& [line, checked] : cases) {
-        SCOPED_TRACE(checked);
+    for (const auto& [line, checked, unit] : cases) {
+        SCOPED_TRACE(line.toStdString());
         WindowFixture fixture;
+        SetTempDisplayUnit(unit == kCelsius ? kFahrenheit : kCelsius);
         WriteFile(SettingsPath(fixture), "[Settings]\r\n" + line);
         TfrmMain& window = fixture.Create();
         EXPECT_TRUE(window.findChild<QAction*>(checked)->isChecked());
+        EXPECT_EQ(TempDisplayUnit(), unit);
     }
+}
+
+TEST(MainWindowStartup, TheUnitsFileIsLoadedAndTheUnitMenuChangesAndStoresTheUnit) {
+    UnitStateGuard guard;
+    WindowFixture fixture;
+    WriteFile(SettingsPath(fixture), "[Settings]\r\nTempUnits=2\r\n");
+    // A Celsius entry of the site's own, shown in the display unit.
+    WriteFile(QString::fromStdString(fixture.SetupFolder()) + "/ENUMENGR.INI",
+              "[Enumerated Engineering Units]\r\n90=0,0,1000,100,C,1,Bath\r\n");
+    TfrmMain& window = fixture.Show();
+    ASSERT_EQ(FindEngrEnum(90).Code, 90);
+    EXPECT_EQ(FindEngrEnum(90).Name, "Bath");
+    EXPECT_DOUBLE_EQ(ToDisplayTemperature(90, 100.0), 212.0);
+
+    QSignalSpy changed(&window, &TfrmMain::TemperatureUnitChanged);
+    auto* celsius = window.findChild<QAction*>("mnCelcius");
+    auto* fahrenheit = window.findChild<QAction*>("mnFarhen");
+    celsius->trigger();
+    EXPECT_TRUE(celsius->isChecked());
+    EXPECT_FALSE(fahrenheit->isChecked());
+    EXPECT_EQ(TempDisplayUnit(), kCelsius);
+    EXPECT_DOUBLE_EQ(ToDisplayTemperature(90, 100.0), 100.0);
+    EXPECT_EQ(DisplayUnits(90),
+              "\xC2\xB0"
+              "C");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NE(TempFolder::Read(SettingsPath(fixture).toStdString()).find("TempUnits=1\r\n"),
+              std::string::npos);
+
+    // The next start takes the stored unit.
+    fixture.Destroy();
+    SetTempDisplayUnit(kFahrenheit);
+    TfrmMain& again = fixture.Create();
+    EXPECT_TRUE(again.findChild<QAction*>("mnCelcius")->isChecked());
+    EXPECT_EQ(TempDisplayUnit(), kCelsius);
+
+    again.findChild<QAction*>("mnFarhen")->trigger();
+    EXPECT_EQ(TempDisplayUnit(), kFahrenheit);
+    EXPECT_FALSE(again.findChild<QAction*>("mnCelcius")->isChecked());
+    EXPECT_NE(TempFolder::Read(SettingsPath(fixture).toStdString()).find("TempUnits=2\r\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/product.h"
+#include "core/scoped_env.h"
 #include "device/virtual_ftdi_driver.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
@@ -29,27 +30,6 @@ class TRecordedMessages final : public IUserMessages {
     bool QuestionAnswer = true;
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 // A main window over temporary setup, data and help folders; boxes and opened help pages
 // are recorded.
 class WindowFixture {
@@ -57,6 +37,8 @@ class WindowFixture {
     WindowFixture()
         : setupEnv_("QUORVANE_SETUP_DIR", (root_.path() + "/setup").toUtf8()),
           dataEnv_("QUORVANE_DATA_DIR", (root_.path() + "/data").toUtf8()),
+          // The temporary folder is private (0700): the single-instance socket goes there.
+          runtimeEnv_("XDG_RUNTIME_DIR", root_.path().toUtf8()),
           help_(root_.path() + "/help", [this](const QUrl& url) {
               OpenedHelp << url.fileName();
               return true;
@@ -93,6 +75,7 @@ class WindowFixture {
     QTemporaryDir root_;
     ScopedEnv setupEnv_;
     ScopedEnv dataEnv_;
+    ScopedEnv runtimeEnv_;
     THelpPages help_;
     std::unique_ptr<TfrmMain> window_;
 };

@@ -1,4 +1,6 @@
 #include <QJsonArray>
+#include <filesystem>
+#include <regex>
 
 #include "core/text_utils.h"
 #include "model/codecs/radio_update.h"
@@ -169,4 +171,10 @@ TEST_F(OperationsTest, UpdateWritesTheSetupAndRetrieveReadsItBack) {
     const std::string updateLog = TempFolder::Read(folder_.File("UpdateLog.txt"));
     EXPECT_NE(updateLog.find(",Temperature,D0330CAF,"), std::string::npos) << updateLog;
     EXPECT_NE(updateLog.find(",Line 2\r\n"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(Log(), std::regex("new.pass.1"))) << "the pass phrase is masked";
+    for (const char* file : {"OutputLog.txt", "UpdateLog.txt"}) {
+        EXPECT_EQ(std::filesystem::status(folder_.File(file)).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+    }
 }

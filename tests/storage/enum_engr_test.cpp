@@ -130,6 +130,10 @@ TEST_F(EnumEngr, NumbersUseTheLocale) {
     // With a decimal comma a dot is no number.
     ASSERT_TRUE(ParseEnumEngrLine("81", "0,-12.5,100,12.5,V", QLocale(QLocale::German), entry));
     EXPECT_DOUBLE_EQ(entry.EngrMin, 0.0);
+    // Non-finite numbers are no numbers either.
+    ASSERT_TRUE(ParseEnumEngrLine("81", "0,nan,100,inf,V", QLocale::c(), entry));
+    EXPECT_DOUBLE_EQ(entry.EngrMin, 0.0);
+    EXPECT_DOUBLE_EQ(entry.EngrMax, 0.0);
 }
 
 }  // namespace

@@ -137,4 +137,39 @@ TEST(IniFile, FloatsFollowTheLocale) {
     EXPECT_DOUBLE_EQ(english.ReadFloat("S", "Comma", -1), -1);
 }
 
+TEST(IniFile, NonFiniteNumbersReadAsTheDefault) {
+    TempFolder folder;
+    const std::pair<const char*, double> cases[] = {
+        {"nan", -1},   {"NAN", -1},    {"inf", -1},  {"-inf", -1},   {"+INF", -1},
+        {"1e999", -1}, {"-1e999", -1}, {"2.5", 2.5}, {"-0.5", -0.5}, {"1e3", 1000},
+    };
+    for (const auto& [text, expected] : cases) {
+        WriteFixture(folder.File("n.ini"), std::string("[S]\nV=") + text + "\n", true);
+        TIniFile ini(folder.File("n.ini"), QLocale::c());
+        ASSERT_TRUE(ini.Load());
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "V", -1), expected) << text;
+    }
+}
+
+TEST(IniFile, NamesThatWouldStartASectionAreRefused) {
+    TempFolder folder;
+    TIniFile ini(folder.File("s.ini"));
+    ASSERT_TRUE(ini.Load());
+    ASSERT_TRUE(ini.WriteString("Settings", "Baud", "9600"));
+    const std::string crafted[] = {"x]\r\n[Commands", "x\n[Commands]", "[Commands]", "a]b", "a[b",
+                                   "line\rbreak"};
+    for (const std::string& name : crafted) {
+        EXPECT_EQ(IniNameError(name), "A name cannot contain a line break, \"[\" or \"]\"");
+        EXPECT_FALSE(ini.WriteString(name, "Cmd", "set wlan ssid x"));
+        EXPECT_FALSE(ini.WriteInteger("Settings", name, 1));
+    }
+    EXPECT_EQ(IniNameError("Cold Room; 25 C (north)"), "");
+
+    TIniFile reread(folder.File("s.ini"));
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.ReadSections(), std::vector<std::string>({"Settings"}));
+    EXPECT_FALSE(reread.SectionExists("Commands"));
+    EXPECT_EQ(reread.ReadSectionValues("Settings").size(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,13 @@
+#include "engine/logged_text.h"
+
+#include "core/log_masking.h"
+#include "engine/sensor_frame.h"
+
+std::string LoggedCommand(const std::string& command) {
+    return CarriesSecret(command) ? MaskSecretCommand(command) : MaskCommand(command);
+}
+
+std::string LoggedReply(const std::string& command, const std::string& reply) {
+    return CarriesSecret(command) ? MaskSecretReply(reply)
+                                  : MaskValue(MaskEchoedSecret(command, reply));
+}
