@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -29,15 +30,30 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
     value = args[++i];
     return true;
 }
+// The password is the file's first line, without its line end.
+std::string ReadPasswordFile(const std::string& path, std::string& password) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "cannot read the password file " + path;
+    }
+    std::getline(in, password);
+    if (!password.empty() && password.back() == '\r') {
+        password.pop_back();
+    }
+    return "";
+}
 }  // namespace
 
-std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options) {
+std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
+                            const std::string& environmentPassword) {
     std::string error = ParseBackendOptions(argc, argv, options.Backend);
     if (!error.empty()) {
         return error;
     }
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> positional;
+    std::optional<std::string> passwordOption;
+    std::string passwordFile;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         if (TakeValue(args, i, "--port", value, error) ||
@@ -52,8 +68,16 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
                     options.RadioType = found->second;
                 }
             }
+        } else if (TakeValue(args, i, "--password-file", value, error)) {
+            passwordFile = value;
         } else if (TakeValue(args, i, "--password", value, error)) {
-            options.Password = value;
+            passwordOption = value;
+        } else if (args[i] == "--show-secrets") {
+            options.ShowSecrets = true;
+        } else if (args[i] == "--help") {
+            options.Help = true;
+        } else if (args[i] == "--version") {
+            options.Version = true;
         } else if (args[i].rfind("--", 0) == 0) {
             error = "unknown option " + args[i];
         } else {
@@ -62,6 +86,20 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         if (!error.empty()) {
             return error;
         }
+    }
+    if (options.Help || options.Version) {
+        return "";
+    }
+    if (!passwordFile.empty() && passwordOption) {
+        return "--password and --password-file cannot be used together";
+    }
+    if (!passwordFile.empty()) {
+        error = ReadPasswordFile(passwordFile, options.Password);
+        if (!error.empty()) {
+            return error;
+        }
+    } else {
+        options.Password = passwordOption.value_or(environmentPassword);
     }
     if (positional.empty()) {
         return "no command given";

@@ -5,24 +5,38 @@
 
 #include "sim/backend.h"
 
-// The command line of quorvane-cli:
-//   quorvane-cli [--port PATH | --simulate SCENARIO] [--radio none|wifi|digi|other|zigbee]
-//                [--password TEXT] COMMAND
+// The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
     TBackendOptions Backend;
     std::optional<int> RadioType;  // the settings key "RadioType" when not given
+    // The sensor password: "--password-file", "--password" or QUORVANE_PASSWORD, in that order.
     std::string Password;
-    std::string Command;    // "identify", "retrieve" or "update"
-    std::string SetupFile;  // update: the setup to write
+    bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
+    bool Help = false;         // "--help": print the usage and end
+    bool Version = false;      // "--version": print the version and end
+    std::string Command;       // "identify", "retrieve" or "update"
+    std::string SetupFile;     // update: the setup to write
 };
 
 inline constexpr const char* kCliUsage =
     "usage: quorvane-cli [--port PATH | --simulate SCENARIO] "
-    "[--radio none|wifi|digi|other|zigbee] [--password TEXT] COMMAND\n"
+    "[--radio none|wifi|digi|other|zigbee]\n"
+    "                    [--password-file FILE] [--show-secrets] COMMAND\n"
+    "       quorvane-cli --help | --version\n"
     "  identify           print the sensor's identity as JSON\n"
-    "  retrieve           print the whole setup as JSON\n"
-    "  update FILE        write the setup in FILE (same JSON form as retrieve prints; fields\n"
-    "                     left out keep the values a Retrieve reads first)\n";
+    "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
+    "                     only with --show-secrets\n"
+    "  update FILE        write the setup in FILE (same JSON form as retrieve prints): the\n"
+    "                     file's values are written as they stand; fields left out keep what\n"
+    "                     the sensor holds, or take Quorvane's settings where Quorvane's\n"
+    "                     Update would; texts are single bytes (Latin-1)\n"
+    "The sensor password comes from the first line of --password-file FILE or from the\n"
+    "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
+    "this machine can read it in the process list.\n"
+    "Exit status: 0 done, 1 the operation failed, 2 a usage error or a setup file that\n"
+    "breaks a rule (nothing written), 3 no cable or device found.\n";
 
-// Returns an error text for a usage error, empty on success.
-std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options);
+// Returns an error text for a usage error, empty on success. environmentPassword is the
+// value of QUORVANE_PASSWORD (empty when not set).
+std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
+                            const std::string& environmentPassword = "");

@@ -20,6 +20,7 @@
 #include "model/setup_json.h"
 #include "operations/operation_settings.h"
 #include "operations/sensor_operations.h"
+#include "operations/setup_file.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
 #include "storage/enum_engr.h"
@@ -137,9 +138,18 @@ class TCliSession {
             return kExitUsage;
         }
         std::string setupText;
-        if (options_.Command == "update" && !ReadFile(options_.SetupFile, setupText)) {
-            err_ = "Cannot read " + options_.SetupFile;
-            return kExitUsage;
+        TSetupFile setupFile;
+        if (options_.Command == "update") {
+            if (!ReadFile(options_.SetupFile, setupText)) {
+                err_ = "Cannot read " + options_.SetupFile;
+                return kExitUsage;
+            }
+            // A file that is broken on its own is refused before the cable is opened.
+            const TSetupRuleFailure failure = ReadSetupFile(setupText, radioType_, setupFile);
+            if (failure.Failed()) {
+                err_ = options_.SetupFile + ": " + FailureText(failure);
+                return kExitUsage;
+            }
         }
         media_ = std::make_unique<TMediaUSB>(*backend_.driver);
         if (!FindDevice()) {
@@ -153,7 +163,7 @@ class TCliSession {
         if (options_.Command == "retrieve") {
             return RetrieveAndPrint();
         }
-        return Update(setupText);
+        return Update(setupFile);
     }
 
   private:
@@ -237,6 +247,11 @@ class TCliSession {
         if (!outcome.CcxWarning.empty()) {
             err_ = outcome.CcxWarning;
         }
+        if (radioType_ == rtDigiXSC) {
+            // The Retrieve leaves the Digi modem in command mode: the next run of the tool, and
+            // an Update (which starts with the board), need it back in data mode.
+            radio_->ExitCommandMode();
+        }
         setup = outcome.Setup;
         return kExitOk;
     }
@@ -245,36 +260,28 @@ class TCliSession {
         TSensorSetup setup;
         const int status = Retrieve(setup);
         if (status == kExitOk) {
-            out_ = SensorSetupToJson(setup);
+            out_ = SensorSetupToJson(setup, {.ShowSecrets = options_.ShowSecrets});
         }
         return status;
     }
 
-    int Update(const std::string& setupText) {
-        TSensorSetup setup;
-        const int retrieved = Retrieve(setup);
+    // Reads the target sensor first: fields the file leaves out keep what it holds, and
+    // values equal to what it holds pass although no list offers them.
+    int Update(const TSetupFile& setupFile) {
+        TSensorSetup asRead;
+        const int retrieved = Retrieve(asRead);
         if (retrieved != kExitOk) {
             return retrieved;
-        }
-        if (radioType_ == rtDigiXSC) {
-            // The Retrieve left the Digi modem in command mode; the Update starts with the board.
-            radio_->ExitCommandMode();
-        }
-        const std::string jsonError = SensorSetupFromJson(setupText, setup);
-        if (!jsonError.empty()) {
-            err_ = options_.SetupFile + ": " + jsonError;
-            return kExitUsage;
         }
         TUpdateRequest request;
         request.DeviceType = deviceType_;
         request.RadioType = radioType_;
         request.Settings = operationSettings_;
-        request.Setup = setup;
         request.DataFolder = dataFolder_;
         request.LoginPassword = options_.Password;
-        const std::string refused = operations_->StartUpdate(request);
-        if (!refused.empty()) {
-            err_ = refused;
+        ApplySetupFile(setupFile, asRead, request);
+        if (!operations_->StartUpdate(request).empty()) {
+            err_ = options_.SetupFile + ": " + FailureText(operations_->LastRefusal());
             return kExitUsage;
         }
         RunTaskToEnd(*updateTask_);

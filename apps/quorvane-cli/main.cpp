@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -25,10 +26,20 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     SetProduct({"Quorvane", "quorvane-cli", kProgramVersion});
     TCliOptions options;
-    const std::string usageError = ParseCliOptions(argc, argv, options);
+    const char* environmentPassword = std::getenv("QUORVANE_PASSWORD");
+    const std::string usageError =
+        ParseCliOptions(argc, argv, options, environmentPassword ? environmentPassword : "");
     if (!usageError.empty()) {
         std::fprintf(stderr, "quorvane-cli: %s\n%s", usageError.c_str(), kCliUsage);
         return kExitUsage;
+    }
+    if (options.Help) {
+        std::fputs(kCliUsage, stdout);
+        return kExitOk;
+    }
+    if (options.Version) {
+        std::printf("quorvane-cli %s\n", kProgramVersion);
+        return kExitOk;
     }
     // Unhandled errors go to the ".err" file, in Quorvane's data folder when the tool's own
     // folder is not writable.

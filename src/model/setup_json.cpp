@@ -38,9 +38,9 @@ void VisitNetwork(V& v, TWifiNetworkSetup& n) {
     v.Field("AuthenType", n.AuthenType);
     v.Field("Channel", n.Channel);
     v.Field("ChannelMask", n.ChannelMask);
-    v.Field("Key", n.Key);
+    v.Secret("Key", n.Key);
     v.Field("SelectedKey", n.SelectedKey);
-    v.Field("Phrase", n.Phrase);
+    v.Secret("Phrase", n.Phrase);
     v.Field("UserName", n.UserName);
     v.Field("UseExtAnt", n.UseExtAnt);
     v.Field("SupportCCX", n.SupportCCX);
@@ -96,8 +96,8 @@ void VisitAdvanced(V& v, TOEMAdvSensorSetup& a) {
     v.Field("AttentionEnable", a.AttentionEnable);
     v.Field("ProbeSerialNumber", a.ProbeSerialNumber);
     v.Array("ChannelName", a.ChannelName);
-    v.Field("SensorDesc", a.SensorDesc);
-    v.Array("ChannelDesc", a.ChannelDesc);
+    v.Utf8Field("SensorDesc", a.SensorDesc);
+    v.Utf8Array("ChannelDesc", a.ChannelDesc);
     v.ObjectArray("ExChannel", a.ExChannel, VisitEngr<V>);
 }
 
@@ -131,11 +131,18 @@ void VisitSetup(V& v, TSensorSetup& s) {
     v.Object("AdvancedSetup", s.AdvancedSetup, VisitAdvanced<V>);
 }
 
+// The sensor's texts are single bytes padded with NULs: the padding is not part of the text.
+std::string Unpadded(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
 QJsonValue ToJson(bool value) {
     return value;
 }
+// Single-byte texts appear in JSON as the characters of their Latin-1 bytes.
 QJsonValue ToJson(const std::string& value) {
-    return QString::fromStdString(value);
+    const std::string text = Unpadded(value);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 QJsonValue ToJson(double value) {
     return value;
@@ -147,14 +154,25 @@ template <class T>
 requires std::is_integral_v<T> QJsonValue ToJson(T value) {
     return static_cast<qint64>(value);
 }
+QJsonValue Utf8ToJson(const std::string& value) {
+    return QString::fromStdString(Unpadded(value));
+}
 
 class Writer {
   public:
+    explicit Writer(const TSetupJsonOptions& options) : options_(options) {}
+
     QJsonObject object;
 
     template <class T>
     void Field(const char* name, T& value) {
         object[name] = ToJson(value);
+    }
+    void Utf8Field(const char* name, std::string& value) { object[name] = Utf8ToJson(value); }
+    void Secret(const char* name, std::string& value) {
+        if (options_.ShowSecrets) {
+            Field(name, value);
+        }
     }
     template <class T, size_t N>
     void Array(const char* name, std::array<T, N>& values) {
@@ -164,9 +182,17 @@ class Writer {
         }
         object[name] = array;
     }
+    template <size_t N>
+    void Utf8Array(const char* name, std::array<std::string, N>& values) {
+        QJsonArray array;
+        for (std::string& value : values) {
+            array.append(Utf8ToJson(value));
+        }
+        object[name] = array;
+    }
     template <class T, class Visit>
     void Object(const char* name, T& record, Visit visit) {
-        Writer sub;
+        Writer sub(options_);
         visit(sub, record);
         object[name] = sub.object;
     }
@@ -174,35 +200,49 @@ class Writer {
     void ObjectArray(const char* name, std::array<T, N>& records, Visit visit) {
         QJsonArray array;
         for (T& record : records) {
-            Writer sub;
+            Writer sub(options_);
             visit(sub, record);
             array.append(sub.object);
         }
         object[name] = array;
     }
+
+  private:
+    TSetupJsonOptions options_;
 };
 
 // Reads the fields an object has; the first fault stops it with an error naming the
-// field by its path ("Network.SSID", "AlarmChannelInfo[1].HighValue").
+// field by its path ("Network.SSID", "AlarmChannelInfo[1].HighValue"). The paths of the
+// fields read are added to given; with only set, the fields outside it are passed over.
 class Reader {
   public:
-    Reader(const QJsonObject& object, std::string path, std::string& error)
-        : object_(object), path_(std::move(path)), error_(error) {}
+    struct Paths {
+        TSetupFieldSet* given = nullptr;
+        const TSetupFieldSet* only = nullptr;
+    };
+
+    Reader(const QJsonObject& object, std::string path, std::string& error, Paths paths)
+        : object_(object), path_(std::move(path)), error_(error), paths_(paths) {}
 
     template <class T>
     void Field(const char* name, T& value) {
         if (const QJsonValue* json = Take(name)) {
-            Convert(*json, Path(name), value);
+            ReadLeaf(*json, Path(name), value, TextForm::Latin1);
         }
     }
+    void Utf8Field(const char* name, std::string& value) {
+        if (const QJsonValue* json = Take(name)) {
+            ReadLeaf(*json, Path(name), value, TextForm::Utf8);
+        }
+    }
+    void Secret(const char* name, std::string& value) { Field(name, value); }
     template <class T, size_t N>
     void Array(const char* name, std::array<T, N>& values) {
-        if (const QJsonValue* json = Take(name)) {
-            const QJsonArray array = ItemsOf(*json, Path(name), N);
-            for (qsizetype i = 0; i < array.size() && error_.empty(); ++i) {
-                Convert(array[i], Path(name) + "[" + std::to_string(i) + "]", values[i]);
-            }
-        }
+        ReadArray(name, values, TextForm::Latin1);
+    }
+    template <size_t N>
+    void Utf8Array(const char* name, std::array<std::string, N>& values) {
+        ReadArray(name, values, TextForm::Utf8);
     }
     template <class T, class Visit>
     void Object(const char* name, T& record, Visit visit) {
@@ -235,12 +275,14 @@ class Reader {
             Fail(path, "expected an object");
             return;
         }
-        Reader sub(json.toObject(), path, error_);
+        Reader sub(json.toObject(), path, error_, paths_);
         visit(sub, record);
         sub.RejectUnknown();
     }
 
   private:
+    enum class TextForm { Latin1, Utf8 };
+
     const QJsonValue* Take(const char* name) {
         known_.insert(QString::fromLatin1(name));
         if (!error_.empty()) {
@@ -252,6 +294,31 @@ class Reader {
         }
         current_ = it.value();
         return &current_;
+    }
+
+    template <class T>
+    void ReadLeaf(const QJsonValue& json, const std::string& path, T& value, TextForm form) {
+        if (paths_.only != nullptr && !paths_.only->contains(path)) {
+            return;
+        }
+        if constexpr (std::is_same_v<T, std::string>) {
+            ConvertText(json, path, value, form);
+        } else {
+            Convert(json, path, value);
+        }
+        if (error_.empty() && paths_.given != nullptr) {
+            paths_.given->insert(path);
+        }
+    }
+
+    template <class T, size_t N>
+    void ReadArray(const char* name, std::array<T, N>& values, TextForm form) {
+        if (const QJsonValue* json = Take(name)) {
+            const QJsonArray array = ItemsOf(*json, Path(name), N);
+            for (qsizetype i = 0; i < array.size() && error_.empty(); ++i) {
+                ReadLeaf(array[i], Path(name) + "[" + std::to_string(i) + "]", values[i], form);
+            }
+        }
     }
 
     std::string Path(const std::string& name) const {
@@ -283,12 +350,30 @@ class Reader {
         }
         value = json.toBool();
     }
-    void Convert(const QJsonValue& json, const std::string& path, std::string& value) {
+    void ConvertText(const QJsonValue& json, const std::string& path, std::string& value,
+                     TextForm form) {
         if (!json.isString()) {
             Fail(path, "expected a text");
             return;
         }
-        value = json.toString().toStdString();
+        const QString text = json.toString();
+        if (form == TextForm::Utf8) {
+            value = text.toStdString();
+            return;
+        }
+        // The sensor and its radio hold one byte per character.
+        for (const QChar c : text) {
+            if (c.unicode() > 0xFF) {
+                Fail(path, "the character U+" +
+                               QString::number(c.unicode(), 16)
+                                   .toUpper()
+                                   .rightJustified(4, '0')
+                                   .toStdString() +
+                               " has no single-byte form");
+                return;
+            }
+        }
+        value = text.toLatin1().toStdString();
     }
     void Convert(const QJsonValue& json, const std::string& path, double& value) {
         if (!json.isDouble()) {
@@ -330,18 +415,20 @@ class Reader {
     std::string& error_;
     QSet<QString> known_;
     QJsonValue current_;
+    Paths paths_;
 };
 
 }  // namespace
 
-std::string SensorSetupToJson(const TSensorSetup& setup) {
+std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions& options) {
     TSensorSetup copy = setup;
-    Writer writer;
+    Writer writer(options);
     VisitSetup(writer, copy);
     return QJsonDocument(writer.object).toJson(QJsonDocument::Indented).toStdString();
 }
 
-std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup) {
+std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
+                                TSetupFieldSet* given) {
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
@@ -353,12 +440,25 @@ std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup) {
         return "A sensor setup must be a JSON object";
     }
     TSensorSetup result = setup;
+    TSetupFieldSet fields;
     std::string error;
-    Reader reader(document.object(), "", error);
+    Reader reader(document.object(), "", error, {&fields, nullptr});
     VisitSetup(reader, result);
     reader.RejectUnknown();
     if (error.empty()) {
         setup = result;
+        if (given != nullptr) {
+            *given = std::move(fields);
+        }
     }
     return error;
+}
+
+void CopySetupFields(const TSensorSetup& from, const TSetupFieldSet& fields, TSensorSetup& to) {
+    TSensorSetup source = from;
+    Writer writer({.ShowSecrets = true});
+    VisitSetup(writer, source);
+    std::string error;
+    Reader reader(writer.object, "", error, {nullptr, &fields});
+    VisitSetup(reader, to);
 }

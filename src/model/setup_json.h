@@ -1,13 +1,31 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "model/sensor_setup.h"
 
+// Fields of a setup by their paths in the JSON form ("TransmitPeriod", "Network.SSID",
+// "AlarmChannelInfo[1].HighValue", "AdvancedSetup.ChannelName[0]").
+using TSetupFieldSet = std::set<std::string>;
+
+struct TSetupJsonOptions {
+    // The pass phrase (or enterprise password) and the WEP key are left out unless asked for.
+    bool ShowSecrets = false;
+};
+
 // A setup as JSON text with the record's own field names ("TransmitPeriod",
 // "Network": {"SSID": ...}, "AlarmChannelInfo": [{...}, {...}]); enumerations as numbers.
-std::string SensorSetupToJson(const TSensorSetup& setup);
+// Texts are the sensor's bytes read as Latin-1, the descriptions (UTF-8 on the sensor) as
+// they are; a text ends at its first NUL (the padding of a fixed-width field).
+std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions& options = {});
 
-// Reads JSON text over setup: fields the text leaves out keep the values setup has.
-// Returns an error text naming the field (empty on success); on error setup is unchanged.
-std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup);
+// Reads JSON text over setup: fields the text leaves out keep the values setup has; the
+// paths of the fields it gives go to given. A character of a single-byte text beyond
+// U+00FF is refused. Returns an error text naming the field (empty on success); on error
+// setup is unchanged.
+std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
+                                TSetupFieldSet* given = nullptr);
+
+// Copies the listed fields of from into to; the others of to stay as they are.
+void CopySetupFields(const TSensorSetup& from, const TSetupFieldSet& fields, TSensorSetup& to);

@@ -9,7 +9,6 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/sensor_identity.h"
 #include "engine/wifi_modem_task.h"
-#include "operations/banners.h"
 #include "model/codecs/radio_update.h"
 #include "model/codecs/reply_list.h"
 #include "model/codecs/retrieve_decoders.h"
@@ -22,6 +21,7 @@
 #include "model/hex_fields.h"
 #include "model/identity.h"
 #include "model/radio_type.h"
+#include "operations/banners.h"
 
 namespace {
 
@@ -78,6 +78,23 @@ std::string CollectAdvancedSetup(const TOEMAdvSensorSetup& wanted, const std::st
         }
     }
     return "";
+}
+
+// The Digi sequence takes its address, hop table and power level from the settings. When the
+// caller supplies the address or the hop table, both come from the setup (the other one as
+// the sensor holds it), and so does a supplied power level.
+TCodecSettings DigiSettings(const TSensorSetup& setup, const TSetupFieldSet& supplied,
+                            const TCodecSettings& settings) {
+    TCodecSettings digi = settings;
+    if (supplied.contains("DigiAddress") || supplied.contains("DigiHopTable")) {
+        digi.XSCSerializeAddress = false;
+        digi.XSCDefaultAddr = setup.DigiAddress;
+        digi.XSCDefaultHopTable = setup.DigiHopTable;
+    }
+    if (supplied.contains("DigiPowerLevel")) {
+        digi.XSCPowerLevel = setup.DigiPowerLevel;
+    }
+    return digi;
 }
 
 }  // namespace
@@ -275,9 +292,15 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     rules.DeviceType = request.DeviceType;
     rules.RadioType = request.RadioType;
     rules.Settings = request.Settings.Codec;
-    const TSetupRuleFailure failure = ValidateSetupValues(request.Setup, rules);
-    if (failure.Failed()) {
-        return failure.Message;
+    rules.AsRead = request.AsRead ? &*request.AsRead : nullptr;
+    lastRefusal_ = ValidateSetupValues(request.Setup, rules);
+    // The window's controls and alarm page hold its setup to these limits already; a setup
+    // from a file is checked here.
+    if (!lastRefusal_.Failed() && request.AsRead) {
+        lastRefusal_ = ValidateSetupLimits(request.Setup, rules);
+    }
+    if (lastRefusal_.Failed()) {
+        return lastRefusal_.Message;
     }
     update_ = request;
     lastUpdate_ = {};
@@ -372,23 +395,42 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
     setup.RSSIXmitClass = static_cast<uint8_t>(extraParms ? settings.RSSITransmitClass : 0);
     setup.ExtraParmsFlag = extraParms ? 1 : 0;
 
-    const std::string mac = radio != nullptr ? radio->MacAddress() : "";
-    const bool sensorFirst = !(wifi && task.readSensorVersionFirst);
-    if (device == TDeviceType::Beacon) {
-        return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
-    }
-
     const int level = setup.SensorKind.IsAdvancedOptions;
-    if (level != 0) {
+    if (device != TDeviceType::Beacon && level != 0) {
         const std::string error =
             CollectAdvancedSetup(desired.AdvancedSetup, task.ExtScalingReply(), setup);
         if (!error.empty()) {
             return error;
         }
     }
+    if (device != TDeviceType::Beacon && wifi) {
+        switch (settings.ExternalAntenna) {
+            case 0:
+                setup.Network.UseExtAnt = false;
+                break;
+            case 1:
+                setup.Network.UseExtAnt = true;
+                break;
+            default:
+                setup.Network.UseExtAnt = desired.Network.UsingExtAnt;
+                break;
+        }
+        FillRadioUpdateOptions(setup, v, codec);
+    }
+    // The caller's own values stand over the program settings and the sensor's values.
+    CopySetupFields(desired, update_.Supplied, setup);
+    const double connectWindow = update_.Supplied.contains("Network.ConnectWindow")
+                                     ? setup.Network.ConnectWindow
+                                     : codec.ConnectWindow;
+
+    const std::string mac = radio != nullptr ? radio->MacAddress() : "";
+    const bool sensorFirst = !(wifi && task.readSensorVersionFirst);
+    if (device == TDeviceType::Beacon) {
+        return BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, connectWindow);
+    }
 
     std::string error =
-        BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, codec.ConnectWindow);
+        BuildSensorUpdate(setup, script, device, v, sensorFirst, mac, connectWindow);
     if (error.empty() && level != 0) {
         error = BuildAdvancedUpdate(level, setup.AdvancedSetup, script);
     }
@@ -408,18 +450,6 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
         if (v < 9 && desired.Network.AuthenType == atWPAPSK) {
             return "WPA is not supported by this sensor!";
         }
-        switch (settings.ExternalAntenna) {
-            case 0:
-                setup.Network.UseExtAnt = false;
-                break;
-            case 1:
-                setup.Network.UseExtAnt = true;
-                break;
-            default:
-                setup.Network.UseExtAnt = desired.Network.UsingExtAnt;
-                break;
-        }
-        FillRadioUpdateOptions(setup, v, codec);
         TWifiRadioFacts facts;
         facts.FirmwareVersion = v;
         facts.NewerFirmware = radio != nullptr && radio->NewerFirmware();
@@ -432,7 +462,8 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
             facts.CcxImageNumber = images.ccxImageNumber;
             facts.BootImageNumber = images.bootImageNumber;
         }
-        error = BuildWifiRadioUpdate(setup, script, serial, facts, codec);
+        error = BuildWifiRadioUpdate(setup, script, serial, facts, codec,
+                                     update_.Supplied.contains("Network.ChannelMask"));
         if (!error.empty()) {
             return error;
         }
@@ -441,7 +472,7 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
             task.skipRadioSearch = false;
         }
     } else if (update_.RadioType == rtDigiXSC) {
-        BuildDigiRadioUpdate(script, serial, codec);
+        BuildDigiRadioUpdate(script, serial, DigiSettings(setup, update_.Supplied, codec));
     }
     return "";
 }
@@ -493,8 +524,10 @@ std::string TSensorOperations::ConfiguredMessage(TCmdRespTask& task) const {
     if (task.LoginResult() == 3) {
         return "Configured!\r\n\nNo password set in sensor.";
     }
+    const bool addressGiven =
+        update_.Supplied.contains("DigiAddress") || update_.Supplied.contains("DigiHopTable");
     if (update_.RadioType == rtDigiXSC && settings.Codec.XSCSerializeAddress &&
-        settings.XSCSerializeAddressEnable) {
+        settings.XSCSerializeAddressEnable && !addressGiven) {
         const std::string serial = SensorSerialNumber(task.SensorId(), true);
         return "Configured!\r\n\r\nRadio parameters were updated:\r\n\r\n     address = " +
                CharsAt(serial, 5, 4) + "\r\n" +

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "model/device_type.h"
 #include "engine/cmd_info.h"
-#include "operations/operation_settings.h"
+#include "model/codecs/setup_validation.h"
+#include "model/device_type.h"
 #include "model/sensor_setup.h"
+#include "model/setup_json.h"
+#include "operations/operation_settings.h"
 
 class TCmdRespTask;
 class TWifiModemTask;
@@ -75,6 +78,15 @@ struct TUpdateRequest {
     std::string DataFolder;
     // When not empty, the task logs in to the sensor with it before writing.
     std::string LoginPassword;
+    // Fields whose values in Setup are final: the program settings and the sensor's own
+    // values that an Update otherwise puts in their place (connect window, radio options,
+    // report options, device type, sub-type, channel scaling and so on) leave them alone.
+    // The window supplies none; the command-line tool the fields its file gives.
+    TSetupFieldSet Supplied;
+    // The target sensor's setup as just read, when the caller has it (a setup file): values
+    // equal to it pass the list rules (see TValidationContext), and the setup is held to the
+    // limits of the window's controls (ValidateSetupLimits).
+    std::optional<TSensorSetup> AsRead;
 };
 
 inline constexpr const char* kCcxNotConfigured =
@@ -99,8 +111,9 @@ class TSensorOperations {
     // (the outcome carries the facts, not a setup). Runs on the retrieve task.
     void StartIdentify(const TRetrieveRequest& request);
     // Checks the setup's values first: on a broken rule nothing starts and the rule's
-    // message is returned.
+    // message is returned (LastRefusal() has the rule and its field).
     std::string StartUpdate(const TUpdateRequest& request);
+    const TSetupRuleFailure& LastRefusal() const { return lastRefusal_; }
 
     const TRetrieveOutcome& LastRetrieve() const { return lastRetrieve_; }
     const TUpdateOutcome& LastUpdate() const { return lastUpdate_; }
@@ -133,6 +146,7 @@ class TSensorOperations {
     TUpdateRequest update_;
     TRetrieveOutcome lastRetrieve_;
     TUpdateOutcome lastUpdate_;
+    TSetupRuleFailure lastRefusal_;
 };
 
 // The fields of one "UpdateLog.txt" line: date and time ("mm/dd/yyyy,hh:nn:ss"), MAC,

@@ -80,4 +80,84 @@ TEST(SetupJson, MalformedInputGivesAnErrorAndChangesNothing) {
     }
 }
 
+// Texts are the sensor's bytes: Latin-1 in JSON, without the padding NULs; the
+// descriptions are UTF-8 on the sensor and stay so.
+TEST(SetupJson, TextsAreSingleBytesWithoutPadding) {
+    TSensorSetup setup;
+    setup.IDUser = std::string(
+                       "25\xB0"
+                       "C Room") +
+                   std::string(3, '\0');
+    setup.AdvancedSetup.SensorDesc = std::string("K\xC3\xBChlraum") + std::string(5, '\0');
+    const std::string json = SensorSetupToJson(setup);
+    EXPECT_NE(json.find("\"IDUser\": \"25\xC2\xB0"
+                        "C Room\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"SensorDesc\": \"K\xC3\xBChlraum\""), std::string::npos) << json;
+    EXPECT_EQ(json.find("\\u0000"), std::string::npos) << json;
+
+    TSensorSetup read;
+    EXPECT_EQ(SensorSetupFromJson(json, read), "");
+    EXPECT_EQ(read.IDUser,
+              "25\xB0"
+              "C Room");
+    EXPECT_EQ(read.AdvancedSetup.SensorDesc, "K\xC3\xBChlraum");
+
+    const struct {
+        const char* json;
+        const char* error;
+    } refused[] = {
+        {"{\"IDLocation\": \"Room \xE2\x82\xAC\"}",
+         "IDLocation: the character U+20AC has no single-byte form"},
+        {"{\"Network\": {\"SSID\": \"\xE6\xB0\xB4\"}}",
+         "Network.SSID: the character U+6C34 has no single-byte form"},
+    };
+    for (const auto& c : refused) {
+        TSensorSetup unchanged;
+        EXPECT_EQ(SensorSetupFromJson(c.json, unchanged), c.error);
+        EXPECT_EQ(unchanged, TSensorSetup());
+    }
+}
+
+TEST(SetupJson, SecretsOnlyWhenAskedFor) {
+    TSensorSetup setup;
+    setup.Network.Phrase = "sensors-2024";
+    setup.Network.Key = "0123456789ABCDEF0123456789";
+    const std::string hidden = SensorSetupToJson(setup);
+    EXPECT_EQ(hidden.find("Phrase"), std::string::npos);
+    EXPECT_EQ(hidden.find("\"Key\""), std::string::npos);
+    EXPECT_EQ(hidden.find("sensors-2024"), std::string::npos);
+    EXPECT_EQ(hidden.find("**"), std::string::npos);
+
+    // Left out, the secrets keep what the base holds.
+    TSensorSetup base = setup;
+    EXPECT_EQ(SensorSetupFromJson(hidden, base), "");
+    EXPECT_EQ(base, setup);
+
+    const std::string shown = SensorSetupToJson(setup, {.ShowSecrets = true});
+    EXPECT_NE(shown.find("\"Phrase\": \"sensors-2024\""), std::string::npos);
+    EXPECT_NE(shown.find("\"Key\": \"0123456789ABCDEF0123456789\""), std::string::npos);
+}
+
+TEST(SetupJson, GivenFieldsAreListedAndCopiedAlone) {
+    TSensorSetup base = SampleSetup();
+    TSetupFieldSet given;
+    const std::string json = R"({"TransmitPeriod": 600, "Network": {"ConnectWindow": 2.5},
+        "AlarmChannelInfo": [{}, {"LowSpan": 30}], "AdvancedSetup": {"ChannelName": ["Air"]}})";
+    ASSERT_EQ(SensorSetupFromJson(json, base, &given), "");
+    const TSetupFieldSet expected = {"TransmitPeriod", "Network.ConnectWindow",
+                                     "AlarmChannelInfo[1].LowSpan", "AdvancedSetup.ChannelName[0]"};
+    EXPECT_EQ(given, expected);
+
+    TSensorSetup target;
+    CopySetupFields(base, given, target);
+    TSensorSetup wanted;
+    wanted.TransmitPeriod = 600;
+    wanted.Network.ConnectWindow = 2.5;
+    wanted.AlarmChannelInfo[1].LowSpan = 30;
+    wanted.AdvancedSetup.ChannelName[0] = "Air";
+    EXPECT_EQ(target, wanted);
+}
+
 }  // namespace

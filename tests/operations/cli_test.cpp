@@ -21,9 +21,14 @@ struct TRun {
 
 class CliTest : public ::testing::Test {
   protected:
-    TRun Cli(const QStringList& arguments, int timeoutMs = 60000) {
+    TRun Cli(const QStringList& arguments, int timeoutMs = 60000,
+             const QString& passwordVariable = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QUORVANE_PASSWORD");
+        if (!passwordVariable.isEmpty()) {
+            environment.insert("QUORVANE_PASSWORD", passwordVariable);
+        }
         environment.insert("QUORVANE_SETUP_DIR", QString::fromStdString(folder_.File("setup")));
         environment.insert("QUORVANE_DATA_DIR", QString::fromStdString(folder_.File("data")));
         process.setProcessEnvironment(environment);
@@ -110,7 +115,61 @@ TEST_F(CliTest, RetrieveAndSetupFileChecksOnASimulatedSensor) {
     const TRun badValue = Cli({"--simulate", "wifi-temperature", "update",
                                WriteFile("b.json", "{\"TransmitPeriod\": 601}").c_str()});
     EXPECT_EQ(badValue.status, 2);
-    EXPECT_EQ(badValue.err, "Must select a Transmit Period!\n");
+    EXPECT_NE(badValue.err.find("b.json: TransmitPeriod: Must select a Transmit Period!\n"),
+              std::string::npos)
+        << badValue.err;
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const TRun help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: quorvane-cli", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--password-file FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("QUORVANE_PASSWORD"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const TRun version = Cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvane-cli 2.18\n");
+}
+
+// Secrets stay out of retrieve's output unless asked for, and never appear as asterisks.
+TEST_F(CliTest, RetrieveShowsSecretsOnlyWhenAsked) {
+    const TRun hidden = Cli({"--simulate", "wifi-temperature", "retrieve"});
+    ASSERT_EQ(hidden.status, 0) << hidden.err;
+    EXPECT_FALSE(Json(hidden.out)["Network"].toObject().contains("Phrase"));
+    EXPECT_EQ(hidden.out.find("sensors-2024"), std::string::npos);
+    EXPECT_EQ(hidden.out.find("**"), std::string::npos);
+    const TRun shown = Cli({"--simulate", "wifi-temperature", "--show-secrets", "retrieve"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Json(shown.out)["Network"].toObject()["Phrase"].toString(), "sensors-2024");
+}
+
+// The sensor password from a file, the environment or (visible to others) the command line.
+TEST_F(CliTest, SensorPasswordFromFileOrEnvironment) {
+    const std::string right = WriteFile("right.txt", "service\n");
+    const std::string wrong = WriteFile("wrong.txt", "wrong\n");
+    const std::string edit = WriteFile("edit.json", R"({"TransmitPeriod": 600})");
+    struct Case {
+        QStringList options;
+        QString variable;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--password-file", QString::fromStdString(right)}, "", 0},
+        {{}, "service", 0},
+        {{"--password", "service"}, "", 0},
+        {{"--password-file", QString::fromStdString(wrong)}, "service", 1},
+        {{}, "wrong", 1},
+        {{"--password-file", QString::fromStdString(right), "--password", "service"}, "", 2},
+        {{"--password-file", QString::fromStdString(folder_.File("none.txt"))}, "", 2},
+    };
+    for (const Case& c : cases) {
+        const QStringList arguments = QStringList{"--simulate", "wifi-password"} + c.options +
+                                      QStringList{"update", QString::fromStdString(edit)};
+        const TRun run = Cli(arguments, 60000, c.variable);
+        EXPECT_EQ(run.status, c.status) << arguments.join(' ').toStdString() << "\n" << run.err;
+        EXPECT_EQ(run.err.find("service"), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(CliTest, FailuresEndWithTheErrorTextShownToTheUser) {
@@ -146,13 +205,22 @@ TEST_F(CliTest, UpdateThroughAPseudoTerminal) {
     }
     ASSERT_TRUE(QFile::exists(QString::fromStdString(link))) << "sensor-sim did not start";
 
+    // Refused before the cable is opened: the field is named and nothing reaches the sensor.
+    const std::string longSsid =
+        WriteFile("long.json", R"({"Network": {"SSID": ")" + std::string(300, 's') + "\"}}");
+    const TRun refused =
+        Cli({"--port", link.c_str(), "--radio", "wifi", "update", longSsid.c_str()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, longSsid + ": Network.SSID: Too long: at most 32 characters!\n");
+    EXPECT_EQ(refused.out, "");
+
     const std::string edited = WriteFile(
         "edit.json",
         R"({"TransmitPeriod": 900, "Network": {"SSID": "Line 2", "Phrase": "new secret"}})");
     const TRun update = Cli({"--port", link.c_str(), "--radio", "wifi", "update", edited.c_str()});
     EXPECT_EQ(update.status, 0) << update.err;
     EXPECT_EQ(update.out, "Configured!\n");
-    const TRun retrieve = Cli({"--port", link.c_str(), "retrieve"});
+    const TRun retrieve = Cli({"--port", link.c_str(), "--show-secrets", "retrieve"});
     ASSERT_EQ(retrieve.status, 0) << retrieve.err;
     const QJsonObject setup = Json(retrieve.out);
     EXPECT_EQ(setup["TransmitPeriod"].toInt(), 900);

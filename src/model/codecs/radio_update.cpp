@@ -88,7 +88,7 @@ void AddDestination(TScriptBuilder& add, const TWifiNetworkSetup& network, int v
 }
 
 void AddChannelMask(TScriptBuilder& add, TWifiNetworkSetup& network, int v,
-                    const std::string& serialText, bool enableChannel12_13) {
+                    const std::string& serialText, bool enableChannel12_13, bool maskGiven) {
     if (v <= 5) {
         return;
     }
@@ -97,6 +97,10 @@ void AddChannelMask(TScriptBuilder& add, TWifiNetworkSetup& network, int v,
         return;
     }
     add.Radio("set opt deviceid P" + serialText, false, kLongMs);
+    if (maskGiven) {
+        add.Radio("set wlan mask 0x" + Hex16(network.ChannelMask), false, kLongMs);
+        return;
+    }
     if (network.Channel != 0) {
         add.Radio("set wlan mask 0x" + Hex16(1 << ((network.Channel - 1) & 0x0F)), false, kLongMs);
         return;
@@ -253,7 +257,7 @@ void FillRadioUpdateOptions(TSensorSetup& setup, int firmwareVersion,
 
 std::string BuildWifiRadioUpdate(TSensorSetup& setup, TCmdScript& script,
                                  const std::string& serialText, const TWifiRadioFacts& radio,
-                                 const TCodecSettings& settings) {
+                                 const TCodecSettings& settings, bool channelMaskGiven) {
     TScriptBuilder add(script);
     TWifiNetworkSetup& network = setup.Network;
     const int v = radio.FirmwareVersion;
@@ -306,7 +310,7 @@ std::string BuildWifiRadioUpdate(TSensorSetup& setup, TCmdScript& script,
         add.Radio(ssid, false, kShortMs);
     }
     add.Radio("set wlan channel " + Decimal(network.Channel), false, kLongMs);
-    AddChannelMask(add, network, v, serialText, settings.EnableChannel12_13);
+    AddChannelMask(add, network, v, serialText, settings.EnableChannel12_13, channelMaskGiven);
 
     // The authentication code comes from the first column before version 9, else the second.
     const int authenColumnVersion = v < 9 ? v : 9;

@@ -30,10 +30,12 @@ void FillRadioUpdateOptions(TSensorSetup& setup, int firmwareVersion,
                             const TCodecSettings& settings);
 // The Wi-Fi radio's command sequence: addressing, destination, WLAN security, data rate,
 // options, the "Commands" section, save, boot image and reboot. serialText is the sensor's
-// serial number as sent. Returns an error text.
+// serial number as sent. Returns an error text. From version 9 on the channel mask sent is
+// the fixed channel's own bit, or for "Auto Find" the mask without channels 12 and 13 unless
+// the settings allow them; with channelMaskGiven (a setup file's mask) it is sent as it stands.
 std::string BuildWifiRadioUpdate(TSensorSetup& setup, TCmdScript& script,
                                  const std::string& serialText, const TWifiRadioFacts& radio,
-                                 const TCodecSettings& settings);
+                                 const TCodecSettings& settings, bool channelMaskGiven = false);
 // The Digi radio's AT sequence.
 void BuildDigiRadioUpdate(TCmdScript& script, const std::string& serialText,
                           const TCodecSettings& settings);

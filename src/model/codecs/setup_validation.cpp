@@ -1,13 +1,18 @@
 #include "model/codecs/setup_validation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 #include "core/address.h"
 #include "core/hex_text.h"
 #include "core/text_utils.h"
 #include "model/codecs/reply_list.h"
+#include "model/engr_units.h"
+#include "model/extended_io.h"
 #include "model/radio_type.h"
+#include "model/sensor_kind.h"
 
 namespace {
 
@@ -43,8 +48,77 @@ bool IsDigi(int radioType) {
     return radioType == rtDigiXSC || radioType == rtDigiZigbee;
 }
 
+// The path of each field in the setup's JSON form.
+std::string PathOf(TSetupField field) {
+    switch (field) {
+        case TSetupField::StaticIP:
+            return "Network.StaticIP";
+        case TSetupField::SubnetMask:
+            return "Network.SubnetMask";
+        case TSetupField::Gateway:
+            return "Network.Gateway";
+        case TSetupField::DNS:
+            return "Network.DNS";
+        case TSetupField::Destination:
+            return "Network.Destination";
+        case TSetupField::DestinationPort:
+            return "Network.DestinationPort";
+        case TSetupField::SSID:
+            return "Network.SSID";
+        case TSetupField::WepKey:
+            return "Network.Key";
+        case TSetupField::Phrase:
+        case TSetupField::EnterprisePassword:
+            return "Network.Phrase";
+        case TSetupField::UserName:
+            return "Network.UserName";
+        case TSetupField::Dynamic:
+            return "Network.IsDynamic";
+        case TSetupField::CCXTransmitPeriod:
+            return "Network.CCXTransmitPeriod";
+        case TSetupField::CCXChannelMask:
+            return "Network.CCXChannelMask";
+        case TSetupField::CCXDataRate:
+            return "Network.CCXDataRate";
+        case TSetupField::DisplayOnTime:
+            return "AdvancedSetup.DisplayOnTime";
+        case TSetupField::ProbePollTime:
+            return "AdvancedSetup.ProbePollTime";
+        case TSetupField::BatteryLow:
+            return "AdvancedSetup.BatteryLow";
+        case TSetupField::XmitStop:
+            return "AdvancedSetup.XmitStop";
+        case TSetupField::TransmitPeriod:
+            return "TransmitPeriod";
+        case TSetupField::Tries:
+            return "NoTries";
+        case TSetupField::LoggingPeriod:
+            return "LoggingPeriod";
+        case TSetupField::GroupTimeout:
+            return "CounterGroupTimeout";
+        case TSetupField::IDUser:
+            return "IDUser";
+        case TSetupField::IDLocation:
+            return "IDLocation";
+        default:
+            return "";
+    }
+}
+
 TSetupRuleFailure Fail(const std::string& message, TSetupField field) {
-    return {message, field};
+    return {message, field, PathOf(field)};
+}
+
+TSetupRuleFailure Fail(const std::string& message, TSetupField field, std::string path) {
+    return {message, field, std::move(path)};
+}
+
+// A list value passes when the list offers it, or when it is what the target sensor holds.
+template <class Get>
+bool Accepted(const std::vector<int>& offered, const TSensorSetup& setup,
+              const TValidationContext& context, Get get) {
+    return Contains(offered, get(setup)) ||
+           (context.AsRead != nullptr && get(*context.AsRead) == get(setup));
 }
 
 TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings& settings) {
@@ -109,42 +183,53 @@ TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings&
     return {};
 }
 
-TSetupRuleFailure CheckCcx(const TWifiNetworkSetup& n) {
+TSetupRuleFailure CheckCcx(const TSensorSetup& setup, const TValidationContext& context) {
+    const TWifiNetworkSetup& n = setup.Network;
     if (!n.UseCCX) {
         return {};
     }
-    if (!Contains(kCcxTransmitPeriods, n.CCXTransmitPeriod)) {
+    if (!Accepted(kCcxTransmitPeriods, setup, context,
+                  [](const TSensorSetup& s) { return s.Network.CCXTransmitPeriod; })) {
         return Fail("Must select a Transmit Period!", TSetupField::CCXTransmitPeriod);
     }
     if (n.CCXChannelMask == 0) {
         return Fail("Must select a Channel(s)!", TSetupField::CCXChannelMask);
     }
-    if (!Contains(kCcxDataRates, n.CCXDataRate)) {
+    if (!Accepted(kCcxDataRates, setup, context,
+                  [](const TSensorSetup& s) { return s.Network.CCXDataRate; })) {
         return Fail("Must select a Data Rate!", TSetupField::CCXDataRate);
     }
     return {};
 }
 
-TSetupRuleFailure CheckAdvancedOptions(const TSensorSetup& setup, const TCodecSettings& settings) {
+TSetupRuleFailure CheckAdvancedOptions(const TSensorSetup& setup,
+                                       const TValidationContext& context) {
+    const TCodecSettings& settings = context.Settings;
     const TOEMAdvSensorSetup& a = setup.AdvancedSetup;
     const int level = setup.SensorKind.IsAdvancedOptions;
     // A stored 0 leaves a list without selection and disabled, and it is not checked.
-    if (a.DisplayOnTime != 0 && !Contains(kDisplayOnTimes, a.DisplayOnTime)) {
+    if (a.DisplayOnTime != 0 &&
+        !Accepted(kDisplayOnTimes, setup, context,
+                  [](const TSensorSetup& s) { return s.AdvancedSetup.DisplayOnTime; })) {
         return Fail("Must select a Display On Time!", TSetupField::DisplayOnTime);
     }
     if (setup.SensorKind.EngEnum1 == kProbeHumidityCode && a.ProbePollTime != 0) {
         const std::vector<int> offered =
             From(kProbePollTimes, settings.XmitPeriodOverride ? 30 : 120, 900);
-        if (!Contains(offered, a.ProbePollTime)) {
+        if (!Accepted(offered, setup, context,
+                      [](const TSensorSetup& s) { return s.AdvancedSetup.ProbePollTime; })) {
             return Fail("Must select a Brandle Polltime!", TSetupField::ProbePollTime);
         }
     }
     // The battery lists too are left without selection (and disabled) for a stored 0.
-    if (a.BatteryLow != 0 && !Contains(kBatteryLevels, a.BatteryLow)) {
+    if (a.BatteryLow != 0 && !Accepted(kBatteryLevels, setup, context, [](const TSensorSetup& s) {
+            return s.AdvancedSetup.BatteryLow;
+        })) {
         return Fail("Must select a Low Battery value!", TSetupField::BatteryLow);
     }
     if (level == 1 && a.XmitStop != 0) {
-        if (!Contains(kBatteryLevels, a.XmitStop)) {
+        if (!Accepted(kBatteryLevels, setup, context,
+                      [](const TSensorSetup& s) { return s.AdvancedSetup.XmitStop; })) {
             return Fail("Must select a Stop Xmit at Battery Remaining value!",
                         TSetupField::XmitStop);
         }
@@ -172,14 +257,16 @@ bool TriesOffered(const TSensorSetup& setup, const TValidationContext& context) 
 TSetupRuleFailure CheckSensor(const TSensorSetup& setup, const TValidationContext& context) {
     const TCodecSettings& settings = context.Settings;
     if (context.RadioType != rtNone &&
-        !Contains(OfferedTransmitPeriods(context.RadioType, settings), setup.TransmitPeriod)) {
+        !Accepted(OfferedTransmitPeriods(context.RadioType, settings), setup, context,
+                  [](const TSensorSetup& s) { return s.TransmitPeriod; })) {
         return Fail("Must select a Transmit Period!", TSetupField::TransmitPeriod);
     }
     const bool triesOffered = TriesOffered(setup, context);
     if (triesOffered) {
         // Digi radios offer "1 - No Wait for Ack" and then k "- Wait for Ack" as k + 1.
         const int highest = settings.MaxNumTries + (IsDigi(context.RadioType) ? 1 : 0);
-        if (setup.NoTries < 1 || setup.NoTries > highest) {
+        const bool asRead = context.AsRead != nullptr && context.AsRead->NoTries == setup.NoTries;
+        if (!asRead && (setup.NoTries < 1 || setup.NoTries > highest)) {
             return Fail("Must select Tries!", TSetupField::Tries);
         }
         if (SerialisedDigi(context) && setup.NoTries == 1) {
@@ -194,7 +281,9 @@ TSetupRuleFailure CheckSensor(const TSensorSetup& setup, const TValidationContex
         const bool endsWithDisable = offered.back() == kLoggingDisabled;
         const int period =
             (setup.LoggingPeriod == 0 && endsWithDisable) ? kLoggingDisabled : setup.LoggingPeriod;
-        if (!Contains(offered, period)) {
+        const bool asRead =
+            context.AsRead != nullptr && context.AsRead->LoggingPeriod == setup.LoggingPeriod;
+        if (!asRead && !Contains(offered, period)) {
             return Fail("Must select a Logging Period!", TSetupField::LoggingPeriod);
         }
         if (IsDigi(context.RadioType) && triesOffered && setup.NoTries <= 1 &&
@@ -210,7 +299,137 @@ TSetupRuleFailure CheckSensor(const TSensorSetup& setup, const TValidationContex
     return {};
 }
 
+TSetupRuleFailure CheckWidth(const std::string& text, size_t width, TSetupField field,
+                             const std::string& path) {
+    if (text.size() > width) {
+        return Fail("Too long: at most " + std::to_string(width) + " characters!", field, path);
+    }
+    return {};
+}
+
+// The largest span code; 255 stands for a disabled limit.
+constexpr int kLargestSpanCode = 254;
+constexpr int kSpanStep = 15;
+
+bool SpanWritable(int32_t span) {
+    return span >= 0 && span % kSpanStep == 0 && span / kSpanStep <= kLargestSpanCode;
+}
+
+// Whether a limit lies inside the channel's range: the unit table's for a channel in table
+// units (a high limit strictly inside, a low limit from the bottom end), the raw counts of
+// the sensor's scaling for a scaled channel (a signed 16-bit count).
+bool LimitInRange(const TSensorSetup& setup, int channel, double value, bool high) {
+    const TSensorKindInfo& kind = setup.SensorKind;
+    if (ChannelEngrScalable(kind, channel)) {
+        const TOEMAdvEngr& x = setup.AdvancedSetup.ExChannel[channel - 1];
+        const double raw = std::round((value - x.EngrOffset) / x.EngrScale);
+        return raw >= INT16_MIN && raw <= INT16_MAX;
+    }
+    const TEngrEnum& e = FindEngrEnum(channel == 1 ? kind.EngEnum1 : kind.EngEnum2);
+    return (high ? value > e.EngrMin : value >= e.EngrMin) && value < e.EngrMax;
+}
+
+TSetupRuleFailure CheckChannelAlarm(const TSensorSetup& setup, int channel,
+                                    const TValidationContext& context) {
+    const TAlarmChannelInfo& a = setup.AlarmChannelInfo[channel - 1];
+    const TAlarmChannelInfo* read =
+        context.AsRead != nullptr ? &context.AsRead->AlarmChannelInfo[channel - 1] : nullptr;
+    const std::string path = "AlarmChannelInfo[" + std::to_string(channel - 1) + "].";
+    const TSensorKindInfo& kind = setup.SensorKind;
+    if (ChannelEngrScalable(kind, channel) &&
+        setup.AdvancedSetup.ExChannel[channel - 1].EngrScale == 0 &&
+        (a.HighEnable || a.LowEnable)) {
+        return Fail("Invalid Value!", TSetupField::Alarm,
+                    "AdvancedSetup.ExChannel[" + std::to_string(channel - 1) + "].EngrScale");
+    }
+    // A contact channel encodes its choices into the limits; only its spans are checked.
+    const bool contact =
+        kind.IsAdvancedOptions != 0 && setup.AdvancedSetup.ExIOType[channel - 1] == exContact;
+    const bool highAsRead = read != nullptr && read->HighValue == a.HighValue;
+    const bool lowAsRead = read != nullptr && read->LowValue == a.LowValue;
+    if (a.HighEnable) {
+        if (!contact && !highAsRead && !LimitInRange(setup, channel, a.HighValue, true)) {
+            return Fail("Value Out of Range!", TSetupField::Alarm, path + "HighValue");
+        }
+        if (!SpanWritable(a.HighSpan)) {
+            return Fail("Must select a time!", TSetupField::Alarm, path + "HighSpan");
+        }
+    }
+    if (a.LowEnable) {
+        if (!contact && !lowAsRead && !LimitInRange(setup, channel, a.LowValue, false)) {
+            return Fail("Value Out of Range!", TSetupField::Alarm, path + "LowValue");
+        }
+        if (!SpanWritable(a.LowSpan)) {
+            return Fail("Must select a time!", TSetupField::Alarm, path + "LowSpan");
+        }
+        if (!contact && a.HighEnable && !(highAsRead && lowAsRead) && a.LowValue >= a.HighValue) {
+            return Fail("High value must be greater than the Low value!", TSetupField::Alarm,
+                        path + "HighValue");
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+std::string FailureText(const TSetupRuleFailure& failure) {
+    return failure.Path.empty() ? failure.Message : failure.Path + ": " + failure.Message;
+}
+
+TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidationContext& context) {
+    std::vector<TSetupRuleFailure> failures;
+    if (context.RadioType == rtWifi) {
+        const TWifiNetworkSetup& n = setup.Network;
+        failures.push_back(CheckWidth(n.SSID, 32, TSetupField::SSID, "Network.SSID"));
+        switch (n.AuthenType) {
+            case atWEP:
+                failures.push_back(CheckWidth(n.Key, 26, TSetupField::WepKey, "Network.Key"));
+                break;
+            case atWPAPSK:
+            case atWPA2PSK:
+                failures.push_back(CheckWidth(n.Phrase, 64, TSetupField::Phrase, "Network.Phrase"));
+                break;
+            case atWPA2Enterprise:
+                failures.push_back(
+                    CheckWidth(n.UserName, 30, TSetupField::UserName, "Network.UserName"));
+                failures.push_back(
+                    CheckWidth(n.Phrase, 40, TSetupField::EnterprisePassword, "Network.Phrase"));
+                break;
+            default:
+                break;
+        }
+    }
+    failures.push_back(CheckWidth(setup.IDUser, 10, TSetupField::IDUser, "IDUser"));
+    failures.push_back(CheckWidth(setup.IDLocation, 38, TSetupField::IDLocation, "IDLocation"));
+    const TOEMAdvSensorSetup& a = setup.AdvancedSetup;
+    for (int k = 0; k < 2; ++k) {
+        const std::string index = "[" + std::to_string(k) + "]";
+        failures.push_back(CheckWidth(a.ChannelName[k], 7, TSetupField::ChannelName,
+                                      "AdvancedSetup.ChannelName" + index));
+        failures.push_back(CheckWidth(a.ExChannel[k].Units, 4, TSetupField::ChannelUnits,
+                                      "AdvancedSetup.ExChannel" + index + ".Units"));
+    }
+    for (const TSetupRuleFailure& failure : failures) {
+        if (failure.Failed()) {
+            return failure;
+        }
+    }
+    return {};
+}
+
+TSetupRuleFailure ValidateSetupLimits(const TSensorSetup& setup,
+                                      const TValidationContext& context) {
+    TSetupRuleFailure failure = ValidateSetupTexts(setup, context);
+    if (failure.Failed() || context.DeviceType == TDeviceType::Beacon ||
+        !KindHasAlarms(setup.SensorKind)) {
+        return failure;
+    }
+    const int channels = std::min(KindChannelCount(setup.SensorKind.Kind), 2);
+    for (int channel = 1; channel <= channels && !failure.Failed(); ++channel) {
+        failure = CheckChannelAlarm(setup, channel, context);
+    }
+    return failure;
+}
 
 std::vector<int> OfferedTransmitPeriods(int radioType, const TCodecSettings& settings) {
     const int first = radioType == rtUnknown ? 10 : (settings.XmitPeriodOverride ? 30 : 240);
@@ -235,10 +454,10 @@ TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
         failure = CheckNetwork(setup.Network, context.Settings);
     }
     if (!failure.Failed() && wifi && context.Settings.EnableCCX) {
-        failure = CheckCcx(setup.Network);
+        failure = CheckCcx(setup, context);
     }
     if (!failure.Failed() && setup.SensorKind.IsAdvancedOptions != 0) {
-        failure = CheckAdvancedOptions(setup, context.Settings);
+        failure = CheckAdvancedOptions(setup, context);
     }
     if (!failure.Failed()) {
         failure = CheckSensor(setup, context);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "model/device_type.h"
 #include "model/codecs/codec_settings.h"
+#include "model/device_type.h"
 #include "model/sensor_setup.h"
 
 // The setting a failed rule points at, so that a window can show its page and control.
@@ -33,21 +33,35 @@ enum class TSetupField {
     Tries,
     LoggingPeriod,
     GroupTimeout,
+    IDUser,
+    IDLocation,
+    ChannelName,
+    ChannelUnits,
+    Alarm,
 };
 
-// The first rule a setup breaks: its message (empty when every rule holds) and its field.
+// The first rule a setup breaks: its message (empty when every rule holds), its field and
+// the field's path in the setup's JSON form ("Network.SSID").
 struct TSetupRuleFailure {
     std::string Message;
     TSetupField Field = TSetupField::None;
+    std::string Path;
 
     bool Failed() const { return !Message.empty(); }
 };
+
+// "Network.SSID: Must specify SSID!" (the message alone when no path is known).
+std::string FailureText(const TSetupRuleFailure& failure);
 
 // What decides which rules apply and which list values are offered.
 struct TValidationContext {
     TDeviceType DeviceType = TDeviceType::UsbProgrammer;
     int RadioType = 0;
     TCodecSettings Settings;
+    // The target sensor's setup as just read, when the caller has it: a list value or an
+    // alarm limit equal to what the sensor holds passes although no list offers it (the
+    // command-line tool writes back what it read; the window snaps to an offered entry).
+    const TSensorSetup* AsRead = nullptr;
 };
 
 // The value rules an Update checks before it starts, in their fixed order: addresses, port,
@@ -55,6 +69,16 @@ struct TValidationContext {
 // is enabled), advanced options (extended sensors), list values such as transmit period,
 // tries and logging period, and the group time-out (counters). A beacon passes unchecked.
 TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup, const TValidationContext& context);
+
+// The limits the window's controls hold a setup to: text widths (SSID 32, pass phrase 64,
+// WEP key 26, user name 30, enterprise password 40, ID user 10, ID location 38, channel
+// names 7, channel units 4) and the alarm limits of channels with an alarm page (spans are
+// multiples of 15 below the code that means "disabled"; values inside the unit's range;
+// low below high). The window cannot produce other values; a setup file can.
+TSetupRuleFailure ValidateSetupLimits(const TSensorSetup& setup, const TValidationContext& context);
+// The text widths alone: they need nothing of the sensor, so a setup file is checked for
+// them before any byte goes to the sensor.
+TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidationContext& context);
 
 // The value lists the window offers, as far as the rules need them.
 // Transmit periods offered for a radio type (seconds).

@@ -192,3 +192,139 @@ TEST(SetupValidationTest, CounterAdvancedAndBeacon) {
     beaconContext.DeviceType = TDeviceType::Beacon;
     EXPECT_FALSE(ValidateSetupValues(beacon, beaconContext).Failed());
 }
+
+// The limits of the window's controls, which a setup file can break: each case names the
+// field by its path in the setup's JSON form.
+TEST(SetupValidationTest, LimitsOfTheWindowsControls) {
+    struct Case {
+        const char* name;
+        std::function<void(TSensorSetup&)> change;
+        std::string failure;  // FailureText, "" when the setup passes
+    };
+    using S = TSensorSetup;
+    auto highAlarm = [](S& s, double value, int span) {
+        s.AlarmChannelInfo[0].HighEnable = true;
+        s.AlarmChannelInfo[0].HighValue = value;
+        s.AlarmChannelInfo[0].HighSpan = span;
+    };
+    auto lowAlarm = [](S& s, double value, int span) {
+        s.AlarmChannelInfo[0].LowEnable = true;
+        s.AlarmChannelInfo[0].LowValue = value;
+        s.AlarmChannelInfo[0].LowSpan = span;
+    };
+    const std::string tooLong = ": Too long: at most ";
+    const std::vector<Case> cases = {
+        {"valid", [](S&) {}, ""},
+        {"SSID of 32", [](S& s) { s.Network.SSID = std::string(32, 's'); }, ""},
+        {"SSID of 300", [](S& s) { s.Network.SSID = std::string(300, 's'); },
+         "Network.SSID" + tooLong + "32 characters!"},
+        {"phrase of 65", [](S& s) { s.Network.Phrase = std::string(65, 'p'); },
+         "Network.Phrase" + tooLong + "64 characters!"},
+        {"WEP key of 27",
+         [](S& s) {
+             s.Network.AuthenType = atWEP;
+             s.Network.Key = std::string(27, 'A');
+         },
+         "Network.Key" + tooLong + "26 characters!"},
+        {"enterprise password of 41",
+         [](S& s) {
+             s.Network.AuthenType = atWPA2Enterprise;
+             s.Network.UserName = "tech";
+             s.Network.Phrase = std::string(41, 'p');
+         },
+         "Network.Phrase" + tooLong + "40 characters!"},
+        {"user name of 31",
+         [](S& s) {
+             s.Network.AuthenType = atWPA2Enterprise;
+             s.Network.UserName = std::string(31, 'u');
+         },
+         "Network.UserName" + tooLong + "30 characters!"},
+        {"ID user of 11", [](S& s) { s.IDUser = std::string(11, 'i'); },
+         "IDUser" + tooLong + "10 characters!"},
+        {"ID location of 39", [](S& s) { s.IDLocation = std::string(39, 'l'); },
+         "IDLocation" + tooLong + "38 characters!"},
+        {"channel name of 7", [](S& s) { s.AdvancedSetup.ChannelName[1] = "Channel"; }, ""},
+        {"channel name of 8", [](S& s) { s.AdvancedSetup.ChannelName[1] = "Channel2"; },
+         "AdvancedSetup.ChannelName[1]" + tooLong + "7 characters!"},
+        {"units of 5", [](S& s) { s.AdvancedSetup.ExChannel[0].Units = "degCC"; },
+         "AdvancedSetup.ExChannel[0].Units" + tooLong + "4 characters!"},
+        {"alarm inside the range",
+         [&](S& s) {
+             highAlarm(s, 30.0, 60);
+             lowAlarm(s, -10.0, 3810);
+         },
+         ""},
+        {"high at the top", [&](S& s) { highAlarm(s, 2048.0, 60); },
+         "AlarmChannelInfo[0].HighValue: Value Out of Range!"},
+        {"high at the bottom", [&](S& s) { highAlarm(s, -2048.0, 60); },
+         "AlarmChannelInfo[0].HighValue: Value Out of Range!"},
+        {"low at the bottom", [&](S& s) { lowAlarm(s, -2048.0, 0); }, ""},
+        {"low beyond", [&](S& s) { lowAlarm(s, -2049.0, 0); },
+         "AlarmChannelInfo[0].LowValue: Value Out of Range!"},
+        {"span not a multiple of 15", [&](S& s) { highAlarm(s, 30.0, 50); },
+         "AlarmChannelInfo[0].HighSpan: Must select a time!"},
+        {"span of the disabled code", [&](S& s) { lowAlarm(s, 0.0, 3825); },
+         "AlarmChannelInfo[0].LowSpan: Must select a time!"},
+        {"negative span", [&](S& s) { lowAlarm(s, 0.0, -15); },
+         "AlarmChannelInfo[0].LowSpan: Must select a time!"},
+        {"disabled limits are not checked",
+         [](S& s) {
+             s.AlarmChannelInfo[0].HighValue = 1e9;
+             s.AlarmChannelInfo[0].HighSpan = 3825;
+         },
+         ""},
+        {"low not below high",
+         [&](S& s) {
+             highAlarm(s, 20.0, 60);
+             lowAlarm(s, 20.0, 60);
+         },
+         "AlarmChannelInfo[0].HighValue: High value must be greater than the Low value!"},
+    };
+    for (const Case& c : cases) {
+        TSensorSetup setup = ValidSetup();
+        c.change(setup);
+        EXPECT_EQ(FailureText(ValidateSetupLimits(setup, WifiContext())), c.failure) << c.name;
+    }
+}
+
+// The command-line tool writes back what it read: a value equal to what the target sensor
+// holds passes although the window's list does not offer it; an edited value must be offered.
+TEST(SetupValidationTest, ValuesAsReadPassUnoffered) {
+    struct Case {
+        const char* name;
+        std::function<void(TSensorSetup&)> held;  // the sensor's value, not offered
+        std::function<void(TSensorSetup&)> edit;  // another value that is not offered either
+        std::string failure;
+    };
+    using S = TSensorSetup;
+    const std::vector<Case> cases = {
+        {"transmit period", [](S& s) { s.TransmitPeriod = 400; },
+         [](S& s) { s.TransmitPeriod = 401; }, "TransmitPeriod: Must select a Transmit Period!"},
+        {"logging period", [](S& s) { s.LoggingPeriod = 90; }, [](S& s) { s.LoggingPeriod = 150; },
+         "LoggingPeriod: Must select a Logging Period!"},
+        {"tries", [](S& s) { s.NoTries = 9; }, [](S& s) { s.NoTries = 8; },
+         "NoTries: Must select Tries!"},
+        {"alarm limit at the top",
+         [](S& s) {
+             s.AlarmChannelInfo[0].HighEnable = true;
+             s.AlarmChannelInfo[0].HighValue = 2048.0;
+         },
+         [](S& s) { s.AlarmChannelInfo[0].HighValue = 2049.0; },
+         "AlarmChannelInfo[0].HighValue: Value Out of Range!"},
+    };
+    auto check = [](const TSensorSetup& setup, const TValidationContext& context) {
+        const TSetupRuleFailure failure = ValidateSetupValues(setup, context);
+        return FailureText(failure.Failed() ? failure : ValidateSetupLimits(setup, context));
+    };
+    for (const Case& c : cases) {
+        TSensorSetup asRead = ValidSetup();
+        c.held(asRead);
+        EXPECT_NE(check(asRead, WifiContext()), "") << c.name << ": refused without the sensor";
+        TValidationContext context = WifiContext();
+        context.AsRead = &asRead;
+        EXPECT_EQ(check(asRead, context), "") << c.name;
+        TSensorSetup edited = asRead;
+        c.edit(edited);
+        EXPECT_EQ(check(edited, context), c.failure) << c.name;
+    }
+}
