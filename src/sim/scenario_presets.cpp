@@ -168,8 +168,11 @@ std::vector<TScenario> BuildPresets() {
         e.boardId = BoardId(0x76, "E1A2B400", c11, c13);
         e.blocks["F4"] = f4;
         e.blocks["F6"] = scaling;
-        // A scaled channel's disabled limits sit at the ends of the signed count.
-        e.blocks["A6"] = "7FFFFF0000FF";
+        // Channel 2's disabled limits as a configured board holds them: at the ends of the
+        // signed count for a scaled second channel, the fixed block for a single channel.
+        if ((c11 & 3) != 1) {
+            e.blocks["A6"] = "7FFFFF0000FF";
+        }
         e.memory[3] = TextHex("Freezer 4 probe", 32);
         e.memory[4] = TextHex("Air", 32);
         e.memory[5] = TextHex("Door", 32);

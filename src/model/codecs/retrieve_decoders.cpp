@@ -175,14 +175,16 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
         if (a2.size() > 7) {
             setup.LoggingPeriod = static_cast<int32_t>(ByteAt(a2, 7, 0) * 30);
         }
-        if (identity.Logging) {
-            const std::string d1 = CharsAt(ReplyValue(replies, "%%D1"), 1, 96);
-            setup.IDUser = HexToText(CharsAt(d1, 1, 20));
-            setup.IDLocation = HexToText(CharsAt(d1, 21, 76));
-        } else {
-            setup.IDUser.clear();
-            setup.IDLocation.clear();
-        }
+    }
+    // Every logging kind has its identification texts read and written, also the kinds
+    // without reporting options.
+    if (identity.Logging) {
+        const std::string d1 = CharsAt(ReplyValue(replies, "%%D1"), 1, 96);
+        setup.IDUser = HexToText(CharsAt(d1, 1, 20));
+        setup.IDLocation = HexToText(CharsAt(d1, 21, 76));
+    } else {
+        setup.IDUser.clear();
+        setup.IDLocation.clear();
     }
 
     // Kinds without channels still write hysteresis and alarm-on-exit with their reporting
@@ -277,7 +279,10 @@ std::string DecodeWifiNetwork(const TReplyList& replies, TWifiNetworkSetup& netw
         authName = at == std::string::npos ? "WPA2" : remote.substr(at + 2, 20);
     }
     const std::string eapUser = ReplyValue(replies, "EAP_User");
-    const bool eapUserSet = eapUser != kEapUserPlaceholder;
+    // An empty user name is no more an enterprise login than the placeholder: a radio set up
+    // for a pre-shared key must not read as enterprise (and lose its pass phrase).
+    const bool eapUserSet =
+        !HasReply(replies, "EAP_User") || (!eapUser.empty() && eapUser != kEapUserPlaceholder);
     network.AuthenType =
         AuthenTypeOf(authName, eapUserSet, v, newerFirmware, settings.EnableEnterprise);
 
@@ -306,7 +311,10 @@ std::string DecodeWifiNetwork(const TReplyList& replies, TWifiNetworkSetup& netw
             break;
         case atWPA2Enterprise:
             network.UserName = eapUserSet ? eapUser : "";
-            network.Phrase = ReplyValue(replies, "Passphrase");
+            // The radio never prints the enterprise password, and its "Passphrase" is the
+            // pre-shared key's: taken for the password, an Update would overwrite the real
+            // one. The password stays unknown (empty) until the user types it.
+            network.Phrase.clear();
             break;
         default:
             break;
@@ -350,6 +358,8 @@ std::string DecodeDigiRadio(const TReplyList& replies, TSensorSetup& setup) {
     setup.DigiHopTable = static_cast<uint8_t>(DecimalOr(ReplyValue(replies, "ATHP"), 0));
     setup.DigiPowerLevel = static_cast<int32_t>(DecimalOr(ReplyValue(replies, "ATPL"), -1));
     setup.DigiVersion = static_cast<uint16_t>(DecimalOr(ReplyValue(replies, "ATVR"), 0));
+    setup.DigiHoldOffs = static_cast<int32_t>(DecimalOr(ReplyValue(replies, "ATRN"), 0));
+    setup.DigiPacketization = static_cast<int32_t>(DecimalOr(ReplyValue(replies, "ATRO"), 0));
     return "";
 }
 

@@ -88,8 +88,8 @@ TEST(RetrieveScriptTest, KindDeviceAndRadioShapeTheSensorPart) {
     auto script = BuildRetrieveScript(advanced, TDeviceType::UsbProgrammer, true, rtDigiXSC, 0);
     EXPECT_EQ(CommandTexts(*script),
               (std::vector<std::string>{"!2SENSOR", "%%A0", "%%A2", "%%EF0003", "%%EF0004",
-                                        "%%EF0005", "%%A4", "2MODEMCMD", "ATDT", "ATHP", "ATPL", "ATRN", "ATRO",
-                                        "ATVR", "2MODEMDATA"}));
+                                        "%%EF0005", "%%A4", "2MODEMCMD", "ATDT", "ATHP", "ATPL",
+                                        "ATRN", "ATRO", "ATVR", "2MODEMDATA"}));
     const TSensorKindInfo counter = Identity(skCounter, -1, -1, false);
     script = BuildRetrieveScript(counter, TDeviceType::Counter, true, rtNone, 0);
     EXPECT_EQ(CommandTexts(*script),
@@ -310,6 +310,9 @@ TEST(DecodeWifiNetworkTest, AuthenticationModes) {
          {"Auth=MIXED", "EAP_User=bob"},
          atWPA2PSK},
         {"mixed with placeholder", 10, true, true, {"Auth=MIXED", placeholder}, atOpen},
+        // A radio set up for a pre-shared key may print an empty user name.
+        {"WPA2 with an empty user", 16, true, true, {"Auth=WPA2", "EAP_User="}, atWPA2PSK},
+        {"WPA2 without a user line", 10, true, true, {"Auth=WPA2"}, atWPA2Enterprise},
         {"mixed with user before V 14",
          10,
          true,
@@ -373,7 +376,8 @@ TEST(DecodeWifiNetworkTest, SecretsByMode) {
                                 true, settings),
               "");
     EXPECT_EQ(network.UserName, "alice");
-    EXPECT_EQ(network.Phrase, "pw");
+    // "Passphrase" is the pre-shared key's; the enterprise password is not printed.
+    EXPECT_EQ(network.Phrase, "");
     ASSERT_EQ(DecodeWifiNetwork({"Auth=OPEN", "Passphrase=pw"}, network, 14, true, settings), "");
     EXPECT_EQ(network.Phrase, "");
     EXPECT_EQ(network.UserName, "");
