@@ -183,6 +183,7 @@ class TCliSession {
         SetTempDisplayUnit(settings_->ReadTempUnits());
         radioType_ = options_.RadioType.value_or(settings_->ReadRadioType());
         operationSettings_ = ReadOperationSettings(*settings_);
+        ReadAsTheSensorHolds(operationSettings_);
         return kExitOk;
     }
 

@@ -107,6 +107,10 @@ struct TSensorSetup {
     uint8_t DigiHopTable = 0;
     int32_t DigiPowerLevel = -1;
     uint16_t DigiVersion = 0;
+    // The modem's random-delay slots ("ATRN") and packetization time-out ("ATRO"), read so
+    // that a setup file can write them back; the window writes the program settings.
+    int32_t DigiHoldOffs = 0;
+    int32_t DigiPacketization = 0;
     int32_t TransmitPeriod = 0;  // seconds
     int32_t LoggingPeriod = 0;   // seconds, a multiple of 30
     int32_t NoTries = 0;         // -1 when the kind has no report block

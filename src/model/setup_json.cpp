@@ -111,6 +111,8 @@ void VisitSetup(V& v, TSensorSetup& s) {
     v.Field("DigiHopTable", s.DigiHopTable);
     v.Field("DigiPowerLevel", s.DigiPowerLevel);
     v.Field("DigiVersion", s.DigiVersion);
+    v.Field("DigiHoldOffs", s.DigiHoldOffs);
+    v.Field("DigiPacketization", s.DigiPacketization);
     v.Field("TransmitPeriod", s.TransmitPeriod);
     v.Field("LoggingPeriod", s.LoggingPeriod);
     v.Field("NoTries", s.NoTries);

@@ -80,9 +80,9 @@ std::string CollectAdvancedSetup(const TOEMAdvSensorSetup& wanted, const std::st
     return "";
 }
 
-// The Digi sequence takes its address, hop table and power level from the settings. When the
-// caller supplies the address or the hop table, both come from the setup (the other one as
-// the sensor holds it), and so does a supplied power level.
+// The Digi sequence takes its address, hop table, power level, hold-offs and packetization
+// from the settings. When the caller supplies the address or the hop table, both come from
+// the setup (the other one as the sensor holds it), and so does each other supplied value.
 TCodecSettings DigiSettings(const TSensorSetup& setup, const TSetupFieldSet& supplied,
                             const TCodecSettings& settings) {
     TCodecSettings digi = settings;
@@ -93,6 +93,12 @@ TCodecSettings DigiSettings(const TSensorSetup& setup, const TSetupFieldSet& sup
     }
     if (supplied.contains("DigiPowerLevel")) {
         digi.XSCPowerLevel = setup.DigiPowerLevel;
+    }
+    if (supplied.contains("DigiHoldOffs")) {
+        digi.XSCHoldOffs = setup.DigiHoldOffs;
+    }
+    if (supplied.contains("DigiPacketization")) {
+        digi.XSCPacketization = setup.DigiPacketization;
     }
     return digi;
 }

@@ -1,5 +1,9 @@
 #include "operations/setup_file.h"
 
+void ReadAsTheSensorHolds(TOperationSettings& settings) {
+    settings.Codec.EnableEnterprise = true;
+}
+
 TSetupRuleFailure ReadSetupFile(const std::string& json, int radioType, TSetupFile& file) {
     file = {};
     TSetupRuleFailure failure;

@@ -16,6 +16,12 @@ struct TSetupFile {
     TSetupFieldSet Fields;
 };
 
+// The settings of the tool's reads: the file holds what the sensor holds, so an enterprise
+// network is read as one even where the window's option hides that mode (it would otherwise
+// come back as a pre-shared key, and an Update of the file would blank the user name and
+// password on the radio).
+void ReadAsTheSensorHolds(TOperationSettings& settings);
+
 // Reads the file's JSON text and checks what needs nothing of the sensor (the form of the
 // JSON, single-byte texts, text widths), so that a broken file is refused before any byte
 // goes to the sensor. The failure's Path names the field when one is at fault.

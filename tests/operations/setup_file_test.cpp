@@ -2,26 +2,13 @@
 // preset: the same file reading, checks and request building as the tool, in virtual time.
 #include <QJsonArray>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "operations/setup_file.h"
 #include "operations_fixture.h"
 
 namespace {
-
-// Presets whose round trip fails because of a fault in the retrieve decoders or the sensor
-// writes that is being mended in those codecs, with the field that changes.
-//  - "wifi-general", "wifi-counter-c": kinds without reporting options log, so the Update
-//    writes the ID texts ("%%D2"), but the decoding leaves them empty: "%%D1" is zeroed.
-//  - "wifi-extended-single-fa", "wifi-extended-single-fb", "wifi-password": the preset holds
-//    channel 2's disabled high limit as 7FFF, but a single-channel kind writes channel 2 as
-//    "%%A70FFFFF0000FF": "%%A6" changes.
-//  - "digi-xsc": "ATWR" is taken for a register read, so its "OK" fails the Update with
-//    "Command - ATWR: Bad Response".
-const std::set<std::string> kPresetsAwaitingCodecFix = {
-    "wifi-general",  "wifi-counter-c", "wifi-extended-single-fa", "wifi-extended-single-fb",
-    "wifi-password", "digi-xsc",
-};
 
 // A sensor whose radio speaks another rate is not reached by a Retrieve (a tool resets the
 // radio's rate first): the tool ends with the Retrieve's error and writes nothing.
@@ -81,6 +68,122 @@ QJsonObject SavedState(const QJsonObject& state) {
     return kept;
 }
 
+using TValues = std::map<std::string, std::string>;
+
+std::string Text(const QJsonValue& value) {
+    if (value.isString()) {
+        return value.toString().toStdString();
+    }
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The board's settings: every stored block and memory block, the transmit period and the
+// connect byte, the password. Left out: counters and session state (reports sent, battery,
+// log entries, login), and "F0", the board's copy of the radio's MAC address, which every
+// Update takes from the radio rather than from what a Retrieve read.
+TValues BoardValues(const QJsonObject& board) {
+    TValues values;
+    const QJsonObject blocks = board["blocks"].toObject();
+    for (const QString& code : blocks.keys()) {
+        if (code != "F0") {
+            values["block " + code.toStdString()] = Text(blocks[code]);
+        }
+    }
+    const QJsonObject memory = board["memory"].toObject();
+    for (const QString& block : memory.keys()) {
+        values["memory " + block.toStdString()] = Text(memory[block]);
+    }
+    for (const char* key : {"transmitPeriod", "connectByte", "password", "identity", "boardId"}) {
+        values[key] = Text(board[key]);
+    }
+    return values;
+}
+
+// The network values of the radio's saved configuration: what a Retrieve reads into the
+// setup and an Update writes back. The radio's operating settings that every Update sets to
+// fixed values (print level, I/O function, sizes and timers, protocol, device id, the
+// substitute character, the join flag) are not settings of the sensor's network, and
+// neither are the fields an authentication mode blanks when it does not use them.
+TValues NetworkValues(const QJsonObject& wifi) {
+    const QJsonObject saved = wifi["saved"].toObject();
+    const int v = wifi["versionNumber"].toInt();
+    const auto value = [&saved](const char* key) { return Text(saved[key]); };
+    TValues values;
+    for (const char* key : {"wlan.ssid", "wlan.channel", "wlan.auth", "ip.dhcp", "ip.address",
+                            "ip.netmask", "ip.gateway", "ip.localport", "ip.remote"}) {
+        values[key] = value(key);
+    }
+    const std::string auth = value("wlan.auth");
+    const bool wep = (v < 9 && auth == "3") || (v >= 9 && auth == "1");
+    if (wep) {
+        values["wlan.key"] = value("wlan.key");
+        values["wlan.num"] = value("wlan.num");
+    } else if (auth != "0") {
+        values["wlan.phrase"] = value("wlan.phrase");
+    }
+    if (!value("wlan.user").empty() && value("wlan.user") != "________") {
+        values["wlan.user"] = value("wlan.user");
+        values["wlan.password"] = value("wlan.password");
+    }
+    if (v >= 7) {
+        values["dns.address"] = value("dns.address");
+    }
+    if (v < 9) {
+        values["time.address"] = value("time.address");
+        values["time.port"] = value("time.port");
+    } else {
+        values["ip.host"] = value("ip.host");
+        values["wlan.rate"] = value("wlan.rate");
+        // Only the caching bits belong to the setup.
+        values["ip.flags caching"] = std::to_string(std::stoi(value("ip.flags")) & 0x30);
+    }
+    if (v > 5 && (v < 9 || value("wlan.channel") == "0")) {
+        values["wlan.mask"] = value("wlan.mask");
+    }
+    if (v > 10) {
+        values["opt.signal"] = value("opt.signal");
+    }
+    return values;
+}
+
+// Everything of the sensor an Update of what was read must leave as it was.
+TValues SensorValues(const QJsonObject& state) {
+    TValues values;
+    for (const auto& [key, value] : BoardValues(state["board"].toObject())) {
+        values["board " + key] = value;
+    }
+    if (state.contains("wifi")) {
+        for (const auto& [key, value] : NetworkValues(state["wifi"].toObject())) {
+            values["radio " + key] = value;
+        }
+    }
+    if (state.contains("digi")) {
+        const QJsonObject saved = state["digi"].toObject()["saved"].toObject();
+        for (const QString& key : saved.keys()) {
+            values["digi " + key.toStdString()] = Text(saved[key]);
+        }
+    }
+    return values;
+}
+
+// "field: before -> after" for every value that changed.
+std::string Changes(const TValues& before, const TValues& after) {
+    std::string changes;
+    for (const auto& [key, value] : before) {
+        const auto it = after.find(key);
+        const std::string now = it == after.end() ? "(gone)" : it->second;
+        if (now != value) {
+            changes += key + ": " + value + " -> " + now + "\n";
+        }
+    }
+    for (const auto& [key, value] : after) {
+        if (!before.contains(key)) {
+            changes += key + ": (none) -> " + value + "\n";
+        }
+    }
+    return changes;
+}
+
 QJsonObject SetupJson(const TSensorSetup& setup) {
     return QJsonDocument::fromJson(
                QByteArray::fromStdString(SensorSetupToJson(setup, {.ShowSecrets = true})))
@@ -89,6 +192,11 @@ QJsonObject SetupJson(const TSensorSetup& setup) {
 
 class SetupFileTest : public OperationsTest {
   protected:
+    void SetUp() override {
+        OperationsTest::SetUp();
+        ReadAsTheSensorHolds(settings_);
+    }
+
     // A Retrieve as the tool runs it: the Digi modem back in data mode afterwards.
     TRetrieveOutcome RetrieveAsTheTool() {
         const TRetrieveOutcome outcome = Retrieve();
@@ -159,21 +267,19 @@ class SetupFileTest : public OperationsTest {
 
 }  // namespace
 
-// The first Update of a file writes every value a Retrieve reads as it was read (and the
-// board as it was); besides, it leaves the radio's fixed operating values as every Update
-// does. A second Update of the same file changes nothing at all.
+// The first Update of a file writes every value a Retrieve reads as it was read, and leaves the
+// board and the network values of the radio as they were (the state dump compared field by
+// field); besides, it leaves the radio's fixed operating values as every Update does. A
+// second Update of the same file changes nothing at all.
 TEST_F(SetupFileTest, UnchangedFileChangesNothingOnAnyPreset) {
     for (const TScenario& preset : ScenarioPresets()) {
-        if (kPresetsAwaitingCodecFix.contains(preset.name)) {
-            continue;
-        }
         SCOPED_TRACE(preset.name);
         LoadPreset(preset);
         loginPassword_ = preset.password.empty() ? "" : "service";
-        const QJsonObject boardBefore = State();
+        const QJsonObject stateBefore = State();
         if (kPresetsNotRetrievable.contains(preset.name)) {
             EXPECT_EQ(UpdateFromFile("{}").rfind("Retrieve failed: ", 0), 0u);
-            EXPECT_EQ(Joined(ChangesSince(boardBefore)), "");
+            EXPECT_EQ(Joined(ChangesSince(stateBefore)), "");
             continue;
         }
         const QJsonObject setupBefore = ReadSetup();
@@ -183,10 +289,8 @@ TEST_F(SetupFileTest, UnchangedFileChangesNothingOnAnyPreset) {
         std::vector<std::string> setupChanges;
         Differences(setupBefore, ReadSetup(), "", setupChanges);
         EXPECT_EQ(Joined(setupChanges), "") << "values a Retrieve reads";
-        std::vector<std::string> boardChanges;
-        Differences(SavedState(boardBefore)["board"], SavedState(State())["board"], ".board",
-                    boardChanges);
-        EXPECT_EQ(Joined(boardChanges), "");
+        EXPECT_EQ(Changes(SensorValues(stateBefore), SensorValues(State())), "")
+            << "board and network values";
 
         const QJsonObject afterFirst = State();
         ASSERT_EQ(UpdateFromFile(file), "") << "second Update";

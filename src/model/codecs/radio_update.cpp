@@ -181,7 +181,10 @@ std::string AddSecurity(TScriptBuilder& add, const TWifiNetworkSetup& network,
             }
             add.Radio("set wlan username " + subst(network.UserName), false, kLongMs);
             add.Radio("set wlan id " + subst(network.UserName), false, kLongMs);
-            add.Radio("set wlan password " + subst(network.Phrase), false, kLongMs);
+            // An unknown password (read from a radio that keeps it to itself) stays as it is.
+            if (!network.Phrase.empty()) {
+                add.Radio("set wlan password " + subst(network.Phrase), false, kLongMs);
+            }
             AddNoKey(add);
             return "";
         default:  // open

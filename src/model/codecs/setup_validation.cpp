@@ -121,7 +121,8 @@ bool Accepted(const std::vector<int>& offered, const TSensorSetup& setup,
            (context.AsRead != nullptr && get(*context.AsRead) == get(setup));
 }
 
-TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings& settings) {
+TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings& settings,
+                               const TWifiNetworkSetup* asRead) {
     if (!n.IsDynamic) {
         if (!IsValidIp(n.StaticIP)) {
             return Fail("Invalid address!", TSetupField::StaticIP);
@@ -169,10 +170,15 @@ TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings&
             if (n.UserName.empty()) {
                 return Fail("Must have a user name entry!", TSetupField::UserName);
             }
-            if (n.Phrase.empty()) {
+            // The radio keeps its enterprise password to itself; one already set stays.
+            if (n.Phrase.empty() && !(asRead != nullptr && asRead->AuthenType == atWPA2Enterprise &&
+                                      asRead->Phrase.empty())) {
                 return Fail("Must have a password entry!", TSetupField::EnterprisePassword);
             }
-            if (settings.ForceEnterpriseIPStatic && n.IsDynamic) {
+            // A sensor that already runs enterprise with a dynamic address keeps it.
+            if (settings.ForceEnterpriseIPStatic && n.IsDynamic &&
+                !(asRead != nullptr && asRead->AuthenType == atWPA2Enterprise &&
+                  asRead->IsDynamic)) {
                 return Fail("Must use static IP address with this version of WPA-Enterprise!",
                             TSetupField::Dynamic);
             }
@@ -451,7 +457,8 @@ TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
     const bool wifi = context.RadioType == rtWifi;
     TSetupRuleFailure failure;
     if (wifi) {
-        failure = CheckNetwork(setup.Network, context.Settings);
+        failure = CheckNetwork(setup.Network, context.Settings,
+                               context.AsRead != nullptr ? &context.AsRead->Network : nullptr);
     }
     if (!failure.Failed() && wifi && context.Settings.EnableCCX) {
         failure = CheckCcx(setup, context);

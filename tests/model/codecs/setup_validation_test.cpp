@@ -328,3 +328,29 @@ TEST(SetupValidationTest, ValuesAsReadPassUnoffered) {
         EXPECT_EQ(check(edited, context), c.failure) << c.name;
     }
 }
+
+// An enterprise network as the sensor runs it: its dynamic address and the password that the
+// radio never prints (read as empty) are kept; a network switched to enterprise needs both.
+TEST(SetupValidationTest, EnterpriseAsReadKeepsItsAddressingAndPassword) {
+    TSensorSetup asRead = ValidSetup();
+    asRead.Network.AuthenType = atWPA2Enterprise;
+    asRead.Network.UserName = "fieldtech";
+    asRead.Network.Phrase = "";
+    asRead.Network.IsDynamic = true;
+    TValidationContext context = WifiContext();
+    EXPECT_EQ(FailureText(ValidateSetupValues(asRead, context)),
+              "Network.Phrase: Must have a password entry!");
+    context.AsRead = &asRead;
+    EXPECT_EQ(FailureText(ValidateSetupValues(asRead, context)), "");
+
+    TSensorSetup wasPsk = asRead;
+    wasPsk.Network.AuthenType = atWPA2PSK;
+    wasPsk.Network.Phrase = "shared-key";
+    context.AsRead = &wasPsk;
+    EXPECT_EQ(FailureText(ValidateSetupValues(asRead, context)),
+              "Network.Phrase: Must have a password entry!");
+    TSensorSetup withPassword = asRead;
+    withPassword.Network.Phrase = "corp-pass-1";
+    EXPECT_EQ(FailureText(ValidateSetupValues(withPassword, context)),
+              "Network.IsDynamic: Must use static IP address with this version of WPA-Enterprise!");
+}

@@ -453,6 +453,17 @@ TEST(WifiRadioUpdateTest, EnterpriseNeedsNewerFirmware) {
     EXPECT_TRUE(HasCommand(script, "set wlan id field\x07tech"));
     EXPECT_TRUE(HasCommand(script, "set wlan password pass\x07word"));
 
+    // A password the radio would not tell (left empty by the Retrieve) is not overwritten.
+    TSensorSetup unknownPassword = setup;
+    unknownPassword.Network.Phrase.clear();
+    script.clear();
+    ASSERT_EQ(BuildWifiRadioUpdate(unknownPassword, script, "0A0B0C0C", Radio(14, true), settings),
+              "");
+    EXPECT_TRUE(HasCommand(script, "set wlan username field\x07tech"));
+    for (const auto& item : script) {
+        EXPECT_NE(item->Cmd.rfind("set wlan password", 0), 0u) << item->Cmd;
+    }
+
     // The static-IP rule asks for a sensor firmware that knows it.
     TWifiRadioFacts oldSensor = Radio(14, true);
     oldSensor.IdentityPayload = "D02C00AF";
