@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include "model/codecs/setup_validation.h"
+#include "model/sensor_setup.h"
+
+// One tab of the Setup page (Network, Sensor, I/O Definition, ID Info, Radio, Password, CCX
+// Blink Mode): it shows the window's setup record, collects the user's edits back into it and
+// knows which of its controls holds a field. Value rules live in ValidateSetupValues; a page
+// adds only what concerns its controls.
+class TSetupPage : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+
+    // Fills the controls from the setup (lists snap to their nearest entry, with the sensor's
+    // own value beside them where the page has such a label).
+    virtual void ShowSetup(const TSensorSetup& setup) = 0;
+    // Writes the controls' values into the fields of the setup that this page owns; the
+    // other fields stay as they are.
+    virtual void CollectSetup(TSensorSetup& setup) const = 0;
+    // Empties the controls, as before a Retrieve.
+    virtual void ClearPage() = 0;
+    // Gives the focus to the control of a field that broke a rule; false when the field is
+    // not on this page.
+    virtual bool FocusField(TSetupField field) = 0;
+
+  signals:
+    // The user changed a value ("Modified" in the status bar).
+    void Modified();
+};
