@@ -62,6 +62,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
       pump_(this),
       createDriver_(services.CreateDriver) {
     ui_->setupUi(this);
+    pages_ = InstallSetupPages(*ui_);
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
     ui_->sbSaveSettings->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/task_pump.h"
+#include "frontend/pages/setup_pages.h"
 #include "model/device_type.h"
 
 class IFtdiDriver;
@@ -132,6 +133,7 @@ class TfrmMain : public QMainWindow {
     void ShowFirstSetupTab();
 
     std::unique_ptr<Ui::frmMain> ui_;
+    TSetupPages pages_;
     TMainStatusBar* status_ = nullptr;
     IUserMessages& messages_;
     THelpPages& help_;
