@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -217,8 +218,14 @@ TEST(NetworkPage, UserEditsMarkModifiedAndFillingDoesNot) {
     page.SetEditingEnabled(true, true, false);
     auto* save = Control<QWidget>(page, "sbSaveNetwork");
     EXPECT_FALSE(save->isEnabled());
-    QTest::keyClicks(Control<QLineEdit>(page, "edSSID"), "x");
+    auto* ssid = Control<QLineEdit>(page, "edSSID");
+    QTest::keyClicks(ssid, "x");
     EXPECT_EQ(modified.count(), 1);
+    // A character the sensor cannot hold in one byte is refused as it is typed.
+    QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                   QString::fromUtf8("\xE2\x82\xAC"));
+    QApplication::sendEvent(ssid, &euro);
+    EXPECT_EQ(ssid->text(), "x");
     EXPECT_TRUE(save->isEnabled());
     Control<QCheckBox>(page, "cdDynamic")->click();
     EXPECT_EQ(modified.count(), 2);
@@ -348,6 +355,7 @@ TEST(PasswordEdit, MasksWithStarsAndShowsOnlyANewEntryWhileTyped) {
     edit->setFocus();
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(edit->displayText(), "abc");
+    EXPECT_TRUE(edit->inputMethodHints() & Qt::ImhSensitiveData);
     // Leaving and coming back mask it again.
     other->setFocus();
     EXPECT_TRUE(edit->Masked());
@@ -410,6 +418,55 @@ TEST(PasswordPage, ChangePasswordEnablesAndEmptiesTheNewFields) {
     TSensorSetup collected = before;
     page.CollectSetup(collected);
     EXPECT_EQ(collected, before);
+}
+
+TEST(PasswordPage, PasswordRulesInTheirOrder) {
+    struct Case {
+        const char* current;
+        bool change;
+        const char* newPassword;
+        const char* again;
+        const char* message;
+        const char* focus;
+        bool question;
+    };
+    const char* const tooShort = "Password must be at least 4 characters!";
+    const Case cases[] = {
+        {"", false, "", "", "", nullptr, false},
+        {"abcd", false, "", "", "", nullptr, false},
+        {"abc", false, "", "", tooShort, "edCurrentPassword", false},
+        {"abc", true, "abcd", "abcd", tooShort, "edCurrentPassword", false},
+        {"", true, "ab", "ab", tooShort, "edNewPassword", false},
+        {"", true, "abcd", "abc", tooShort, "edNewPasswordAgain", false},
+        {"", true, "abcd", "abce", "Passwords are not the same!  Please re-enter.", "edNewPassword",
+         false},
+        {"", true, "", "", "Must specify a password or uncheck Change Password!",
+         "cbChangePassword", false},
+        {"abcd", true, "", "", "The Utility will attempt to clear password.  Continue?",
+         "edNewPassword", true},
+        {"abcd", true, "efgh", "efgh", "", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + "/" + c.newPassword + "/" + c.again);
+        TPasswordPage page;
+        Control<QLineEdit>(page, "edCurrentPassword")->setText(c.current);
+        Control<QCheckBox>(page, "cbChangePassword")->setChecked(c.change);
+        Control<QLineEdit>(page, "edNewPassword")->setText(c.newPassword);
+        Control<QLineEdit>(page, "edNewPasswordAgain")->setText(c.again);
+        const TPasswordCheck check = page.CheckPasswords();
+        EXPECT_EQ(check.Message, c.message);
+        EXPECT_EQ(check.Question, c.question);
+        EXPECT_EQ(check.Focus, c.focus ? page.findChild<QWidget*>(c.focus) : nullptr);
+    }
+
+    // Two different new passwords are both to be typed again.
+    TPasswordPage page;
+    Control<QCheckBox>(page, "cbChangePassword")->setChecked(true);
+    Control<QLineEdit>(page, "edNewPassword")->setText("abcd");
+    Control<QLineEdit>(page, "edNewPasswordAgain")->setText("abce");
+    ASSERT_TRUE(page.CheckPasswords().Failed());
+    EXPECT_EQ(page.NewPassword(), "");
+    EXPECT_EQ(page.NewPasswordAgain(), "");
 }
 
 TEST(CcxPage, ShowsAndCollectsTheCcxValues) {

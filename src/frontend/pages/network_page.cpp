@@ -18,10 +18,8 @@ bool IsPreSharedKey(int authenType) {
 TNetworkPage::TNetworkPage(QWidget* parent)
     : TSetupPage(parent), ui_(std::make_unique<Ui::TNetworkPage>()) {
     ui_->setupUi(this);
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        if (edit != ui_->cbNetworkTemplate->lineEdit()) {
-            AcceptSingleByteText(*edit);
-        }
+    for (QLineEdit* edit : TextEdits()) {
+        AcceptSingleByteText(*edit);
     }
     ConnectEdits();
     ClearPage();

@@ -3,6 +3,15 @@
 #include "frontend/pages/byte_text.h"
 #include "ui_password_page.h"
 
+namespace {
+constexpr int kMinimumPasswordLength = 4;
+const char* const kTooShort = "Password must be at least 4 characters!";
+
+bool TooShort(const QLineEdit& edit) {
+    return !edit.text().isEmpty() && edit.text().size() < kMinimumPasswordLength;
+}
+}  // namespace
+
 TPasswordPage::TPasswordPage(QWidget* parent)
     : TSetupPage(parent), ui_(std::make_unique<Ui::TPasswordPage>()) {
     ui_->setupUi(this);
@@ -55,6 +64,33 @@ void TPasswordPage::ApplyChangePassword() {
                                          ui_->lbNewPasswordAgain, ui_->edNewPasswordAgain}) {
         control->setEnabled(enabled);
     }
+}
+
+TPasswordCheck TPasswordPage::CheckPasswords() {
+    if (TooShort(*ui_->edCurrentPassword)) {
+        return {kTooShort, ui_->edCurrentPassword};
+    }
+    if (!ui_->cbChangePassword->isChecked()) {
+        return {};
+    }
+    if (TooShort(*ui_->edNewPassword)) {
+        return {kTooShort, ui_->edNewPassword};
+    }
+    if (TooShort(*ui_->edNewPasswordAgain)) {
+        return {kTooShort, ui_->edNewPasswordAgain};
+    }
+    if (ui_->edNewPassword->text() != ui_->edNewPasswordAgain->text()) {
+        ui_->edNewPassword->clear();
+        ui_->edNewPasswordAgain->clear();
+        return {"Passwords are not the same!  Please re-enter.", ui_->edNewPassword};
+    }
+    if (ui_->edCurrentPassword->text().isEmpty() && ui_->edNewPassword->text().isEmpty()) {
+        return {"Must specify a password or uncheck Change Password!", ui_->cbChangePassword};
+    }
+    if (ui_->edNewPassword->text().isEmpty()) {
+        return {"The Utility will attempt to clear password.  Continue?", ui_->edNewPassword, true};
+    }
+    return {};
 }
 
 std::string TPasswordPage::CurrentPassword() const {

@@ -5,16 +5,24 @@
 TPWEdit::TPWEdit(QWidget* parent) : QLineEdit(parent) {
     // The style's own mask character differs between platforms.
     setStyleSheet("lineedit-password-character: 42;");
-    setEchoMode(QLineEdit::Password);
+    SetMasked(true);
+}
+
+void TPWEdit::SetMasked(bool masked) {
+    setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    // The echo mode resets these; also while an entry is shown no input method may learn,
+    // suggest or change it.
+    setInputMethodHints(inputMethodHints() | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                        Qt::ImhNoAutoUppercase);
 }
 
 void TPWEdit::focusInEvent(QFocusEvent* event) {
-    setEchoMode(QLineEdit::Password);
+    SetMasked(true);
     QLineEdit::focusInEvent(event);
 }
 
 void TPWEdit::focusOutEvent(QFocusEvent* event) {
-    setEchoMode(QLineEdit::Password);
+    SetMasked(true);
     QLineEdit::focusOutEvent(event);
 }
 
@@ -25,7 +33,7 @@ void TPWEdit::keyPressEvent(QKeyEvent* event) {
         const bool wholeTextSelected = hasSelectedText() && selectionLength() == text().length();
         if (text().isEmpty() || wholeTextSelected) {
             clear();
-            setEchoMode(QLineEdit::Normal);
+            SetMasked(false);
         }
     }
     QLineEdit::keyPressEvent(event);

@@ -17,4 +17,7 @@ class TPWEdit final : public QLineEdit {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void SetMasked(bool masked);
 };
