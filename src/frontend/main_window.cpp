@@ -21,6 +21,8 @@
 #include "engine/radio_select.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
+#include "frontend/pages/network_page.h"
+#include "frontend/pages/password_page.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
@@ -66,7 +68,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
     ui_->sbSaveSettings->installEventFilter(this);
-    ui_->sbSaveNetwork->installEventFilter(this);
+    pages_.Network->SaveNetworkButton()->installEventFilter(this);
     ConnectMenus();
     FormCreate();
 }
@@ -142,12 +144,8 @@ void TfrmMain::ApplyStartupSettings() {
     SetTempDisplayUnit(settings_->ReadTempUnits());
     (TempDisplayUnit() == kCelsius ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
-    if (!settings_->ReadEnableEnterprise()) {
-        const int enterprise = ui_->cbAuthenType->findText("WPA2-Enterprise (PEAP)");
-        if (enterprise >= 0) {
-            ui_->cbAuthenType->removeItem(enterprise);
-        }
-    }
+    pages_.Network->SetEnterpriseOffered(settings_->ReadEnableEnterprise());
+    pages_.Network->SetDestPortOverride(settings_->ReadDestPortOverride());
 }
 
 bool TfrmMain::SavedSensorSetupExists() const {
@@ -235,7 +233,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Leave &&
-        (watched == ui_->sbSaveSettings || watched == ui_->sbSaveNetwork)) {
+        (watched == ui_->sbSaveSettings || watched == pages_.Network->SaveNetworkButton())) {
         RefreshDeviceStatusText();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -333,15 +331,10 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
     ui_->btUpdate->setEnabled(operate && !retrieveRequired_);
     ui_->btRetrieve->setEnabled(operate);
     if (ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(ui_->tsNetwork))) {
-        ui_->cbNetworkTemplate->setEnabled(templates);
-        ui_->sbSaveNetwork->setEnabled(templates);
-        ui_->btSSIDGet->setEnabled(operate);
-        ui_->btDiscover->setEnabled(operate);
-        ui_->gbNetworkSettings->setEnabled(edit);
-        ui_->btAutoFind->setEnabled(edit);
-        ui_->cbAuthenType->setEnabled(edit);
+        pages_.Network->SetEditingEnabled(edit, operate, templates);
     }
     ui_->gbSensor->setEnabled(edit);
+    pages_.Password->SetEditingEnabled(edit);
 }
 
 void TfrmMain::StopTaskPump() {

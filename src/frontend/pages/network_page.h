@@ -1,15 +1,60 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "frontend/pages/setup_page.h"
 
-// The Network tab: addressing, WLAN and security, destination.
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+namespace Ui {
+class TNetworkPage;
+}
+
+// The Network tab: addressing, WLAN and security, destination, and the saved network
+// settings below them.
 class TNetworkPage final : public TSetupPage {
     Q_OBJECT
   public:
     explicit TNetworkPage(QWidget* parent = nullptr);
+    ~TNetworkPage() override;
 
     void ShowSetup(const TSensorSetup& setup) override;
     void CollectSetup(TSensorSetup& setup) const override;
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
+
+    // "EnableEnterprise": without it the enterprise item is not offered and an enterprise
+    // setup is shown as WPA2-PSK.
+    void SetEnterpriseOffered(bool offered);
+    // "DestPortOverride": when not 0 it stands in the port field in place of a different
+    // stored port, which is then shown beside it.
+    void SetDestPortOverride(int port) { destPortOverride_ = port; }
+
+    // The Wi-Fi channels searched on "Auto Find" (bit n-1 for channel n).
+    int ChannelMask() const { return channelMask_; }
+    void SetChannelMask(int mask);
+
+    // The controls that depend on a device: edit, operate, templates.
+    void SetEditingEnabled(bool edit, bool operate, bool templates);
+
+    QComboBox* NetworkTemplateList() const;
+    QToolButton* SaveNetworkButton() const;
+
+  private:
+    // The page's text fields, secrets included.
+    std::vector<QLineEdit*> TextEdits() const;
+    void ConnectEdits();
+    // A user edit: "Modified", and the network settings may be saved.
+    void OnEdited();
+    void ShowAuthenPanel();
+    void ShowChannelMask();
+    void ApplyDynamic();
+    void ShowDestinationPort(const std::string& storedPort);
+
+    std::unique_ptr<Ui::TNetworkPage> ui_;
+    int channelMask_ = 0;
+    int destPortOverride_ = 0;
+    bool editing_ = true;
 };
