@@ -31,13 +31,21 @@ void TTaskPump::StopTaskPump() {
 }
 
 void TTaskPump::OnIdle() {
+    if (inStep_) {
+        // The running step let events through while it waited: the slot is taken again once
+        // that step returns, not left to the 100 ms timer.
+        idleMissed_ = true;
+        return;
+    }
     const bool done = CallStep();
     if (!done && step_) {
         idleTimer_.start();
     }
 }
 
-void TTaskPump::OnProcTimer() { CallStep(); }
+void TTaskPump::OnProcTimer() {
+    CallStep();
+}
 
 bool TTaskPump::CallStep() {
     bool done = true;
@@ -50,5 +58,11 @@ bool TTaskPump::CallStep() {
     const StepFunction step = step_;
     GuardUnhandled([&] { step(done); });
     inStep_ = false;
+    if (idleMissed_) {
+        idleMissed_ = false;
+        if (step_ && !done) {
+            idleTimer_.start();
+        }
+    }
     return done;
 }

@@ -9,7 +9,7 @@
 // calls the same slot, so a step keeps advancing inside modal loops too.
 class TTaskPump : public QObject {
     Q_OBJECT
-public:
+  public:
     using StepFunction = std::function<void(bool& done)>;
 
     explicit TTaskPump(QObject* parent = nullptr);
@@ -25,7 +25,7 @@ public:
 
     static constexpr int kProcTimerIntervalMs = 100;
 
-private:
+  private:
     void OnIdle();
     void OnProcTimer();
     // Calls the step once; an exception is logged to the error file and the pump goes on.
@@ -35,4 +35,6 @@ private:
     QTimer idleTimer_;
     QTimer procTimer_;
     bool inStep_ = false;
+    // The idle slot came round while a step ran.
+    bool idleMissed_ = false;
 };

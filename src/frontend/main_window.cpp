@@ -26,6 +26,7 @@
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
+#include "operations/sensor_operations.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
 #include "ui_main_window.h"
@@ -131,6 +132,7 @@ void TfrmMain::FormCreate() {
     checkUSB_->Rearm();
     connect(&idleTimer_, &QTimer::timeout, this, [this] { checkUSB_->Tick(); });
     CreateCommandTasks();
+    CreateOperations();
 
     if (!SavedSensorSetupExists()) {
         status_->SetPanelText(1, "Retrieve settings first.");
@@ -246,6 +248,8 @@ void TfrmMain::FormDestroy() {
     if (outputLogReady_) {
         LogMessage("Exiting Quorvane    Version " + Product().Version);
     }
+    responsiveClock_.Release();
+    operations_.reset();
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;
@@ -385,6 +389,7 @@ void TfrmMain::ShowFirstSetupTab() {
 
 void TfrmMain::OnDeviceLost() {
     StopTaskPump();
+    AbandonOperation();
     status_->SetPanelText(0, QString(DeviceTypeName(deviceKind_)) + " Disconnected");
     connected_ = false;
     SetEditingEnabled(false, false, false);

@@ -3,12 +3,17 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "core/task_pump.h"
 #include "frontend/pages/setup_pages.h"
+#include "frontend/responsive_clock.h"
+#include "frontend/user_messages.h"
+#include "model/codecs/setup_validation.h"
 #include "model/device_type.h"
+#include "model/sensor_setup.h"
 
 class IFtdiDriver;
 class TMediaUSB;
@@ -17,12 +22,14 @@ class TCheckUSB;
 class TModemTask;
 class TCmdRespTask;
 class TQuorvaneSettings;
+class TSensorOperations;
+struct TRetrieveOutcome;
+struct TUpdateOutcome;
 
 namespace Ui {
 class frmMain;
 }
 class TMainStatusBar;
-class IUserMessages;
 class THelpPages;
 
 // What the main window is given by the program: its boxes, its help and the device backend
@@ -94,6 +101,24 @@ class TfrmMain : public QMainWindow {
     // The Celsius or Fahrenheit menu item: the unit every temperature is shown in, stored.
     void SetTemperatureUnit(int unit);
 
+    // Retrieve and Update (the Setup page's buttons).
+    void btRetrieveClick();
+    void btUpdateClick();
+    // An Update once the pages passed validation; also what another process's request runs.
+    void BeginUpdate();
+    // Every settings control to its empty state (the first step of a Retrieve).
+    void ClearSettingsPages();
+    // The progress bar in panel 1: shown at 0 of count and stepped once, stepped, hidden.
+    void ShowProgress(int count);
+    void StepProgress();
+    void HideProgress();
+    // A page was edited: Save enabled, panel 2 "Modified".
+    void MarkModified();
+    // A Retrieve or an Update is between its start and its end (or the loss of the device).
+    bool OperationRunning() const { return operation_ != TOperation::None; }
+    // The setup record the pages show.
+    const TSensorSetup& Setup() const { return setup_; }
+
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
     // The groups and controls that depend on a device: edit, operate, templates.
@@ -132,6 +157,43 @@ class TfrmMain : public QMainWindow {
     // A device of another kind: the Setup page with its first shown tab.
     void ShowFirstSetupTab();
 
+    // Retrieve and Update (main_window_operations.cpp).
+    enum class TOperation { None, Retrieve, Update };
+    void CreateOperations();
+    void StartRetrieveTask();
+    void StartUpdateTask();
+    // The pump's idle slot goes to the task; waits keep the window painting.
+    void BeginOperation(TOperation operation, TCmdRespTask& task);
+    void EndOperation();
+    // The device went while an operation ran: the window is usable again.
+    void AbandonOperation();
+    void RetrieveEnded(const TRetrieveOutcome& outcome);
+    void RetrieveFinished(const TRetrieveOutcome& outcome);
+    void RetrieveError(const std::string& error);
+    void UpdateEnded(const TUpdateOutcome& outcome);
+    void UpdateFinished(const TUpdateOutcome& outcome);
+    void UpdateError(const std::string& error);
+    void OnUpdateRequested();
+    // The pages' values over the window's setup record.
+    TSensorSetup CollectPages() const;
+    TValidationContext ValidationContext() const;
+    // The first broken rule's tab, focus and warning box; false when the setup failed.
+    bool ValidatePages(const TSensorSetup& setup);
+    void ShowValidationFailure(const TSetupRuleFailure& failure);
+    void ShowSetupOnPages();
+    // Saved setups equal to the pages (none can be compared yet: the pages count as modified).
+    void MatchTemplates();
+    void ShowSensorTransmitPeriod(int seconds);
+    bool NetworkTabShown() const;
+    // Retrieve, Update and the network buttons that start exchanges.
+    void SetOperationButtonsEnabled(bool enabled);
+    // Controls of the pages that the operations show or hide, found by their names.
+    void SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible);
+    // Panel 1 reads the text while the beep sounds and the box is up, then it is cleared.
+    void ShowOutcomeBox(const char* panelText, TBeep beep,
+                        void (IUserMessages::*box)(QWidget*, const QString&),
+                        const std::string& text);
+
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;
     TMainStatusBar* status_ = nullptr;
@@ -151,6 +213,15 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TCmdRespTask> retrieveTask_;
     std::unique_ptr<TCmdRespTask> updateTask_;
     std::unique_ptr<TCmdRespTask> toolTask_;
+    std::unique_ptr<TSensorOperations> operations_;
+    TResponsiveClock responsiveClock_;
+    TOperation operation_ = TOperation::None;
+    // The device kind the running operation started with (detection forgets it on a loss).
+    TDeviceType operationDevice_ = TDeviceType::None;
+    TSensorSetup setup_;
+    // The sensor the last identification found (the pages are laid out for its kind).
+    TSensorKindInfo sensorKind_;
+    bool ccxSupported_ = false;
 
     bool terminationRequested_ = false;
     bool shown_ = false;

@@ -27,3 +27,7 @@ bool TMessageBoxes::Question(QWidget* owner, const QString& text) {
     return ShowBox(owner, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
+
+void TMessageBoxes::Beep(TBeep) {
+    QApplication::beep();
+}

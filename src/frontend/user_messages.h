@@ -4,6 +4,9 @@
 
 class QWidget;
 
+// The sound that goes with a box: the system's default sound or its warning sound.
+enum class TBeep { Default, Warning };
+
 // The modal boxes the window shows the user, centred on their owner. Tests put a recorder
 // in their place.
 class IUserMessages {
@@ -14,6 +17,7 @@ class IUserMessages {
     virtual void Information(QWidget* owner, const QString& text) = 0;
     // A Yes/No question: true for Yes.
     virtual bool Question(QWidget* owner, const QString& text) = 0;
+    virtual void Beep(TBeep kind) = 0;
 };
 
 // Message boxes with one OK button (Yes and No for a question), captioned with the
@@ -24,4 +28,6 @@ class TMessageBoxes final : public IUserMessages {
     void Warning(QWidget* owner, const QString& text) override;
     void Information(QWidget* owner, const QString& text) override;
     bool Question(QWidget* owner, const QString& text) override;
+    // The desktop offers one bell for both kinds.
+    void Beep(TBeep kind) override;
 };

@@ -451,10 +451,10 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
     const std::string serial = SensorSerialNumber(task.SensorId(), true);
     if (wifi) {
         if (v < 6 && desired.Network.Channel == 0) {
-            return "Auto-Find not supported by this sensor!";
+            return kAutoFindNotSupported;
         }
         if (v < 9 && desired.Network.AuthenType == atWPAPSK) {
-            return "WPA is not supported by this sensor!";
+            return kWpaNotSupported;
         }
         TWifiRadioFacts facts;
         facts.FirmwareVersion = v;

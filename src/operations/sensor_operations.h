@@ -91,6 +91,10 @@ struct TUpdateRequest {
 
 inline constexpr const char* kCcxNotConfigured =
     "CCX Blink mode has not been configured properly!  Please do an Update to fix this.";
+// The radio's firmware cannot take the chosen channel or security (the window shows the
+// Network tab's channel list).
+inline constexpr const char* kAutoFindNotSupported = "Auto-Find not supported by this sensor!";
+inline constexpr const char* kWpaNotSupported = "WPA is not supported by this sensor!";
 inline constexpr const char* kParametersNotSaved =
     "Parameters were not saved.  Please click the Update button again.";
 

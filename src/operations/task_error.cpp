@@ -5,8 +5,11 @@
 std::string ExplainTaskError(TDeviceType deviceType, const std::string& error) {
     if (Contains(error, "MODEMWAITCNT")) {
         const size_t colon = error.find(':');
-        return colon == std::string::npos || colon + 2 > error.size() ? ""
-                                                                      : error.substr(colon + 2);
+        // Without a sentence after the colon the whole text says more than an empty box.
+        if (colon == std::string::npos || colon + 2 >= error.size()) {
+            return error;
+        }
+        return error.substr(colon + 2);
     }
     if (deviceType == TDeviceType::Beacon) {
         if (Contains(error, "Timeout")) {

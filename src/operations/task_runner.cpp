@@ -12,9 +12,13 @@ void RunTaskToEnd(TCmdRespTask& task) {
     while (task.State() != TCmdRespTask::kEnded) {
         bool done = false;
         task.Step(done);
-        const int state = task.State();
-        if (state == TCmdRespTask::kAfterReboot || state == TCmdRespTask::kDelay) {
-            Clock().SleepMs(kWaitPollMs);
-        }
+        PauseWhileTaskWaits(task);
+    }
+}
+
+void PauseWhileTaskWaits(const TCmdRespTask& task) {
+    const int state = task.State();
+    if (state == TCmdRespTask::kAfterReboot || state == TCmdRespTask::kDelay) {
+        Clock().SleepMs(kWaitPollMs);
     }
 }

@@ -6,3 +6,6 @@ class TCmdRespTask;
 // (the command-line tool, tests, benchmarks). Waiting states pause on the clock instead of
 // spinning.
 void RunTaskToEnd(TCmdRespTask& task);
+// After a step: a task that waits (after a reboot, in a delay) is given time on the clock
+// rather than being called again at once.
+void PauseWhileTaskWaits(const TCmdRespTask& task);

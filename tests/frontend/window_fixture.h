@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "core/product.h"
@@ -14,6 +15,11 @@
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
 #include "frontend/user_messages.h"
+
+// Readable texts in failed expectations.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The boxes a window showed, in order, instead of modal dialogs.
 class TRecordedMessages final : public IUserMessages {
@@ -24,6 +30,9 @@ class TRecordedMessages final : public IUserMessages {
     bool Question(QWidget*, const QString& text) override {
         Shown << "Question: " + text;
         return QuestionAnswer;
+    }
+    void Beep(TBeep kind) override {
+        Shown << (kind == TBeep::Warning ? "Beep: warning" : "Beep: default");
     }
 
     QStringList Shown;

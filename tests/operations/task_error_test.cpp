@@ -16,6 +16,9 @@ TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
         "Programmer\r\nor check radio type.";
     const std::vector<Case> cases = {
         {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT: Did not connect", "Did not connect"},
+        {TDeviceType::Beacon, "MODEMWAITCNT: Timeout", "Timeout"},
+        {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT", "Command - MODEMWAITCNT"},
+        {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT:", "Command - MODEMWAITCNT:"},
         {TDeviceType::Beacon, "Command - %%E0: Timeout",
          "Command - %%E0: Timeout\r\nDevice is possibly powered off or not in Configuration "
          "Mode!"},

@@ -1,0 +1,510 @@
+// Retrieve and Update as the main window runs them: preconditions, the controls disabled
+// while the command task runs from the pump, progress and status, the pages shown and
+// collected, the boxes, and the window's state after each end.
+#include <QAction>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "core/debug_log.h"
+#include "core/text_utils.h"
+#include "engine/cmd_resp_task.h"
+#include "frontend/main_window.h"
+#include "frontend/pages/network_page.h"
+#include "frontend/pages/sensor_page.h"
+#include "frontend/pages/setup_page.h"
+#include "frontend/status_bar.h"
+#include "operations/sensor_operations.h"
+#include "operations/task_error.h"
+#include "operations/task_runner.h"
+#include "storage/quorvane_settings.h"
+#include "ui_main_window.h"
+
+namespace {
+
+const char* const kNotConnected = "No USB Programmer or device connected!";
+const char* const kLoginFailed = "Login failed: ";
+constexpr int kPasswordTab = 6;
+
+// The tab of the Setup page that holds a field's control, for a field no page claims.
+const char* SetupTabOf(TSetupField field) {
+    switch (field) {
+        case TSetupField::StaticIP:
+        case TSetupField::SubnetMask:
+        case TSetupField::Gateway:
+        case TSetupField::DNS:
+        case TSetupField::Destination:
+        case TSetupField::DestinationPort:
+        case TSetupField::SSID:
+        case TSetupField::WepKey:
+        case TSetupField::Phrase:
+        case TSetupField::UserName:
+        case TSetupField::EnterprisePassword:
+        case TSetupField::Dynamic:
+            return "tsNetwork";
+        case TSetupField::CCXTransmitPeriod:
+        case TSetupField::CCXChannelMask:
+        case TSetupField::CCXDataRate:
+            return "tsCCX";
+        case TSetupField::IDUser:
+        case TSetupField::IDLocation:
+            return "tsIDInfo";
+        case TSetupField::ChannelUnits:
+            return "tsIODefinition";
+        case TSetupField::Alarm:
+            return "tsAlarm";
+        case TSetupField::None:
+            return "";
+        case TSetupField::DisplayOnTime:
+        case TSetupField::ProbePollTime:
+        case TSetupField::BatteryLow:
+        case TSetupField::XmitStop:
+        case TSetupField::TransmitPeriod:
+        case TSetupField::Tries:
+        case TSetupField::LoggingPeriod:
+        case TSetupField::GroupTimeout:
+        case TSetupField::ChannelName:
+            return "tsSensor";
+    }
+    return "";
+}
+
+// The battery rule compares two lists; its box comes before the tab changes.
+bool BoxBeforeTab(const TSetupRuleFailure& failure) {
+    return failure.Field == TSetupField::XmitStop &&
+           Contains(failure.Message, " is less than or equal to ");
+}
+
+}  // namespace
+
+void TfrmMain::CreateOperations() {
+    operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
+    TOperationObserver observer;
+    observer.Status = [this](const std::string& text) {
+        status_->SetPanelText(1, QString::fromStdString(text));
+    };
+    observer.ShowProgress = [this](int steps) { ShowProgress(steps); };
+    observer.StepProgress = [this] { StepProgress(); };
+    observer.IdentityFound = [this](const TSensorKindInfo& identity) {
+        sensorKind_ = identity;
+        ccxSupported_ = identity.IsCCXSupported;
+    };
+    operations_->SetObserver(std::move(observer));
+    operations_->RetrieveEnded = [this](const TRetrieveOutcome& outcome) {
+        RetrieveEnded(outcome);
+    };
+    operations_->UpdateEnded = [this](const TUpdateOutcome& outcome) { UpdateEnded(outcome); };
+
+    connect(ui_->btRetrieve, &QPushButton::clicked, this, [this] { btRetrieveClick(); });
+    connect(ui_->btUpdate, &QPushButton::clicked, this, [this] { btUpdateClick(); });
+    connect(this, &TfrmMain::UpdateRequested, this, [this] { OnUpdateRequested(); });
+    for (TSetupPage* page : pages_.All()) {
+        connect(page, &TSetupPage::Modified, this, [this] { MarkModified(); });
+    }
+    connect(pages_.Network, &TSetupPage::Modified, this,
+            [this] { ui_->sbSaveNetwork->setEnabled(true); });
+}
+
+// ---- Controls ----
+
+bool TfrmMain::NetworkTabShown() const {
+    return ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(ui_->tsNetwork));
+}
+
+void TfrmMain::SetOperationButtonsEnabled(bool enabled) {
+    ui_->btRetrieve->setEnabled(enabled);
+    ui_->btUpdate->setEnabled(enabled && !retrieveRequired_);
+    if (NetworkTabShown()) {
+        ui_->btAutoFind->setEnabled(enabled);
+        ui_->btSSIDGet->setEnabled(enabled);
+    }
+}
+
+void TfrmMain::SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible) {
+    for (const char* name : names) {
+        if (auto* widget = findChild<QWidget*>(name)) {
+            widget->setVisible(visible);
+        }
+    }
+}
+
+void TfrmMain::ShowProgress(int count) {
+    status_->ShowProgress(count);
+}
+
+void TfrmMain::StepProgress() {
+    status_->StepProgress();
+}
+
+void TfrmMain::HideProgress() {
+    status_->HideProgress();
+}
+
+void TfrmMain::MarkModified() {
+    ui_->mnFileSaveItem->setEnabled(true);
+    ui_->sbSaveSettings->setEnabled(true);
+    status_->SetPanelText(2, "Modified");
+}
+
+void TfrmMain::ShowOutcomeBox(const char* panelText, TBeep beep,
+                              void (IUserMessages::*box)(QWidget*, const QString&),
+                              const std::string& text) {
+    status_->SetPanelText(1, panelText);
+    messages_.Beep(beep);
+    (messages_.*box)(this, QString::fromStdString(text));
+    status_->SetPanelText(1, QString());
+}
+
+void TfrmMain::ClearSettingsPages() {
+    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    ui_->cbTemplate->setCurrentIndex(-1);
+    if (NetworkTabShown()) {
+        ui_->cbNetworkTemplate->setCurrentIndex(-1);
+        ui_->btNetworkMore->hide();
+    }
+    for (TSetupPage* page : pages_.All()) {
+        page->ClearPage();
+    }
+    ui_->gbRadioParms->hide();
+    ui_->mnFileSaveItem->setEnabled(false);
+    ui_->sbSaveSettings->setEnabled(false);
+    status_->SetPanelText(2, QString());
+    // Nothing of an earlier sensor is kept as retrieved.
+    setup_ = {};
+    setup_.DeviceType = deviceKind_;
+    setup_.SensorKind = sensorKind_;
+}
+
+void TfrmMain::ShowSetupOnPages() {
+    for (TSetupPage* page : pages_.All()) {
+        page->ShowSetup(setup_);
+    }
+}
+
+TSensorSetup TfrmMain::CollectPages() const {
+    TSensorSetup setup = setup_;
+    for (const TSetupPage* page : pages_.All()) {
+        page->CollectSetup(setup);
+    }
+    return setup;
+}
+
+void TfrmMain::MatchTemplates() {
+    ui_->cbTemplate->setCurrentIndex(-1);
+    ui_->mnFileSaveItem->setEnabled(true);
+    ui_->sbSaveSettings->setEnabled(true);
+    status_->SetPanelText(2, "Modified");
+    if (NetworkTabShown()) {
+        ui_->cbNetworkTemplate->setCurrentIndex(-1);
+        ui_->sbSaveNetwork->setEnabled(true);
+    }
+}
+
+// ---- Running an operation ----
+
+void TfrmMain::BeginOperation(TOperation operation, TCmdRespTask& task) {
+    operation_ = operation;
+    operationDevice_ = deviceKind_;
+    ui_->pcMain->tabBar()->setEnabled(false);
+    responsiveClock_.Engage();
+    pump_.Start([&task](bool& done) {
+        task.Step(done);
+        PauseWhileTaskWaits(task);
+    });
+}
+
+void TfrmMain::EndOperation() {
+    responsiveClock_.Release();
+    operation_ = TOperation::None;
+    ui_->pcMain->tabBar()->setEnabled(true);
+}
+
+void TfrmMain::AbandonOperation() {
+    if (!OperationRunning()) {
+        return;
+    }
+    EndOperation();
+    HideProgress();
+    SetMenusEnabled(true);
+}
+
+// ---- Retrieve ----
+
+void TfrmMain::btRetrieveClick() {
+    if (!connected_) {
+        messages_.Error(this, kNotConnected);
+        return;
+    }
+    if (OperationRunning()) {
+        return;
+    }
+    ClearSettingsPages();
+    SetMenusEnabled(false);
+    ui_->btRetrieve->setEnabled(false);
+    ui_->btUpdate->setEnabled(false);
+    if (NetworkTabShown()) {
+        ui_->btNetworkMore->hide();
+        ui_->btAutoFind->setEnabled(false);
+        ui_->btSSIDGet->setEnabled(false);
+    }
+    StartRetrieveTask();
+    SuspendDevicePolling();
+}
+
+void TfrmMain::StartRetrieveTask() {
+    TRetrieveRequest request;
+    request.DeviceType = deviceKind_;
+    request.RadioType = radioType_;
+    request.Settings = ReadOperationSettings(*settings_);
+    operations_->StartRetrieve(request);
+    BeginOperation(TOperation::Retrieve, *retrieveTask_);
+}
+
+void TfrmMain::RetrieveEnded(const TRetrieveOutcome& outcome) {
+    if (outcome.TaskError) {
+        RetrieveError(outcome.Error);
+    } else {
+        RetrieveFinished(outcome);
+    }
+}
+
+void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
+    EndOperation();
+    StopTaskPump();
+    SetMenusEnabled(true);
+    ui_->btRetrieve->setEnabled(true);
+    ui_->btUpdate->setEnabled(true);
+    if (NetworkTabShown()) {
+        ui_->btNetworkMore->show();
+        ui_->btAutoFind->setEnabled(true);
+        ui_->btSSIDGet->setEnabled(true);
+    }
+    HideProgress();
+    retrieveRequired_ = false;
+
+    if (!outcome.Succeeded) {
+        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
+    } else {
+        setup_ = outcome.Setup;
+        ShowSetupOnPages();
+        if (!outcome.CcxWarning.empty()) {
+            ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning, outcome.CcxWarning);
+        }
+        MatchTemplates();
+        ShowOutcomeBox("Parameters Read", TBeep::Default, &IUserMessages::Information,
+                       "Sensor Parameters Retrieved!");
+    }
+    status_->SetPanelText(1, QString());
+    ResumeDevicePolling();
+}
+
+void TfrmMain::RetrieveError(const std::string& error) {
+    EndOperation();
+    if (connected_) {
+        StopTaskPump();
+    }
+    HideProgress();
+    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
+                   ExplainTaskError(operationDevice_, error));
+    SetMenusEnabled(true);
+    if (connected_) {
+        ui_->btRetrieve->setEnabled(true);
+        ui_->btUpdate->setEnabled(!retrieveRequired_);
+        if (NetworkTabShown()) {
+            ui_->btNetworkMore->hide();
+            ui_->btAutoFind->setEnabled(true);
+            ui_->btSSIDGet->setEnabled(true);
+        }
+        // A lost device is searched for again: the pump belongs to detection.
+        ResumeDevicePolling();
+    }
+}
+
+// ---- Update ----
+
+TValidationContext TfrmMain::ValidationContext() const {
+    TValidationContext context;
+    context.DeviceType = deviceKind_;
+    context.RadioType = radioType_;
+    context.Settings = ReadOperationSettings(*settings_).Codec;
+    return context;
+}
+
+bool TfrmMain::ValidatePages(const TSensorSetup& setup) {
+    const TSetupRuleFailure failure = ValidateSetupValues(setup, ValidationContext());
+    if (failure.Failed()) {
+        ShowValidationFailure(failure);
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::ShowValidationFailure(const TSetupRuleFailure& failure) {
+    const bool boxFirst = BoxBeforeTab(failure);
+    if (boxFirst) {
+        messages_.Warning(this, QString::fromStdString(failure.Message));
+    }
+    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    TSetupPage* claimed = nullptr;
+    for (TSetupPage* page : pages_.All()) {
+        if (page->FocusField(failure.Field)) {
+            claimed = page;
+            break;
+        }
+    }
+    QWidget* tab = claimed != nullptr
+                       ? claimed->parentWidget()
+                       : ui_->pcSetup->findChild<QWidget*>(SetupTabOf(failure.Field));
+    if (tab != nullptr && ui_->pcSetup->indexOf(tab) >= 0) {
+        ui_->pcSetup->setCurrentWidget(tab);
+        if (claimed != nullptr) {
+            // The tab's change moved the focus; the field takes it back.
+            claimed->FocusField(failure.Field);
+        }
+    }
+    if (!boxFirst) {
+        messages_.Warning(this, QString::fromStdString(failure.Message));
+    }
+}
+
+void TfrmMain::btUpdateClick() {
+    if (!connected_) {
+        messages_.Error(this, kNotConnected);
+        return;
+    }
+    if (OperationRunning() || !ValidatePages(CollectPages())) {
+        return;
+    }
+    const QString templateName = ui_->cbTemplate->currentText();
+    if (!templateName.isEmpty()) {
+        settings_->WriteLastTemplate(templateName.toStdString(), deviceKind_);
+    }
+    SetMenusEnabled(false);
+    ui_->gbRadioParms->hide();
+    BeginUpdate();
+}
+
+void TfrmMain::OnUpdateRequested() {
+    // Another process gets what the Update button would give now, and the same checks.
+    if (!connected_ || OperationRunning() || !ui_->btUpdate->isEnabled()) {
+        LogMessage("Update request ignored: no sensor ready for an Update");
+        return;
+    }
+    if (ValidatePages(CollectPages())) {
+        BeginUpdate();
+    }
+}
+
+void TfrmMain::BeginUpdate() {
+    SetNamedWidgetsVisible({"lbNoSensorReports", "lbDisplayOnTimeOv", "lbBrandlePolltimeOv",
+                            "lbLowBattery", "lbXmitStop"},
+                           false);
+    SetMenusEnabled(false);
+    ui_->btRetrieve->setEnabled(false);
+    ui_->btUpdate->setEnabled(false);
+    if (NetworkTabShown()) {
+        ui_->btNetworkMore->hide();
+        ui_->btAutoFind->setEnabled(false);
+        ui_->btSSIDGet->setEnabled(false);
+    }
+    StartUpdateTask();
+}
+
+void TfrmMain::StartUpdateTask() {
+    TUpdateRequest request;
+    request.DeviceType = deviceKind_;
+    request.RadioType = radioType_;
+    request.Settings = ReadOperationSettings(*settings_);
+    request.Setup = CollectPages();
+    request.TemplateName = ui_->cbTemplate->currentText().toStdString();
+    request.DataFolder = dataFolder_;
+    const std::string refused = operations_->StartUpdate(request);
+    if (!refused.empty()) {
+        // The rules held a moment ago; nothing was started, so the window is as before.
+        SetMenusEnabled(true);
+        SetOperationButtonsEnabled(connected_);
+        ShowValidationFailure(operations_->LastRefusal());
+        return;
+    }
+    SuspendDevicePolling();
+    BeginOperation(TOperation::Update, *updateTask_);
+}
+
+void TfrmMain::UpdateEnded(const TUpdateOutcome& outcome) {
+    if (outcome.TaskError) {
+        UpdateError(outcome.Error);
+    } else {
+        UpdateFinished(outcome);
+    }
+}
+
+void TfrmMain::ShowSensorTransmitPeriod(int seconds) {
+    setup_ = CollectPages();
+    setup_.TransmitPeriod = seconds;
+    pages_.Sensor->ShowSetup(setup_);
+}
+
+void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
+    EndOperation();
+    StopTaskPump();
+    SetMenusEnabled(true);
+    ui_->btRetrieve->setEnabled(true);
+    ui_->btUpdate->setEnabled(!retrieveRequired_);
+    const bool enableCcx = settings_->ReadEnableCCX();
+    if (NetworkTabShown()) {
+        ui_->btNetworkMore->hide();
+        ui_->btAutoFind->setEnabled(true);
+        ui_->btSSIDGet->setEnabled(true);
+        if (enableCcx) {
+            ui_->lbCCXNotSupported->setVisible(!ccxSupported_);
+            ui_->gbCCXTest->setEnabled(ccxSupported_);
+        }
+    }
+    HideProgress();
+
+    if (!outcome.Succeeded) {
+        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
+    } else {
+        if (outcome.SensorTransmitPeriod >= 0) {
+            ShowSensorTransmitPeriod(outcome.SensorTransmitPeriod);
+        }
+        SetNamedWidgetsVisible({"lbNoSensorReports", "lbLogPeriodSensor"}, false);
+        ui_->lbCCXNotSupported->setVisible(!ccxSupported_);
+        ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information, outcome.Message);
+    }
+    status_->SetPanelText(1, QString());
+    ResumeDevicePolling();
+}
+
+void TfrmMain::UpdateError(const std::string& error) {
+    EndOperation();
+    if (connected_) {
+        StopTaskPump();
+    }
+    if (Contains(error, kLoginFailed) && settings_->ReadEnablePassword()) {
+        ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+        ui_->pcSetup->setCurrentIndex(kPasswordTab);
+    }
+    const bool networkChoice = error == kAutoFindNotSupported || error == kWpaNotSupported;
+    if (networkChoice) {
+        ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+        ui_->pcSetup->setCurrentWidget(ui_->tsNetwork);
+    }
+    HideProgress();
+    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
+                   ExplainTaskError(operationDevice_, error));
+    SetMenusEnabled(true);
+    if (connected_) {
+        ui_->btRetrieve->setEnabled(true);
+        ui_->btUpdate->setEnabled(!retrieveRequired_);
+        if (NetworkTabShown()) {
+            ui_->btNetworkMore->show();
+            ui_->btAutoFind->setEnabled(true);
+            ui_->btSSIDGet->setEnabled(true);
+        }
+        ResumeDevicePolling();
+    }
+}

@@ -1,0 +1,318 @@
+// Retrieve and Update from the main window against the virtual sensor: what the sensor holds
+// afterwards, the boxes and beeps, the status panels and the progress bar, the validation
+// that stops an Update, and the window's state after a failed task and a pulled cable.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QJsonArray>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <map>
+
+#include "core/temp_folder.h"
+#include "frontend/status_bar.h"
+#include "sensor_window.h"
+
+namespace {
+
+const char* const kConnectedBoxes[] = {"Beep: default",
+                                       "Information: Sensor Parameters Retrieved!"};
+
+bool MenusEnabled(TfrmMain& window) {
+    for (QAction* menu : window.menuBar()->actions()) {
+        if (!menu->isEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Enabled(TfrmMain& window, const char* name) {
+    return window.findChild<QWidget*>(name)->isEnabled();
+}
+
+using TValues = std::map<std::string, QJsonValue>;
+
+// What an Update writes from the setup: the board's blocks (but "F0", the radio's MAC address
+// that every Update stamps in) and its transmit period, and the network values of the radio's
+// saved configuration. The connect byte, the radio's operating options and the broadcast
+// flags of the reporting block ("A2", bits 2 to 4 of its first byte) come from the program's
+// settings and the sensor's firmware, not from the setup.
+TValues SetupValues(const QJsonObject& state) {
+    TValues values;
+    const QJsonObject board = state["board"].toObject();
+    const QJsonObject blocks = board["blocks"].toObject();
+    for (const QString& code : blocks.keys()) {
+        QString block = blocks[code].toString();
+        if (code == "A2" && block.size() >= 2) {
+            const int flags = block.left(2).toInt(nullptr, 16) & ~0x1C;
+            block.replace(0, 2, QString("%1").arg(flags, 2, 16, QChar('0')).toUpper());
+        }
+        if (code != "F0") {
+            values["block " + code.toStdString()] = block;
+        }
+    }
+    values["transmitPeriod"] = board["transmitPeriod"];
+    const QJsonObject saved = state["wifi"].toObject()["saved"].toObject();
+    for (const char* key : {"wlan.ssid", "wlan.channel", "wlan.auth", "wlan.phrase", "ip.dhcp",
+                            "ip.address", "ip.netmask", "ip.gateway", "ip.host", "ip.remote"}) {
+        values[key] = saved[key];
+    }
+    return values;
+}
+
+std::string Changes(const TValues& before, const TValues& after) {
+    std::string changes;
+    for (const auto& [key, value] : before) {
+        const auto found = after.find(key);
+        if (found == after.end() || found->second != value) {
+            changes += key + "=" +
+                       QJsonDocument(
+                           QJsonArray{value, found == after.end() ? QJsonValue() : found->second})
+                           .toJson(QJsonDocument::Compact)
+                           .toStdString() +
+                       " ";
+        }
+    }
+    return changes;
+}
+
+TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas) {
+    for (const char* scenario :
+         {"wifi-temperature", "wifi-counter", "wifi-humidity", "wifi-static"}) {
+        SCOPED_TRACE(scenario);
+        SensorWindow sensor(scenario);
+        TfrmMain& window = sensor.Show();
+        const TValues before = SetupValues(sensor.State());
+
+        sensor.Press("btRetrieve");
+        EXPECT_EQ(sensor.TakeBoxes(),
+                  QStringList(std::begin(kConnectedBoxes), std::end(kConnectedBoxes)));
+        EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+        EXPECT_EQ(window.StatusPanels().PanelText(2), "Modified");
+        EXPECT_FALSE(window.RetrieveRequired());
+        EXPECT_TRUE(Enabled(window, "btUpdate"));
+        EXPECT_EQ(window.Setup().DeviceType, window.DeviceKind());
+
+        sensor.Press("btUpdate");
+        const QStringList boxes = sensor.TakeBoxes();
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes[0], "Beep: default");
+        EXPECT_TRUE(boxes[1].startsWith("Information: Configured!")) << boxes[1].toStdString();
+        EXPECT_EQ(Changes(before, SetupValues(sensor.State())), "");
+        const std::string updateLog =
+            TempFolder::Read(sensor.Fixture.DataFolder() + "/UpdateLog.txt");
+        EXPECT_EQ(std::count(updateLog.begin(), updateLog.end(), '\n'), 1) << updateLog;
+    }
+}
+
+// Panel 1 and the progress bar through a Retrieve and an Update, and the controls that could
+// start another operation, as they stand while each runs and after it ended.
+TEST(MainWindowOperations, StatusProgressAndControlsWhileAnOperationRuns) {
+    SensorWindow sensor("wifi-temperature");
+    TfrmMain& window = sensor.Show();
+    QStringList panel1;
+    int progressShown = 0;
+    bool lockedWhileRunning = true;
+    QObject::connect(&window.StatusPanels(), &TMainStatusBar::PanelTextChanged, &window,
+                     [&](int panel, const QString& text) {
+                         if (panel != 1) {
+                             return;
+                         }
+                         panel1 << text;
+                         if (text == "Retrieving" || text == "Updating") {
+                             lockedWhileRunning =
+                                 lockedWhileRunning && !MenusEnabled(window) &&
+                                 !Enabled(window, "btRetrieve") && !Enabled(window, "btUpdate") &&
+                                 window.OperationRunning() && !window.IdleTimer().isActive();
+                         }
+                     });
+    QProgressBar* bar = window.StatusPanels().ProgressBar();
+    QObject::connect(bar, &QProgressBar::valueChanged, &window,
+                     [&](int value) { progressShown = std::max(progressShown, value); });
+
+    sensor.Press("btRetrieve");
+    EXPECT_EQ(panel1, QStringList({"Retrieving", "Parameters Read", "", ""}));
+    EXPECT_GT(progressShown, 1);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "one step per script line";
+    sensor.TakeBoxes();
+
+    panel1.clear();
+    progressShown = 0;
+    sensor.Press("btUpdate");
+    EXPECT_EQ(panel1.front(), "Updating");
+    EXPECT_TRUE(panel1.contains("Rebooting...")) << panel1.join(",").toStdString();
+    EXPECT_EQ(panel1.mid(panel1.size() - 3), QStringList({"Configured!", "", ""}));
+    EXPECT_GT(progressShown, 1);
+    EXPECT_TRUE(lockedWhileRunning);
+
+    EXPECT_FALSE(window.StatusPanels().ProgressShown());
+    EXPECT_TRUE(MenusEnabled(window));
+    EXPECT_TRUE(Enabled(window, "btRetrieve"));
+    EXPECT_TRUE(Enabled(window, "btUpdate"));
+    EXPECT_FALSE(window.Pump().HasIdleHandler());
+    EXPECT_FALSE(window.Pump().ProcTimerEnabled());
+    EXPECT_TRUE(window.IdleTimer().isActive());
+    // An Update hides "More" again (a Retrieve shows it).
+    EXPECT_FALSE(window.findChild<QWidget*>("btNetworkMore")->isVisibleTo(&window));
+    const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_NE(log.find("  Retrieve Finished "), std::string::npos);
+    EXPECT_NE(log.find("  Update Finished "), std::string::npos);
+}
+
+// A setup that breaks a rule starts nothing: the field's tab comes forward, the rule's
+// message is shown, and the sensor is not touched.
+TEST(MainWindowOperations, ValidationFailureShowsTheFieldsTabAndItsMessage) {
+    struct Case {
+        const char* scenario;
+        const char* tab;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"base": "wifi-temperature", "radioSettings": {"wlan.ssid": ""}})", "tsNetwork",
+         "Warning: Must specify SSID!"},
+        {R"({"base": "wifi-temperature", "transmitPeriod": 45})", "tsSensor",
+         "Warning: Must select a Transmit Period!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SensorWindow sensor(c.scenario);
+        TfrmMain& window = sensor.Show();
+        sensor.Press("btRetrieve");
+        sensor.TakeBoxes();
+        auto* pages = window.findChild<QTabWidget*>("pcSetup");
+        pages->setCurrentWidget(window.findChild<QWidget*>("tsIDInfo"));
+        window.findChild<QTabWidget*>("pcMain")->setCurrentIndex(2);
+        const QJsonObject before = sensor.State();
+
+        window.findChild<QPushButton*>("btUpdate")->click();
+        EXPECT_EQ(sensor.TakeBoxes(), QStringList({c.message}));
+        EXPECT_EQ(window.findChild<QTabWidget*>("pcMain")->currentWidget()->objectName(),
+                  "tbSetup");
+        EXPECT_EQ(pages->currentWidget()->objectName(), c.tab);
+        EXPECT_FALSE(window.OperationRunning());
+        EXPECT_TRUE(MenusEnabled(window));
+        EXPECT_TRUE(Enabled(window, "btUpdate"));
+        EXPECT_EQ(sensor.State(), before);
+        const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+        EXPECT_EQ(log.find("Update Start"), std::string::npos);
+    }
+}
+
+// A task that fails shows its explained text after a warning beep and leaves the window
+// ready for another try (Update still waits for a first Retrieve).
+TEST(MainWindowOperations, FailedTaskShowsItsExplainedErrorAndLeavesTheWindowReady) {
+    const std::string advice =
+        "Sensor is possibly powered off or does not support this radio type!\r\nPlease "
+        "disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect USB "
+        "Programmer\r\nor check radio type.";
+    struct Case {
+        const char* scenario;
+        std::string shownStart;
+        std::string shownEnd;
+    };
+    const Case cases[] = {
+        {R"({"base": "wifi-temperature",
+             "faults": [{"kind": "drop-reply", "target": "board", "probability": 1}]})",
+         advice, advice},
+        {R"({"base": "wifi-beacon",
+             "faults": [{"kind": "drop-reply", "target": "board", "probability": 1}]})",
+         "", "Timeout\r\nDevice is possibly powered off or not in Configuration Mode!"},
+        {R"({"base": "wifi-temperature",
+             "faults": [{"kind": "no-command-mode", "target": "radio", "probability": 1}]})",
+         "Cannot Find Sensor: ", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        SensorWindow sensor(c.scenario);
+        TfrmMain& window = sensor.Show();
+        sensor.Press("btRetrieve");
+        const QStringList boxes = sensor.TakeBoxes();
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes[0], "Beep: warning");
+        const std::string shown = boxes[1].toStdString();
+        EXPECT_EQ(shown.rfind("Error: " + c.shownStart, 0), 0u) << shown;
+        EXPECT_TRUE(shown.ends_with(c.shownEnd)) << shown;
+
+        EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+        EXPECT_FALSE(window.StatusPanels().ProgressShown());
+        EXPECT_TRUE(MenusEnabled(window));
+        EXPECT_TRUE(Enabled(window, "btRetrieve"));
+        EXPECT_FALSE(Enabled(window, "btUpdate")) << "no Retrieve has finished yet";
+        EXPECT_TRUE(window.RetrieveRequired());
+        EXPECT_FALSE(window.Pump().HasIdleHandler());
+        EXPECT_TRUE(window.IdleTimer().isActive());
+        const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+        EXPECT_NE(log.find("  Retrieve Error "), std::string::npos);
+    }
+}
+
+// The cable goes in the middle of a Retrieve: the task's error is shown, detection has the
+// pump again, and nothing but the menus is usable until the device is back.
+TEST(MainWindowOperations, PulledCableDuringARetrieveHandsThePumpBackToDetection) {
+    SensorWindow sensor(R"({"base": "wifi-temperature",
+                             "faults": [{"kind": "pull-cable", "after": 10, "count": 1,
+                                         "probability": 1}]})");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    const QStringList boxes = sensor.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(boxes[0], "Beep: warning");
+    EXPECT_TRUE(boxes[1].startsWith("Error: ")) << boxes[1].toStdString();
+
+    EXPECT_FALSE(window.Connected());
+    EXPECT_FALSE(window.OperationRunning());
+    EXPECT_FALSE(window.StatusPanels().ProgressShown());
+    EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+    EXPECT_TRUE(MenusEnabled(window));
+    EXPECT_FALSE(Enabled(window, "btRetrieve"));
+    EXPECT_FALSE(Enabled(window, "btUpdate"));
+    EXPECT_TRUE(window.Pump().HasIdleHandler());
+    EXPECT_TRUE(window.Pump().ProcTimerEnabled());
+    EXPECT_FALSE(window.IdleTimer().isActive());
+    EXPECT_TRUE(WaitFor([&] {
+        return window.StatusPanels().PanelText(0) == "Looking for Sensor or USB Programmer...";
+    }));
+}
+
+TEST(MainWindowOperations, WithoutADeviceRetrieveAndUpdateSayIt) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Show();
+    for (void (TfrmMain::*press)() : {&TfrmMain::btRetrieveClick, &TfrmMain::btUpdateClick}) {
+        window.findChild<QTabWidget*>("pcMain")->setCurrentIndex(2);
+        (window.*press)();
+        EXPECT_EQ(fixture.Messages.Shown,
+                  QStringList({"Error: No USB Programmer or device connected!"}));
+        fixture.Messages.Shown.clear();
+        // The pages are cleared only for a connected device.
+        EXPECT_EQ(window.findChild<QTabWidget*>("pcMain")->currentIndex(), 2);
+        EXPECT_FALSE(window.OperationRunning());
+    }
+}
+
+// "Quorvane StartUpdateTaskClearLog" from another process runs what the Update button would:
+// nothing before a Retrieve made Update possible, an Update afterwards.
+TEST(MainWindowOperations, UpdateRequestFromAnotherProcess) {
+    SensorWindow sensor("wifi-temperature");
+    TfrmMain& window = sensor.Show();
+    window.OnInstanceMessage("Quorvane StartUpdateTaskClearLog");
+    WaitFor([] { return false; }, 200);
+    EXPECT_FALSE(window.OperationRunning());
+    EXPECT_TRUE(sensor.TakeBoxes().isEmpty());
+
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    window.OnInstanceMessage("Quorvane StartUpdateTaskClearLog");
+    EXPECT_TRUE(window.OperationRunning());
+    // A second request while the first runs is not taken.
+    window.OnInstanceMessage("Quorvane StartUpdateTaskClearLog");
+    ASSERT_TRUE(WaitFor([&] { return !window.OperationRunning(); }, 120000));
+    const QStringList boxes = sensor.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[1].startsWith("Information: Configured!"));
+    const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_EQ(log.find("Update Start"), log.rfind("Update Start"));
+}
+
+}  // namespace
