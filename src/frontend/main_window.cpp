@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -21,6 +22,7 @@
 #include "engine/radio_select.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
+#include "frontend/pages/sensor_page.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
@@ -341,7 +343,7 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
         ui_->btAutoFind->setEnabled(edit);
         ui_->cbAuthenType->setEnabled(edit);
     }
-    ui_->gbSensor->setEnabled(edit);
+    pages_.Sensor->SensorGroup()->setEnabled(edit);
 }
 
 void TfrmMain::StopTaskPump() {
