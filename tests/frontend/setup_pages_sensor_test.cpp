@@ -45,6 +45,12 @@ struct Pages {
 
     explicit Pages(int radioType = rtWifi, const TCodecSettings& settings = {}) {
         SetRadio(radioType, settings);
+        // The groups the window shows for an extended sensor.
+        for (const char* name : {"gbChannelDefinitions", "gbSensorOptions", "gbChannelNames",
+                                 "gbOEMSensorDesc", "gbRadioParms"}) {
+            Get<QWidget>(name)->setVisible(true);
+            Get<QWidget>(name)->setEnabled(true);
+        }
     }
     void SetRadio(int radioType, const TCodecSettings& settings = {}) {
         Sensor->SetOfferedRanges(radioType, settings);
@@ -347,13 +353,13 @@ TEST(SetupPagesSensor, SensorValuesSnapToTheListsWithTheSensorsOwnValueBeside) {
         pages.Show(setup);
         EXPECT_EQ(pages.List(c.list)->currentText(), c.selected);
         QLabel* label = pages.Label(c.label);
-        EXPECT_EQ(label->isVisible(), std::string(c.labelText) != "");
-        if (label->isVisible()) {
+        EXPECT_EQ(!label->isHidden(), std::string(c.labelText) != "");
+        if (!label->isHidden()) {
             EXPECT_EQ(label->text(), c.labelText);
         }
         // Picking an item hides the sensor's own value.
         pages.Pick(c.list, 0);
-        EXPECT_FALSE(label->isVisible());
+        EXPECT_TRUE(label->isHidden());
     }
 }
 

@@ -11,6 +11,9 @@ TIDInfoPage::TIDInfoPage(QWidget* parent)
     for (QLineEdit* edit : {ui_->edSensorDesc, ui_->edSensorChDesc1, ui_->edSensorChDesc2}) {
         descriptions_.push_back(std::make_unique<TSensorTextField>(edit, TTextForm::Utf8));
     }
+    // Shown for sensors with advanced options.
+    ui_->gbOEMSensorDesc->hide();
+    ui_->gbOEMSensorDesc->setEnabled(false);
     WatchUserEdits(this, [this] { emit Modified(); });
 }
 

@@ -85,7 +85,6 @@ void TIODefinitionPage::BindChannel(int channel) {
 void TIODefinitionPage::ClearChannel(int channel) {
     TChannel& c = channels_[channel - 1];
     c.Filling = true;
-    ui_->pcIODefinition->setTabText(channel - 1, QString("  IO%1:  ").arg(channel));
     c.Controls.Name->setText(QString("Channel%1: ").arg(channel));
     for (QLineEdit* edit :
          {c.Controls.HighRaw, c.Controls.LowRaw, c.Controls.High, c.Controls.Low}) {
@@ -114,6 +113,7 @@ void TIODefinitionPage::ShowSetup(const TSensorSetup& setup) {
     ClearPage();
     const TSensorKindInfo& kind = setup.SensorKind;
     for (int channel = 1; channel <= 2; ++channel) {
+        ui_->pcIODefinition->setTabText(channel - 1, QString("  IO%1:  ").arg(channel));
         const bool definable = ChannelIODefinable(kind, channel);
         ui_->pcIODefinition->setTabVisible(channel - 1, definable);
         if (definable) {

@@ -18,6 +18,7 @@ QString DigiPowerLevelText(int level) {
 TRadioPage::TRadioPage(QWidget* parent)
     : TSetupPage(parent), ui_(std::make_unique<Ui::RadioPage>()) {
     ui_->setupUi(this);
+    ClearPage();
 }
 
 TRadioPage::~TRadioPage() = default;
@@ -41,6 +42,7 @@ void TRadioPage::ClearPage() {
     ui_->lbsRadioAddressValue->clear();
     ui_->lbsHopTableValue->clear();
     ui_->lbsPowerLevel->clear();
+    ui_->gbRadioParms->hide();
 }
 
 bool TRadioPage::FocusField(TSetupField) {

@@ -70,6 +70,11 @@ TSensorPage::TSensorPage(QWidget* parent)
     channelType2_->Fill(ChannelTypeTable());
     SetOfferedRanges(rtWifi, TCodecSettings{});
     ui_->btCarbelin->hide();
+    // Shown for the sensor kinds that have them.
+    for (QWidget* group : {ui_->gbChannelDefinitions, ui_->gbSensorOptions, ui_->gbChannelNames}) {
+        group->hide();
+        group->setEnabled(false);
+    }
     WatchUserEdits(this, [this] { emit Modified(); });
 }
 
@@ -234,9 +239,6 @@ void TSensorPage::ClearPage() {
                                 displayOnTime_.get(), probePollTime_.get(), lowBattery_.get(),
                                 xmitStop_.get(), channelType1_.get(), channelType2_.get()}) {
         list->Clear();
-    }
-    if (radioType_ == rtNone) {
-        ui_->cbTransmitPeriod->setCurrentIndex(ui_->cbTransmitPeriod->count() - 1);
     }
     ui_->rbFront->setChecked(true);
     ui_->rbHighPower->setChecked(true);
