@@ -433,6 +433,45 @@ TEST(SetupPagesSensor, InputRangeAndDisplayUnitsGiveTheConversion) {
     EXPECT_EQ(pages.Label("lbChnl2MaxPer")->text(), "----");
 }
 
+TEST(SetupPagesSensor, ChannelRangesAreCheckedWithFocusOnTheField) {
+    struct Case {
+        const char* highRaw;
+        const char* lowRaw;
+        const char* high;
+        const char* low;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"20", "4", "100", "0", "", nullptr},
+        {"22", "0", "100", "0", "", nullptr},
+        {"x", "4", "100", "0", "Invalid Value Entered!", "edHighRawValue2"},
+        {"20", "", "100", "0", "Invalid Value Entered!", "edLowRawValue2"},
+        {"22.5", "4", "100", "0", "Input value is out of range!", "edHighRawValue2"},
+        {"20", "-1", "100", "0", "Input value is out of range!", "edLowRawValue2"},
+        {"4", "4", "100", "0", "High input value must be greater than Low!", "edHighRawValue2"},
+        {"4", "20", "100", "0", "High input value must be greater than Low!", "edHighRawValue2"},
+        {"20", "4", "high", "0", "Invalid Value Entered!", "edChnl2Max"},
+        {"20", "4", "100", "", "Invalid Value Entered!", "edChnl2Min"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.highRaw) + " " + c.lowRaw + " " + c.high + " " + c.low);
+        Pages pages;
+        pages.host.show();
+        pages.Show(ExtendedDualScaled());
+        pages.Get<QTabWidget>("pcIODefinition")->setCurrentIndex(0);
+        pages.Get<QLineEdit>("edHighRawValue2")->setText(c.highRaw);
+        pages.Get<QLineEdit>("edLowRawValue2")->setText(c.lowRaw);
+        pages.Get<QLineEdit>("edChnl2Max")->setText(c.high);
+        pages.Get<QLineEdit>("edChnl2Min")->setText(c.low);
+        EXPECT_EQ(pages.IODefinition->ValidateChannel(1), "");
+        EXPECT_EQ(pages.IODefinition->ValidateChannel(2), c.message);
+        if (c.focus != nullptr) {
+            EXPECT_EQ(pages.host.focusWidget(), pages.Get<QWidget>(c.focus));
+            EXPECT_EQ(pages.Get<QTabWidget>("pcIODefinition")->currentIndex(), 1);
+        }
+    }
+}
+
 TEST(SetupPagesSensor, IODefinitionShowsOnlyTheDefinableChannels) {
     Pages pages;
     pages.Show(ExtendedRtd());

@@ -99,6 +99,7 @@ void TIODefinitionPage::ClearChannel(int channel) {
     c.Controls.LowPercent->clear();
     c.Engr = {};
     c.FullScale = 0.0;
+    c.InputMax = 0.0;
     c.Scalable = false;
     c.RangeEdited = false;
     c.Filling = false;
@@ -156,6 +157,7 @@ void TIODefinitionPage::ShowChannel(int channel, const TSensorSetup& setup) {
         c.Controls.HighRawUnits->setText("High (" + units + "):");
         c.Controls.LowRawUnits->setText("Low (" + units + "):");
         c.FullScale = ExIOFullScaleInput(setup.AdvancedSetup.ExIOType[channel - 1]);
+        c.InputMax = unit.EngrMax;
         c.Controls.HighRaw->setText(QString::number(std::lround(c.FullScale)));
         c.Controls.LowRaw->setText("0");
         c.Controls.HighPercent->setText("100%");
@@ -276,6 +278,45 @@ void TIODefinitionPage::CollectChannel(int channel, TSensorSetup& setup) const {
     if (ChannelDecimalsEditable(kind, channel)) {
         engr.Decimals = c.Decimals->Value(engr.Decimals);
     }
+}
+
+QString TIODefinitionPage::ValidateChannel(int channel) {
+    const TChannel& c = channels_[channel - 1];
+    if (!c.Scalable) {
+        return {};
+    }
+    QLineEdit* failed = nullptr;
+    QString message;
+    double highRaw = 0.0;
+    double lowRaw = 0.0;
+    double value = 0.0;
+    if (!ReadNumber(c.Controls.HighRaw, highRaw)) {
+        failed = c.Controls.HighRaw;
+        message = "Invalid Value Entered!";
+    } else if (!ReadNumber(c.Controls.LowRaw, lowRaw)) {
+        failed = c.Controls.LowRaw;
+        message = "Invalid Value Entered!";
+    } else if (highRaw < 0 || highRaw > c.InputMax) {
+        failed = c.Controls.HighRaw;
+        message = "Input value is out of range!";
+    } else if (lowRaw < 0 || lowRaw > c.InputMax) {
+        failed = c.Controls.LowRaw;
+        message = "Input value is out of range!";
+    } else if (highRaw <= lowRaw) {
+        failed = c.Controls.HighRaw;
+        message = "High input value must be greater than Low!";
+    } else if (!ReadNumber(c.Controls.High, value)) {
+        failed = c.Controls.High;
+        message = "Invalid Value Entered!";
+    } else if (!ReadNumber(c.Controls.Low, value)) {
+        failed = c.Controls.Low;
+        message = "Invalid Value Entered!";
+    }
+    if (failed != nullptr) {
+        ui_->pcIODefinition->setCurrentIndex(channel - 1);
+        failed->setFocus();
+    }
+    return message;
 }
 
 bool TIODefinitionPage::FocusField(TSetupField field) {

@@ -29,6 +29,11 @@ class TIODefinitionPage final : public TSetupPage {
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
 
+    // The rules of one channel's input range and display range (only for a channel with
+    // scaling): the first failure's message, with the focus on its field and the channel's
+    // tab selected; empty when the channel passes.
+    QString ValidateChannel(int channel);
+
     // The conversion of a channel (1 or 2) as the fields give it now.
     const TOEMAdvEngr& Channel(int channel) const { return channels_[channel - 1].Engr; }
 
@@ -59,6 +64,8 @@ class TIODefinitionPage final : public TSetupPage {
         TOEMAdvEngr Engr;
         double FullScale = 0.0;
         bool Scalable = false;
+        // The largest input of the channel's unit (20 mA channels take up to 22 mA).
+        double InputMax = 0.0;
         // The user edited the ranges: the conversion is taken from the fields.
         bool RangeEdited = false;
         // Set while the page fills the channel, so that filling is no edit.
