@@ -139,6 +139,20 @@ TSensorSetup ExtendedDualScaled() {
     return s;
 }
 
+// A sensor shown before the one under test, with other values everywhere.
+TSensorSetup ShownBefore() {
+    TSensorSetup s = ExtendedDualScaled();
+    s.DeviceType = TDeviceType::Counter;
+    s.TransmitPeriod = 7200;
+    s.LoggingPeriod = 1800;
+    s.NoTries = 2;
+    s.CounterGroupTimeout = 1.5;
+    s.TempChannel1Type = 1;
+    s.IDUser = "old";
+    s.IDLocation = "elsewhere";
+    return s;
+}
+
 struct RoundTripCase {
     const char* name;
     int radioType;
@@ -197,6 +211,7 @@ TEST(SetupPagesSensor, ShowThenCollectGivesBackTheSetupAsRead) {
         Pages pages(c.radioType);
         QSignalSpy modified(pages.Sensor, &TSetupPage::Modified);
         QSignalSpy ioModified(pages.IODefinition, &TSetupPage::Modified);
+        pages.Show(ShownBefore());
         pages.Show(c.setup);
         const TSensorSetup collected = pages.Collect(c.setup);
         EXPECT_TRUE(collected == c.setup) << "collected " << SensorSetupToJson(collected)

@@ -20,6 +20,7 @@ TIDInfoPage::TIDInfoPage(QWidget* parent)
 TIDInfoPage::~TIDInfoPage() = default;
 
 void TIDInfoPage::ShowSetup(const TSensorSetup& setup) {
+    ClearPage();
     if (setup.SensorKind.Logging) {
         idUser_->Show(setup.IDUser);
         idLocation_->Show(setup.IDLocation);

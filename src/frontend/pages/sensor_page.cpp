@@ -103,6 +103,8 @@ void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings
 }
 
 void TSensorPage::ShowSetup(const TSensorSetup& setup) {
+    // Nothing of a sensor shown before may stand in for a value this one does not show.
+    ClearPage();
     if (setup.DeviceType != TDeviceType::Beacon) {
         ShowTransmitPeriod(setup.TransmitPeriod);
     }
