@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -23,6 +24,7 @@
 #include "frontend/main_window_names.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/password_page.h"
+#include "frontend/pages/sensor_page.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
@@ -337,8 +339,8 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
     if (ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(ui_->tsNetwork))) {
         pages_.Network->SetEditingEnabled(edit, operate, templates);
     }
-    ui_->gbSensor->setEnabled(edit);
     pages_.Password->SetEditingEnabled(edit);
+    pages_.Sensor->SensorGroup()->setEnabled(edit);
 }
 
 void TfrmMain::StopTaskPump() {

@@ -194,6 +194,14 @@ class TfrmMain : public QMainWindow {
                         void (IUserMessages::*box)(QWidget*, const QString&),
                         const std::string& text);
 
+    // A control of a Setup page by its object name (the pages own their forms).
+    template <class W = QWidget>
+    W* PageControl(const char* name) const {
+        W* control = findChild<W*>(name);
+        Q_ASSERT(control != nullptr);
+        return control;
+    }
+
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;
     TMainStatusBar* status_ = nullptr;

@@ -105,7 +105,7 @@ void TfrmMain::CreateOperations() {
         connect(page, &TSetupPage::Modified, this, [this] { MarkModified(); });
     }
     connect(pages_.Network, &TSetupPage::Modified, this,
-            [this] { ui_->sbSaveNetwork->setEnabled(true); });
+            [this] { PageControl("sbSaveNetwork")->setEnabled(true); });
 }
 
 // ---- Controls ----
@@ -118,8 +118,8 @@ void TfrmMain::SetOperationButtonsEnabled(bool enabled) {
     ui_->btRetrieve->setEnabled(enabled);
     ui_->btUpdate->setEnabled(enabled && !retrieveRequired_);
     if (NetworkTabShown()) {
-        ui_->btAutoFind->setEnabled(enabled);
-        ui_->btSSIDGet->setEnabled(enabled);
+        PageControl("btAutoFind")->setEnabled(enabled);
+        PageControl("btSSIDGet")->setEnabled(enabled);
     }
 }
 
@@ -162,13 +162,13 @@ void TfrmMain::ClearSettingsPages() {
     ui_->pcMain->setCurrentWidget(ui_->tbSetup);
     ui_->cbTemplate->setCurrentIndex(-1);
     if (NetworkTabShown()) {
-        ui_->cbNetworkTemplate->setCurrentIndex(-1);
-        ui_->btNetworkMore->hide();
+        PageControl<QComboBox>("cbNetworkTemplate")->setCurrentIndex(-1);
+        PageControl("btNetworkMore")->hide();
     }
     for (TSetupPage* page : pages_.All()) {
         page->ClearPage();
     }
-    ui_->gbRadioParms->hide();
+    PageControl("gbRadioParms")->hide();
     ui_->mnFileSaveItem->setEnabled(false);
     ui_->sbSaveSettings->setEnabled(false);
     status_->SetPanelText(2, QString());
@@ -198,8 +198,8 @@ void TfrmMain::MatchTemplates() {
     ui_->sbSaveSettings->setEnabled(true);
     status_->SetPanelText(2, "Modified");
     if (NetworkTabShown()) {
-        ui_->cbNetworkTemplate->setCurrentIndex(-1);
-        ui_->sbSaveNetwork->setEnabled(true);
+        PageControl<QComboBox>("cbNetworkTemplate")->setCurrentIndex(-1);
+        PageControl("sbSaveNetwork")->setEnabled(true);
     }
 }
 
@@ -246,9 +246,9 @@ void TfrmMain::btRetrieveClick() {
     ui_->btRetrieve->setEnabled(false);
     ui_->btUpdate->setEnabled(false);
     if (NetworkTabShown()) {
-        ui_->btNetworkMore->hide();
-        ui_->btAutoFind->setEnabled(false);
-        ui_->btSSIDGet->setEnabled(false);
+        PageControl("btNetworkMore")->hide();
+        PageControl("btAutoFind")->setEnabled(false);
+        PageControl("btSSIDGet")->setEnabled(false);
     }
     StartRetrieveTask();
     SuspendDevicePolling();
@@ -278,9 +278,9 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
     ui_->btRetrieve->setEnabled(true);
     ui_->btUpdate->setEnabled(true);
     if (NetworkTabShown()) {
-        ui_->btNetworkMore->show();
-        ui_->btAutoFind->setEnabled(true);
-        ui_->btSSIDGet->setEnabled(true);
+        PageControl("btNetworkMore")->show();
+        PageControl("btAutoFind")->setEnabled(true);
+        PageControl("btSSIDGet")->setEnabled(true);
     }
     HideProgress();
     retrieveRequired_ = false;
@@ -314,9 +314,9 @@ void TfrmMain::RetrieveError(const std::string& error) {
         ui_->btRetrieve->setEnabled(true);
         ui_->btUpdate->setEnabled(!retrieveRequired_);
         if (NetworkTabShown()) {
-            ui_->btNetworkMore->hide();
-            ui_->btAutoFind->setEnabled(true);
-            ui_->btSSIDGet->setEnabled(true);
+            PageControl("btNetworkMore")->hide();
+            PageControl("btAutoFind")->setEnabled(true);
+            PageControl("btSSIDGet")->setEnabled(true);
         }
         // A lost device is searched for again: the pump belongs to detection.
         ResumeDevicePolling();
@@ -383,7 +383,7 @@ void TfrmMain::btUpdateClick() {
         settings_->WriteLastTemplate(templateName.toStdString(), deviceKind_);
     }
     SetMenusEnabled(false);
-    ui_->gbRadioParms->hide();
+    PageControl("gbRadioParms")->hide();
     BeginUpdate();
 }
 
@@ -406,9 +406,9 @@ void TfrmMain::BeginUpdate() {
     ui_->btRetrieve->setEnabled(false);
     ui_->btUpdate->setEnabled(false);
     if (NetworkTabShown()) {
-        ui_->btNetworkMore->hide();
-        ui_->btAutoFind->setEnabled(false);
-        ui_->btSSIDGet->setEnabled(false);
+        PageControl("btNetworkMore")->hide();
+        PageControl("btAutoFind")->setEnabled(false);
+        PageControl("btSSIDGet")->setEnabled(false);
     }
     StartUpdateTask();
 }
@@ -455,12 +455,12 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
     ui_->btUpdate->setEnabled(!retrieveRequired_);
     const bool enableCcx = settings_->ReadEnableCCX();
     if (NetworkTabShown()) {
-        ui_->btNetworkMore->hide();
-        ui_->btAutoFind->setEnabled(true);
-        ui_->btSSIDGet->setEnabled(true);
+        PageControl("btNetworkMore")->hide();
+        PageControl("btAutoFind")->setEnabled(true);
+        PageControl("btSSIDGet")->setEnabled(true);
         if (enableCcx) {
-            ui_->lbCCXNotSupported->setVisible(!ccxSupported_);
-            ui_->gbCCXTest->setEnabled(ccxSupported_);
+            PageControl("lbCCXNotSupported")->setVisible(!ccxSupported_);
+            PageControl("gbCCXTest")->setEnabled(ccxSupported_);
         }
     }
     HideProgress();
@@ -472,7 +472,7 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
             ShowSensorTransmitPeriod(outcome.SensorTransmitPeriod);
         }
         SetNamedWidgetsVisible({"lbNoSensorReports", "lbLogPeriodSensor"}, false);
-        ui_->lbCCXNotSupported->setVisible(!ccxSupported_);
+        PageControl("lbCCXNotSupported")->setVisible(!ccxSupported_);
         ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information, outcome.Message);
     }
     status_->SetPanelText(1, QString());
@@ -501,9 +501,9 @@ void TfrmMain::UpdateError(const std::string& error) {
         ui_->btRetrieve->setEnabled(true);
         ui_->btUpdate->setEnabled(!retrieveRequired_);
         if (NetworkTabShown()) {
-            ui_->btNetworkMore->show();
-            ui_->btAutoFind->setEnabled(true);
-            ui_->btSSIDGet->setEnabled(true);
+            PageControl("btNetworkMore")->show();
+            PageControl("btAutoFind")->setEnabled(true);
+            PageControl("btSSIDGet")->setEnabled(true);
         }
         ResumeDevicePolling();
     }

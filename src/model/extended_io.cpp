@@ -120,3 +120,18 @@ std::string DecodeExtendedScaling(const std::string& payload, TOEMAdvEngrIO& cha
     }
     return "";
 }
+
+double ExIOFullScaleInput(int type) {
+    switch (type) {
+        case exAnalog1V:
+            return 1.0;
+        case exAnalog5V:
+            return 5.0;
+        case exAnalog10V:
+            return 10.0;
+        case exAnalog20ma:
+            return 20.0;
+        default:
+            return 0.0;
+    }
+}

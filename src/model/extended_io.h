@@ -30,3 +30,7 @@ std::string DecodeExtendedIO(int level, const std::string& payload, TOEMAdvSenso
 // The extended-scaling reply ("%%F6"), channel 1 then channel 2. Returns an error text,
 // empty on success.
 std::string DecodeExtendedScaling(const std::string& payload, TOEMAdvEngrIO& channels);
+
+// The full-scale high input of an extended I/O type in its physical unit (1 V, 5 V, 10 V,
+// 20 mA; 0 for the types without an input range); the low end is 0 for every type.
+double ExIOFullScaleInput(int type);

@@ -39,3 +39,11 @@ TNearestChoice SelectNearest(int32_t value, const std::vector<int32_t>& itemValu
         !itemValues.empty() && (value < itemValues.front() || value > itemValues.back());
     return choice;
 }
+
+int IndexAtOrBelow(int32_t value, const std::vector<int32_t>& itemValues) {
+    int index = -1;
+    for (size_t i = 0; i < itemValues.size() && itemValues[i] <= value; ++i) {
+        index = static_cast<int>(i);
+    }
+    return index;
+}

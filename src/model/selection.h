@@ -25,3 +25,7 @@ struct TNearestChoice {
 // The item equal to the value; otherwise, between neighbours lo < hi, lo when
 // trunc((hi - lo) / 2) + lo is at least the value, else hi.
 TNearestChoice SelectNearest(int32_t value, const std::vector<int32_t>& itemValues);
+
+// The item equal to the value, else the last item below it; -1 when the first item is
+// already greater (periods the sensor reports between two entries snap downwards).
+int IndexAtOrBelow(int32_t value, const std::vector<int32_t>& itemValues);

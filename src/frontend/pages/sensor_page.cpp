@@ -1,13 +1,291 @@
 #include "frontend/pages/sensor_page.h"
 
-TSensorPage::TSensorPage(QWidget* parent) : TSetupPage(parent) {}
+#include "frontend/pages/user_edits.h"
+#include "model/codecs/setup_validation.h"
+#include "model/radio_type.h"
+#include "model/value_lists.h"
+#include "ui_sensor_page.h"
 
-void TSensorPage::ShowSetup(const TSensorSetup&) {}
+namespace {
 
-void TSensorPage::CollectSetup(TSensorSetup&) const {}
+// The Tries list's widths: the Digi radios' items are long texts.
+constexpr int kTriesWideWidth = 145;
+constexpr int kTriesNarrowWidth = 50;
 
-void TSensorPage::ClearPage() {}
+const TSelectionTable& ChannelTypeTable() {
+    static const TSelectionTable table = {{"Thermistor", 0}, {"RTD (1000 ohm)", 1}};
+    return table;
+}
 
-bool TSensorPage::FocusField(TSetupField) {
-    return false;
+int IndexOf(const std::vector<int32_t>& values, int32_t value) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i] == value) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// A list that applies only when a stored value is set: 0 (or a list that does not apply)
+// leaves it disabled without selection.
+void ShowWhenSet(TValueListBox& list, int32_t value, bool applies) {
+    const bool set = applies && value != 0;
+    list.Box()->setEnabled(set);
+    if (set) {
+        list.ShowNearest(value);
+    } else {
+        list.Show(value, -1, {});
+    }
+}
+
+bool NoTriesKind(const TSensorSetup& setup) {
+    const TSensorKindInfo& kind = setup.SensorKind;
+    return kind.Kind == skGeneral || kind.Kind == skCounterC ||
+           (setup.DeviceType == TDeviceType::Counter && !kind.Logging);
+}
+
+}  // namespace
+
+TSensorPage::TSensorPage(QWidget* parent)
+    : TSetupPage(parent), ui_(std::make_unique<Ui::SensorPage>()) {
+    ui_->setupUi(this);
+    transmitPeriod_ =
+        std::make_unique<TValueListBox>(ui_->cbTransmitPeriod, ui_->lbTransmitPeriodSensor);
+    tries_ = std::make_unique<TValueListBox>(ui_->cbNoSensorReports, ui_->lbNoSensorReports);
+    loggingPeriod_ = std::make_unique<TValueListBox>(ui_->cbLoggingPeriod, ui_->lbLogPeriodSensor);
+    displayOnTime_ = std::make_unique<TValueListBox>(ui_->cbDisplayOnTime, ui_->lbDisplayOnTimeOv);
+    probePollTime_ =
+        std::make_unique<TValueListBox>(ui_->cbBrandlePolltime, ui_->lbBrandlePolltimeOv);
+    lowBattery_ = std::make_unique<TValueListBox>(ui_->cbLowBattery, ui_->lbLowBattery);
+    xmitStop_ = std::make_unique<TValueListBox>(ui_->cbXmitStop, ui_->lbXmitStop);
+    channelType1_ = std::make_unique<TValueListBox>(ui_->cbChannelType1, nullptr);
+    channelType2_ = std::make_unique<TValueListBox>(ui_->cbChannelType2, nullptr);
+    channel1Name_ = std::make_unique<TSensorTextField>(ui_->edChannel1Name);
+    channel2Name_ = std::make_unique<TSensorTextField>(ui_->edChannel2Name);
+
+    displayOnTime_->Fill(DisplayOnTimeTable());
+    lowBattery_->Fill(BatteryTable());
+    xmitStop_->Fill(BatteryTable());
+    channelType1_->Fill(ChannelTypeTable());
+    channelType2_->Fill(ChannelTypeTable());
+    SetOfferedRanges(rtWifi, TCodecSettings{});
+    ui_->btCarbelin->hide();
+    // Shown for the sensor kinds that have them.
+    for (QWidget* group : {ui_->gbChannelDefinitions, ui_->gbSensorOptions, ui_->gbChannelNames}) {
+        group->hide();
+        group->setEnabled(false);
+    }
+    WatchUserEdits(this, [this] { emit Modified(); });
+}
+
+TSensorPage::~TSensorPage() = default;
+
+QGroupBox* TSensorPage::SensorGroup() const {
+    return ui_->gbSensor;
+}
+
+void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings) {
+    radioType_ = radioType;
+    transmitPeriod_->Fill(
+        EntriesWithValues(TransmitPeriodTable(), OfferedTransmitPeriods(radioType, settings)));
+    // Without a radio the sensor does not transmit: the longest period, not to be changed.
+    const bool noRadio = radioType == rtNone;
+    ui_->cbTransmitPeriod->setEnabled(!noRadio);
+    if (noRadio) {
+        ui_->cbTransmitPeriod->setCurrentIndex(ui_->cbTransmitPeriod->count() - 1);
+    }
+    loggingPeriod_->Fill(
+        EntriesWithValues(LoggingPeriodTable(), OfferedLoggingPeriods(radioType, settings)));
+    probePollTime_->Fill(EntriesWithValues(ProbePollTimeTable(), OfferedProbePollTimes(settings)));
+    tries_->Fill(TriesTable(radioType, settings.MaxNumTries));
+    ui_->cbNoSensorReports->setFixedWidth(TriesWaitForAck(radioType) ? kTriesWideWidth
+                                                                     : kTriesNarrowWidth);
+}
+
+void TSensorPage::ShowSetup(const TSensorSetup& setup) {
+    // Nothing of a sensor shown before may stand in for a value this one does not show.
+    ClearPage();
+    if (setup.DeviceType != TDeviceType::Beacon) {
+        ShowTransmitPeriod(setup.TransmitPeriod);
+    }
+    ShowCounterParameters(setup);
+    if (NoTriesKind(setup)) {
+        tries_->Show(setup.NoTries, -1, {});
+        ui_->cbNoSensorReports->setEnabled(false);
+    } else {
+        ShowTries(setup);
+        ShowLoggingPeriod(setup);
+    }
+    channelType1_->Show(setup.TempChannel1Type,
+                        IndexOfValue(ChannelTypeTable(), setup.TempChannel1Type), {});
+    channelType2_->Show(setup.TempChannel2Type,
+                        IndexOfValue(ChannelTypeTable(), setup.TempChannel2Type), {});
+    if (setup.SensorKind.IsAdvancedOptions != 0) {
+        ShowAdvancedSetup(setup);
+    }
+}
+
+void TSensorPage::ShowTransmitPeriod(int32_t seconds) {
+    const std::vector<int32_t> values = transmitPeriod_->ItemValues();
+    const int index = IndexAtOrBelow(seconds, values);
+    const bool equal = index >= 0 && values[index] == seconds;
+    transmitPeriod_->Show(seconds, index,
+                          equal ? QString() : QString::fromStdString(FormatPeriod(seconds)));
+}
+
+void TSensorPage::ShowTries(const TSensorSetup& setup) {
+    const int index = IndexOf(tries_->ItemValues(), setup.NoTries);
+    // The Digi lists count the tries after the first send.
+    const int shown = TriesWaitForAck(radioType_) ? setup.NoTries - 1 : setup.NoTries;
+    const bool enabled = setup.SensorKind.Logging && radioType_ != rtNone;
+    ui_->cbNoSensorReports->setEnabled(enabled);
+    tries_->Show(setup.NoTries, index, index < 0 && enabled ? QString::number(shown) : QString());
+}
+
+void TSensorPage::ShowLoggingPeriod(const TSensorSetup& setup) {
+    if (!setup.SensorKind.Logging) {
+        loggingPeriod_->Show(setup.LoggingPeriod, 0, {});
+        return;
+    }
+    const std::vector<int32_t> values = loggingPeriod_->ItemValues();
+    const bool endsWithDisable = !values.empty() && values.back() == kLoggingDisabled;
+    const int32_t period =
+        setup.LoggingPeriod == 0 && endsWithDisable ? kLoggingDisabled : setup.LoggingPeriod;
+    const int index = IndexOf(values, period);
+    loggingPeriod_->Show(
+        setup.LoggingPeriod, index,
+        index < 0 ? QString::fromStdString(FormatPeriod(setup.LoggingPeriod)) : QString());
+}
+
+void TSensorPage::ShowCounterParameters(const TSensorSetup& setup) {
+    const bool counter = setup.DeviceType == TDeviceType::Counter;
+    const bool beacon = setup.DeviceType == TDeviceType::Beacon;
+    if (counter || beacon) {
+        ui_->rbFront->setChecked(setup.CounterDirection);
+        ui_->rbSide->setChecked(!setup.CounterDirection);
+    }
+    if (counter) {
+        groupTimeout_ = setup.CounterGroupTimeout;
+        groupTimeoutText_ = QString::number(setup.CounterGroupTimeout, 'f', 2);
+        ui_->edGroupTimeout->setText(groupTimeoutText_);
+    }
+    if (beacon) {
+        ui_->rbHighPower->setChecked(setup.CounterPower);
+        ui_->rbLowPower->setChecked(!setup.CounterPower);
+    }
+}
+
+void TSensorPage::ShowAdvancedSetup(const TSensorSetup& setup) {
+    const TOEMAdvSensorSetup& a = setup.AdvancedSetup;
+    const int level = setup.SensorKind.IsAdvancedOptions;
+    ui_->cbEnableSpeaker->setChecked(a.SpeakerEnable);
+    ui_->cbEnableAttSensor->setChecked(a.AttentionEnable);
+    ShowWhenSet(*displayOnTime_, a.DisplayOnTime, true);
+    ShowWhenSet(*probePollTime_, a.ProbePollTime, setup.SensorKind.EngEnum1 == kProbeHumidityCode);
+    ShowWhenSet(*lowBattery_, a.BatteryLow, true);
+    ShowWhenSet(*xmitStop_, a.XmitStop, level == 1);
+    if (level == 2) {
+        channel1Name_->Show(a.ChannelName[0]);
+        channel2Name_->Show(a.ChannelName[1]);
+    }
+}
+
+void TSensorPage::CollectSetup(TSensorSetup& setup) const {
+    if (setup.DeviceType == TDeviceType::Beacon) {
+        setup.CounterDirection = ui_->rbFront->isChecked();
+        setup.CounterPower = ui_->rbHighPower->isChecked();
+        return;
+    }
+    setup.TransmitPeriod = transmitPeriod_->Value(setup.TransmitPeriod);
+    if (setup.DeviceType == TDeviceType::Counter) {
+        CollectCounterParameters(setup);
+    }
+    setup.NoTries = tries_->Value(0);
+    setup.LoggingPeriod = loggingPeriod_->Value(setup.LoggingPeriod);
+    setup.TempChannel1Type = static_cast<uint8_t>(channelType1_->Value(setup.TempChannel1Type));
+    setup.TempChannel2Type = static_cast<uint8_t>(channelType2_->Value(setup.TempChannel2Type));
+    if (setup.SensorKind.IsAdvancedOptions != 0) {
+        CollectAdvancedSetup(setup);
+    }
+}
+
+void TSensorPage::CollectCounterParameters(TSensorSetup& setup) const {
+    setup.CounterDirection = ui_->rbFront->isChecked();
+    const QString text = ui_->edGroupTimeout->text();
+    if (text == groupTimeoutText_) {
+        setup.CounterGroupTimeout = groupTimeout_;
+        return;
+    }
+    bool number = false;
+    const double timeout = text.trimmed().toDouble(&number);
+    setup.CounterGroupTimeout = number ? timeout : 0.0;
+}
+
+void TSensorPage::CollectAdvancedSetup(TSensorSetup& setup) const {
+    TOEMAdvSensorSetup& a = setup.AdvancedSetup;
+    a.SpeakerEnable = ui_->cbEnableSpeaker->isChecked();
+    a.AttentionEnable = ui_->cbEnableAttSensor->isChecked();
+    a.DisplayOnTime = static_cast<int16_t>(displayOnTime_->Value(0));
+    a.ProbePollTime = static_cast<int16_t>(probePollTime_->Value(0));
+    a.BatteryLow = static_cast<uint8_t>(lowBattery_->Value(0));
+    // Only first-generation options show the stop-transmit level; the others keep theirs.
+    a.XmitStop = static_cast<uint8_t>(xmitStop_->Value(0));
+    if (setup.SensorKind.IsAdvancedOptions == 2) {
+        a.ChannelName[0] = channel1Name_->Value();
+        a.ChannelName[1] = channel2Name_->Value();
+    }
+}
+
+void TSensorPage::ClearPage() {
+    for (TValueListBox* list : {transmitPeriod_.get(), tries_.get(), loggingPeriod_.get(),
+                                displayOnTime_.get(), probePollTime_.get(), lowBattery_.get(),
+                                xmitStop_.get(), channelType1_.get(), channelType2_.get()}) {
+        list->Clear();
+    }
+    ui_->rbFront->setChecked(true);
+    ui_->rbHighPower->setChecked(true);
+    groupTimeoutText_.clear();
+    groupTimeout_ = 0.0;
+    ui_->edGroupTimeout->clear();
+    ui_->cbEnableSpeaker->setChecked(false);
+    ui_->cbEnableAttSensor->setChecked(false);
+    channel1Name_->Clear();
+    channel2Name_->Clear();
+}
+
+bool TSensorPage::FocusField(TSetupField field) {
+    QWidget* control = nullptr;
+    switch (field) {
+        case TSetupField::TransmitPeriod:
+            control = ui_->cbTransmitPeriod;
+            break;
+        case TSetupField::Tries:
+            control = ui_->cbNoSensorReports;
+            break;
+        case TSetupField::LoggingPeriod:
+            control = ui_->cbLoggingPeriod;
+            break;
+        case TSetupField::GroupTimeout:
+            control = ui_->edGroupTimeout;
+            break;
+        case TSetupField::DisplayOnTime:
+            control = ui_->cbDisplayOnTime;
+            break;
+        case TSetupField::ProbePollTime:
+            control = ui_->cbBrandlePolltime;
+            break;
+        case TSetupField::BatteryLow:
+            control = ui_->cbLowBattery;
+            break;
+        case TSetupField::XmitStop:
+            control = ui_->cbXmitStop;
+            break;
+        case TSetupField::ChannelName:
+            control = ui_->edChannel1Name;
+            break;
+        default:
+            return false;
+    }
+    control->setFocus();
+    return true;
 }

@@ -1,15 +1,61 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
+#include "frontend/pages/sensor_text.h"
 #include "frontend/pages/setup_page.h"
+#include "frontend/pages/value_list_box.h"
+#include "model/codecs/codec_settings.h"
+
+class QGroupBox;
+namespace Ui {
+class SensorPage;
+}
 
 // The Sensor tab: periods, tries, channel types, counter parameters, options, channel names.
 class TSensorPage final : public TSetupPage {
     Q_OBJECT
   public:
     explicit TSensorPage(QWidget* parent = nullptr);
+    ~TSensorPage() override;
+
+    // Fills the lists with what the radio type and the settings offer; each list keeps the
+    // value it last showed.
+    void SetOfferedRanges(int radioType, const TCodecSettings& settings);
 
     void ShowSetup(const TSensorSetup& setup) override;
     void CollectSetup(TSensorSetup& setup) const override;
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
+
+    // The " Sensor " group (periods and tries), which the window enables for editing.
+    QGroupBox* SensorGroup() const;
+
+  private:
+    void ShowTransmitPeriod(int32_t seconds);
+    void ShowTries(const TSensorSetup& setup);
+    void ShowLoggingPeriod(const TSensorSetup& setup);
+    void ShowAdvancedSetup(const TSensorSetup& setup);
+    void CollectAdvancedSetup(TSensorSetup& setup) const;
+    void ShowCounterParameters(const TSensorSetup& setup);
+    void CollectCounterParameters(TSensorSetup& setup) const;
+
+    std::unique_ptr<Ui::SensorPage> ui_;
+    int radioType_ = 0;
+    std::unique_ptr<TValueListBox> transmitPeriod_;
+    std::unique_ptr<TValueListBox> tries_;
+    std::unique_ptr<TValueListBox> loggingPeriod_;
+    std::unique_ptr<TValueListBox> displayOnTime_;
+    std::unique_ptr<TValueListBox> probePollTime_;
+    std::unique_ptr<TValueListBox> lowBattery_;
+    std::unique_ptr<TValueListBox> xmitStop_;
+    std::unique_ptr<TValueListBox> channelType1_;
+    std::unique_ptr<TValueListBox> channelType2_;
+    std::unique_ptr<TSensorTextField> channel1Name_;
+    std::unique_ptr<TSensorTextField> channel2Name_;
+    // The group time-out as shown (two decimals) and as read, which an unedited field
+    // gives back at full resolution.
+    QString groupTimeoutText_;
+    double groupTimeout_ = 0.0;
 };

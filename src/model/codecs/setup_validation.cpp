@@ -13,21 +13,17 @@
 #include "model/extended_io.h"
 #include "model/radio_type.h"
 #include "model/sensor_kind.h"
+#include "model/value_lists.h"
 
 namespace {
 
-const std::vector<int> kTransmitPeriods = {10,  20,   30,   60,   120,  240,   300,   600,
-                                           900, 1200, 1800, 3600, 7200, 14400, 28800, 43200};
-const std::vector<int> kLoggingPeriods = {30, 60, 120, 300, 600, 900, 1200, 1800, 3600, 3810};
-const std::vector<int> kBatteryLevels = {0, 1, 2, 3, 4, 5, 10, 15, 20, 25, 30};
-const std::vector<int> kDisplayOnTimes = {10, 15, 20, 30};
-const std::vector<int> kProbePollTimes = {30, 60, 120, 240, 600, 900};
-const std::vector<int> kCcxTransmitPeriods = {15,   30,   60,   120,  240,   300,   600,  900,
-                                              1200, 1800, 3600, 7200, 14400, 28800, 43200};
-const std::vector<int> kCcxDataRates = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15};
+const std::vector<int> kTransmitPeriods = ValuesOf(TransmitPeriodTable());
+const std::vector<int> kLoggingPeriods = ValuesOf(LoggingPeriodTable());
+const std::vector<int> kBatteryLevels = ValuesOf(BatteryTable());
+const std::vector<int> kDisplayOnTimes = ValuesOf(DisplayOnTimeTable());
+const std::vector<int> kCcxTransmitPeriods = ValuesOf(CcxTransmitPeriodTable());
+const std::vector<int> kCcxDataRates = ValuesOf(CcxDataRateTable());
 
-// The engineering-unit code of the humidity probe, whose poll time is set.
-constexpr int32_t kProbeHumidityCode = 39;
 constexpr double kMaxGroupTimeout = 7.96875;
 
 bool Contains(const std::vector<int>& list, int64_t value) {
@@ -220,9 +216,7 @@ TSetupRuleFailure CheckAdvancedOptions(const TSensorSetup& setup,
         return Fail("Must select a Display On Time!", TSetupField::DisplayOnTime);
     }
     if (setup.SensorKind.EngEnum1 == kProbeHumidityCode && a.ProbePollTime != 0) {
-        const std::vector<int> offered =
-            From(kProbePollTimes, settings.XmitPeriodOverride ? 30 : 120, 900);
-        if (!Accepted(offered, setup, context,
+        if (!Accepted(OfferedProbePollTimes(settings), setup, context,
                       [](const TSensorSetup& s) { return s.AdvancedSetup.ProbePollTime; })) {
             return Fail("Must select a Brandle Polltime!", TSetupField::ProbePollTime);
         }
@@ -440,6 +434,11 @@ TSetupRuleFailure ValidateSetupLimits(const TSensorSetup& setup,
 std::vector<int> OfferedTransmitPeriods(int radioType, const TCodecSettings& settings) {
     const int first = radioType == rtUnknown ? 10 : (settings.XmitPeriodOverride ? 30 : 240);
     return From(kTransmitPeriods, first, 43200);
+}
+
+std::vector<int> OfferedProbePollTimes(const TCodecSettings& settings) {
+    const std::vector<int> all = ValuesOf(ProbePollTimeTable());
+    return From(all, settings.XmitPeriodOverride ? 30 : 120, all.back());
 }
 
 std::vector<int> OfferedLoggingPeriods(int radioType, const TCodecSettings& settings) {

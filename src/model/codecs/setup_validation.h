@@ -6,6 +6,7 @@
 #include "model/codecs/codec_settings.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
+#include "model/value_lists.h"
 
 // The setting a failed rule points at, so that a window can show its page and control.
 enum class TSetupField {
@@ -85,4 +86,5 @@ TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidatio
 std::vector<int> OfferedTransmitPeriods(int radioType, const TCodecSettings& settings);
 // Logging periods offered (seconds; 3810 stands for "Disable").
 std::vector<int> OfferedLoggingPeriods(int radioType, const TCodecSettings& settings);
-inline constexpr int kLoggingDisabled = 3810;
+// Humidity-probe poll times offered (seconds).
+std::vector<int> OfferedProbePollTimes(const TCodecSettings& settings);
