@@ -24,10 +24,12 @@
 #include "frontend/main_window_names.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/password_page.h"
+#include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
+#include "operations/operation_settings.h"
 #include "operations/sensor_operations.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
@@ -150,6 +152,8 @@ void TfrmMain::ApplyStartupSettings() {
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
     pages_.Network->SetEnterpriseOffered(settings_->ReadEnableEnterprise());
     pages_.Network->SetDestPortOverride(settings_->ReadDestPortOverride());
+    pages_.Sensor->SetOfferedRanges(radioType_, ReadOperationSettings(*settings_).Codec);
+    pages_.Radio->SetRadioType(radioType_);
 }
 
 bool TfrmMain::SavedSensorSetupExists() const {
