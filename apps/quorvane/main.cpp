@@ -1,5 +1,3 @@
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,32 +8,9 @@
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
 #include "frontend/user_messages.h"
+#include "screenshots.h"
 #include "sim/backend.h"
 #include "sim/scenario.h"
-
-namespace {
-// Waits for a device (at most a few seconds), saves a picture of the window and ends.
-void ScheduleScreenshot(TfrmMain& window, const QString& file) {
-    constexpr int kPollMs = 200;
-    constexpr int kSettleMs = 500;
-    constexpr int kGiveUpMs = 15000;
-    auto* poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, &window,
-                     [&window, poll, file, giveUp = QDeadlineTimer(kGiveUpMs)] {
-                         if (!window.Connected() && !giveUp.hasExpired()) {
-                             return;
-                         }
-                         poll->stop();
-                         QTimer::singleShot(kSettleMs, &window, [&window, file] {
-                             const bool saved = window.grab().save(file);
-                             std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save",
-                                          file.toLocal8Bit().constData());
-                             window.close();
-                         });
-                     });
-    poll->start(kPollMs);
-}
-}  // namespace
 
 int main(int argc, char* argv[]) {
     SetProduct({"Quorvane", "Quorvane", kProgramVersion});
@@ -86,6 +61,9 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!options.Screenshot.isEmpty()) {
         ScheduleScreenshot(window, options.Screenshot);
+    }
+    if (!options.TabScreenshots.isEmpty()) {
+        ScheduleTabScreenshots(window, options.TabScreenshots);
     }
     return QApplication::exec();
 }

@@ -12,7 +12,10 @@ TQuorvaneOptions ParseQuorvaneOptions(const QStringList& arguments, QString& err
     QCommandLineOption screenshot("screenshot",
                                   "Save a picture of the window once a device is found.", "FILE");
     screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({port, simulate, screenshot});
+    QCommandLineOption tabScreenshots(
+        "screenshot-tabs", "Retrieve, then save a picture of every Setup tab shown.", "FOLDER");
+    tabScreenshots.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({port, simulate, screenshot, tabScreenshots});
 
     TQuorvaneOptions options;
     error.clear();
@@ -23,6 +26,7 @@ TQuorvaneOptions ParseQuorvaneOptions(const QStringList& arguments, QString& err
     options.Port = parser.value(port);
     options.Simulate = parser.value(simulate);
     options.Screenshot = parser.value(screenshot);
+    options.TabScreenshots = parser.value(tabScreenshots);
     options.Other = parser.positionalArguments();
     if (!options.Port.isEmpty() && !options.Simulate.isEmpty()) {
         error = "--port and --simulate cannot be used together";

@@ -9,7 +9,9 @@ struct TQuorvaneOptions {
     QString Port;        // --port PATH: that serial port is the programmer cable
     QString Simulate;    // --simulate SCENARIO: a virtual sensor stands behind the cable
     QString Screenshot;  // --screenshot FILE: grab the window once a device is found, then end
-    QStringList Other;   // the remaining arguments, in order
+    // --screenshot-tabs FOLDER: Retrieve, grab every Setup tab shown, then end
+    QString TabScreenshots;
+    QStringList Other;  // the remaining arguments, in order
 };
 
 // Parses the arguments after the program name; an empty error on success.
