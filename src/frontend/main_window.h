@@ -187,6 +187,15 @@ class TfrmMain : public QMainWindow {
     bool NetworkTabShown() const;
     // Retrieve, Update and the network buttons that start exchanges.
     void SetOperationButtonsEnabled(bool enabled);
+    // Retrieve, Update and the Network tab's "More", "Channels" and "Find Networks" as an
+    // operation's start or end leaves them.
+    struct TOperationControls {
+        bool Retrieve = false;
+        bool Update = false;
+        bool NetworkTools = false;  // "Channels" and "Find Networks"
+        bool MoreShown = false;     // "More"
+    };
+    void SetOperationControls(const TOperationControls& controls);
     // Controls of the pages that the operations show or hide, found by their names.
     void SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible);
     // Panel 1 reads the text while the beep sounds and the box is up, then it is cleared.

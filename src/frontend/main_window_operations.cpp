@@ -123,6 +123,16 @@ void TfrmMain::SetOperationButtonsEnabled(bool enabled) {
     }
 }
 
+void TfrmMain::SetOperationControls(const TOperationControls& controls) {
+    ui_->btRetrieve->setEnabled(controls.Retrieve);
+    ui_->btUpdate->setEnabled(controls.Update);
+    if (NetworkTabShown()) {
+        PageControl("btNetworkMore")->setVisible(controls.MoreShown);
+        PageControl("btAutoFind")->setEnabled(controls.NetworkTools);
+        PageControl("btSSIDGet")->setEnabled(controls.NetworkTools);
+    }
+}
+
 void TfrmMain::SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible) {
     for (const char* name : names) {
         if (auto* widget = findChild<QWidget*>(name)) {
@@ -243,13 +253,8 @@ void TfrmMain::btRetrieveClick() {
     }
     ClearSettingsPages();
     SetMenusEnabled(false);
-    ui_->btRetrieve->setEnabled(false);
-    ui_->btUpdate->setEnabled(false);
-    if (NetworkTabShown()) {
-        PageControl("btNetworkMore")->hide();
-        PageControl("btAutoFind")->setEnabled(false);
-        PageControl("btSSIDGet")->setEnabled(false);
-    }
+    SetOperationControls(
+        {.Retrieve = false, .Update = false, .NetworkTools = false, .MoreShown = false});
     StartRetrieveTask();
     SuspendDevicePolling();
 }
@@ -275,13 +280,8 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
     EndOperation();
     StopTaskPump();
     SetMenusEnabled(true);
-    ui_->btRetrieve->setEnabled(true);
-    ui_->btUpdate->setEnabled(true);
-    if (NetworkTabShown()) {
-        PageControl("btNetworkMore")->show();
-        PageControl("btAutoFind")->setEnabled(true);
-        PageControl("btSSIDGet")->setEnabled(true);
-    }
+    SetOperationControls(
+        {.Retrieve = true, .Update = true, .NetworkTools = true, .MoreShown = true});
     HideProgress();
     retrieveRequired_ = false;
 
@@ -311,13 +311,10 @@ void TfrmMain::RetrieveError(const std::string& error) {
                    ExplainTaskError(operationDevice_, error));
     SetMenusEnabled(true);
     if (connected_) {
-        ui_->btRetrieve->setEnabled(true);
-        ui_->btUpdate->setEnabled(!retrieveRequired_);
-        if (NetworkTabShown()) {
-            PageControl("btNetworkMore")->hide();
-            PageControl("btAutoFind")->setEnabled(true);
-            PageControl("btSSIDGet")->setEnabled(true);
-        }
+        SetOperationControls({.Retrieve = true,
+                              .Update = !retrieveRequired_,
+                              .NetworkTools = true,
+                              .MoreShown = false});
         // A lost device is searched for again: the pump belongs to detection.
         ResumeDevicePolling();
     }
@@ -403,13 +400,8 @@ void TfrmMain::BeginUpdate() {
                             "lbLowBattery", "lbXmitStop"},
                            false);
     SetMenusEnabled(false);
-    ui_->btRetrieve->setEnabled(false);
-    ui_->btUpdate->setEnabled(false);
-    if (NetworkTabShown()) {
-        PageControl("btNetworkMore")->hide();
-        PageControl("btAutoFind")->setEnabled(false);
-        PageControl("btSSIDGet")->setEnabled(false);
-    }
+    SetOperationControls(
+        {.Retrieve = false, .Update = false, .NetworkTools = false, .MoreShown = false});
     StartUpdateTask();
 }
 
@@ -451,14 +443,10 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
     EndOperation();
     StopTaskPump();
     SetMenusEnabled(true);
-    ui_->btRetrieve->setEnabled(true);
-    ui_->btUpdate->setEnabled(!retrieveRequired_);
-    const bool enableCcx = settings_->ReadEnableCCX();
+    SetOperationControls(
+        {.Retrieve = true, .Update = !retrieveRequired_, .NetworkTools = true, .MoreShown = false});
     if (NetworkTabShown()) {
-        PageControl("btNetworkMore")->hide();
-        PageControl("btAutoFind")->setEnabled(true);
-        PageControl("btSSIDGet")->setEnabled(true);
-        if (enableCcx) {
+        if (settings_->ReadEnableCCX()) {
             PageControl("lbCCXNotSupported")->setVisible(!ccxSupported_);
             PageControl("gbCCXTest")->setEnabled(ccxSupported_);
         }
@@ -498,13 +486,10 @@ void TfrmMain::UpdateError(const std::string& error) {
                    ExplainTaskError(operationDevice_, error));
     SetMenusEnabled(true);
     if (connected_) {
-        ui_->btRetrieve->setEnabled(true);
-        ui_->btUpdate->setEnabled(!retrieveRequired_);
-        if (NetworkTabShown()) {
-            PageControl("btNetworkMore")->show();
-            PageControl("btAutoFind")->setEnabled(true);
-            PageControl("btSSIDGet")->setEnabled(true);
-        }
+        SetOperationControls({.Retrieve = true,
+                              .Update = !retrieveRequired_,
+                              .NetworkTools = true,
+                              .MoreShown = true});
         ResumeDevicePolling();
     }
 }
