@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/clock.h"
 #include "device/media_usb.h"
 #include "device/virtual_ftdi_driver.h"
@@ -21,12 +22,6 @@
 #include "sim/virtual_sensor.h"
 
 namespace {
-
-double WallMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 double ProcessCpuMs() {
     rusage usage{};

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "device/device_ids.h"
@@ -25,9 +26,9 @@
 #include "device/virtual_ftdi_driver.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
+#include "model/radio_type.h"
 #include "operations/sensor_operations.h"
 #include "operations/task_runner.h"
-#include "model/radio_type.h"
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
 
@@ -35,12 +36,6 @@ namespace {
 
 constexpr const char* kScenario = "wifi-temperature";
 constexpr double kLineRate = 19200.0;
-
-double WallMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 double CpuMs(int who) {
     rusage usage{};
@@ -218,16 +213,14 @@ int main(int argc, char* argv[]) {
     SetLoggingOn(false);
     QTemporaryDir folder;
     const std::string link = folder.filePath("ttyQV").toStdString();
-    QProcess sim;
-    sim.start(SENSOR_SIM_EXE,
-              {"--realtime", "--scenario", kScenario, "--link", QString::fromStdString(link)});
-    for (int i = 0; i < 100 && !QFile::exists(QString::fromStdString(link)); ++i) {
-        QThread::msleep(50);
-    }
     const auto [boundRetrieve, boundUpdate] = RunVirtual();
-    const auto [realRetrieve, realUpdate] = RunReal(link);
-    sim.terminate();
-    sim.waitForFinished(5000);
+    std::pair<TFigures, TFigures> real;
+    {
+        // Stopped before its CPU time is read below.
+        TSimOnPty sim(SENSOR_SIM_EXE, kScenario, link);
+        real = RunReal(link);
+    }
+    const auto& [realRetrieve, realUpdate] = real;
 
     std::printf(
         "Retrieve and Update of a Wi-Fi temperature sensor (%s), sensor-sim --realtime "

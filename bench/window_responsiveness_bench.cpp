@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "core/product.h"
 #include "device/device_ids.h"
 #include "device/serial_port_driver.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr const char* kScenario = "wifi-temperature";
 constexpr int kGiveUpMs = 120000;
-
-double WallMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // Boxes are counted, never shown: a modal box would stop the bench.
 class TCountedMessages final : public IUserMessages {
@@ -142,12 +137,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
 
     const std::string link = folder.filePath("ttyQV").toStdString();
-    QProcess sim;
-    sim.start(SENSOR_SIM_EXE,
-              {"--realtime", "--scenario", kScenario, "--link", QString::fromStdString(link)});
-    for (int i = 0; i < 100 && !QFile::exists(QString::fromStdString(link)); ++i) {
-        QThread::msleep(50);
-    }
+    TSimOnPty sim(SENSOR_SIM_EXE, kScenario, link);
 
     TCountedMessages messages;
     THelpPages help(folder.filePath("help"), [](const QUrl&) { return true; });
@@ -178,7 +168,5 @@ int main(int argc, char* argv[]) {
             status = ok ? 0 : 1;
         }
     }
-    sim.terminate();
-    sim.waitForFinished(5000);
     return status;
 }

@@ -196,6 +196,9 @@ class TfrmMain : public QMainWindow {
         bool MoreShown = false;     // "More"
     };
     void SetOperationControls(const TOperationControls& controls);
+    // The end of a Retrieve or an Update whose task failed: the explained error, and the window
+    // ready again while the device is there (a lost device is searched for again instead).
+    void ShowTaskError(const std::string& error, bool moreShown);
     // Controls of the pages that the operations show or hide, found by their names.
     void SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible);
     // Panel 1 reads the text while the beep sounds and the box is up, then it is cleared.

@@ -306,6 +306,10 @@ void TfrmMain::RetrieveError(const std::string& error) {
     if (connected_) {
         StopTaskPump();
     }
+    ShowTaskError(error, /*moreShown=*/false);
+}
+
+void TfrmMain::ShowTaskError(const std::string& error, bool moreShown) {
     HideProgress();
     ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
                    ExplainTaskError(operationDevice_, error));
@@ -314,8 +318,7 @@ void TfrmMain::RetrieveError(const std::string& error) {
         SetOperationControls({.Retrieve = true,
                               .Update = !retrieveRequired_,
                               .NetworkTools = true,
-                              .MoreShown = false});
-        // A lost device is searched for again: the pump belongs to detection.
+                              .MoreShown = moreShown});
         ResumeDevicePolling();
     }
 }
@@ -481,15 +484,5 @@ void TfrmMain::UpdateError(const std::string& error) {
         ui_->pcMain->setCurrentWidget(ui_->tbSetup);
         ui_->pcSetup->setCurrentWidget(ui_->tsNetwork);
     }
-    HideProgress();
-    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                   ExplainTaskError(operationDevice_, error));
-    SetMenusEnabled(true);
-    if (connected_) {
-        SetOperationControls({.Retrieve = true,
-                              .Update = !retrieveRequired_,
-                              .NetworkTools = true,
-                              .MoreShown = true});
-        ResumeDevicePolling();
-    }
+    ShowTaskError(error, /*moreShown=*/true);
 }

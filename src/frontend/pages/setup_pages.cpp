@@ -13,21 +13,24 @@ std::vector<TSetupPage*> TSetupPages::All() const {
     return {Network, Sensor, IODefinition, IDInfo, Radio, Password, Ccx};
 }
 
+namespace {
+// A page of type T at the top of its tab.
+template <class T>
+T* Host(QWidget* tab, QBoxLayout* layout) {
+    auto* page = new T(tab);
+    layout->insertWidget(0, page);
+    return page;
+}
+}  // namespace
+
 TSetupPages InstallSetupPages(Ui::frmMain& form) {
     TSetupPages pages;
-    pages.Network = new TNetworkPage(form.tsNetwork);
-    form.tsNetworkLayout->insertWidget(0, pages.Network);
-    pages.Sensor = new TSensorPage(form.tsSensor);
-    form.tsSensorLayout->insertWidget(0, pages.Sensor);
-    pages.IODefinition = new TIODefinitionPage(form.tsIODefinition);
-    form.tsIODefinitionLayout->insertWidget(0, pages.IODefinition);
-    pages.IDInfo = new TIDInfoPage(form.tsIDInfo);
-    form.tsIDInfoLayout->insertWidget(0, pages.IDInfo);
-    pages.Radio = new TRadioPage(form.tsRadio);
-    form.tsRadioLayout->insertWidget(0, pages.Radio);
-    pages.Password = new TPasswordPage(form.tsPassword);
-    form.tsPasswordLayout->insertWidget(0, pages.Password);
-    pages.Ccx = new TCcxPage(form.tsCCX);
-    form.tsCCXLayout->insertWidget(0, pages.Ccx);
+    pages.Network = Host<TNetworkPage>(form.tsNetwork, form.tsNetworkLayout);
+    pages.Sensor = Host<TSensorPage>(form.tsSensor, form.tsSensorLayout);
+    pages.IODefinition = Host<TIODefinitionPage>(form.tsIODefinition, form.tsIODefinitionLayout);
+    pages.IDInfo = Host<TIDInfoPage>(form.tsIDInfo, form.tsIDInfoLayout);
+    pages.Radio = Host<TRadioPage>(form.tsRadio, form.tsRadioLayout);
+    pages.Password = Host<TPasswordPage>(form.tsPassword, form.tsPasswordLayout);
+    pages.Ccx = Host<TCcxPage>(form.tsCCX, form.tsCCXLayout);
     return pages;
 }
