@@ -75,6 +75,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ui_->sbSaveSettings->installEventFilter(this);
     pages_.Network->SaveNetworkButton()->installEventFilter(this);
     ConnectMenus();
+    ConnectOptionDialogs();
     FormCreate();
 }
 

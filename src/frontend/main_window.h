@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -23,6 +22,7 @@ class TModemTask;
 class TCmdRespTask;
 class TQuorvaneSettings;
 class TSensorOperations;
+struct TControlCheck;
 struct TRetrieveOutcome;
 struct TUpdateOutcome;
 
@@ -119,6 +119,12 @@ class TfrmMain : public QMainWindow {
     // The setup record the pages show.
     const TSensorSetup& Setup() const { return setup_; }
 
+    // "Advanced Options...": the dialog, and on OK the lists and tabs the options decide.
+    void mnAdvancedOptionsClick();
+    void ApplyAdvancedOptions();
+    // "More": the retrieved network extras.
+    void btNetworkMoreClick();
+
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
     // The groups and controls that depend on a device: edit, operate, templates.
@@ -157,6 +163,9 @@ class TfrmMain : public QMainWindow {
     // A device of another kind: the Setup page with its first shown tab.
     void ShowFirstSetupTab();
 
+    // The option dialogs (main_window_options.cpp).
+    void ConnectOptionDialogs();
+
     // Retrieve and Update (main_window_operations.cpp).
     enum class TOperation { None, Retrieve, Update };
     void CreateOperations();
@@ -179,6 +188,13 @@ class TfrmMain : public QMainWindow {
     TValidationContext ValidationContext() const;
     // The first broken rule's tab, focus and warning box; false when the setup failed.
     bool ValidatePages(const TSensorSetup& setup);
+    // The rules only the pages' controls can judge (passwords, the I/O ranges as typed),
+    // between the option rules and the sensor's lists; false when one failed or the user
+    // said No.
+    bool ValidatePageControls(const TSensorSetup& setup);
+    bool AcceptControlCheck(const TControlCheck& check, QWidget* tab);
+    // The Password tab's values take part in an Update (sensors with a login, passwords on).
+    bool PasswordsInUse() const;
     void ShowValidationFailure(const TSetupRuleFailure& failure);
     void ShowSetupOnPages();
     // Saved setups equal to the pages (none can be compared yet: the pages count as modified).
@@ -199,20 +215,10 @@ class TfrmMain : public QMainWindow {
     // The end of a Retrieve or an Update whose task failed: the explained error, and the window
     // ready again while the device is there (a lost device is searched for again instead).
     void ShowTaskError(const std::string& error, bool moreShown);
-    // Controls of the pages that the operations show or hide, found by their names.
-    void SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible);
     // Panel 1 reads the text while the beep sounds and the box is up, then it is cleared.
     void ShowOutcomeBox(const char* panelText, TBeep beep,
                         void (IUserMessages::*box)(QWidget*, const QString&),
                         const std::string& text);
-
-    // A control of a Setup page by its object name (the pages own their forms).
-    template <class W = QWidget>
-    W* PageControl(const char* name) const {
-        W* control = findChild<W*>(name);
-        Q_ASSERT(control != nullptr);
-        return control;
-    }
 
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;

@@ -13,7 +13,11 @@
 #include "core/text_utils.h"
 #include "engine/cmd_resp_task.h"
 #include "frontend/main_window.h"
+#include "frontend/pages/ccx_page.h"
+#include "frontend/pages/io_definition_page.h"
 #include "frontend/pages/network_page.h"
+#include "frontend/pages/password_page.h"
+#include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
 #include "frontend/pages/setup_page.h"
 #include "frontend/status_bar.h"
@@ -105,7 +109,7 @@ void TfrmMain::CreateOperations() {
         connect(page, &TSetupPage::Modified, this, [this] { MarkModified(); });
     }
     connect(pages_.Network, &TSetupPage::Modified, this,
-            [this] { PageControl("sbSaveNetwork")->setEnabled(true); });
+            [this] { pages_.Network->SaveNetworkButton()->setEnabled(true); });
 }
 
 // ---- Controls ----
@@ -118,8 +122,7 @@ void TfrmMain::SetOperationButtonsEnabled(bool enabled) {
     ui_->btRetrieve->setEnabled(enabled);
     ui_->btUpdate->setEnabled(enabled && !retrieveRequired_);
     if (NetworkTabShown()) {
-        PageControl("btAutoFind")->setEnabled(enabled);
-        PageControl("btSSIDGet")->setEnabled(enabled);
+        pages_.Network->SetNetworkToolsEnabled(enabled);
     }
 }
 
@@ -127,17 +130,8 @@ void TfrmMain::SetOperationControls(const TOperationControls& controls) {
     ui_->btRetrieve->setEnabled(controls.Retrieve);
     ui_->btUpdate->setEnabled(controls.Update);
     if (NetworkTabShown()) {
-        PageControl("btNetworkMore")->setVisible(controls.MoreShown);
-        PageControl("btAutoFind")->setEnabled(controls.NetworkTools);
-        PageControl("btSSIDGet")->setEnabled(controls.NetworkTools);
-    }
-}
-
-void TfrmMain::SetNamedWidgetsVisible(std::initializer_list<const char*> names, bool visible) {
-    for (const char* name : names) {
-        if (auto* widget = findChild<QWidget*>(name)) {
-            widget->setVisible(visible);
-        }
+        pages_.Network->SetMoreShown(controls.MoreShown);
+        pages_.Network->SetNetworkToolsEnabled(controls.NetworkTools);
     }
 }
 
@@ -172,13 +166,12 @@ void TfrmMain::ClearSettingsPages() {
     ui_->pcMain->setCurrentWidget(ui_->tbSetup);
     ui_->cbTemplate->setCurrentIndex(-1);
     if (NetworkTabShown()) {
-        PageControl<QComboBox>("cbNetworkTemplate")->setCurrentIndex(-1);
-        PageControl("btNetworkMore")->hide();
+        pages_.Network->NetworkTemplateList()->setCurrentIndex(-1);
+        pages_.Network->SetMoreShown(false);
     }
     for (TSetupPage* page : pages_.All()) {
         page->ClearPage();
     }
-    PageControl("gbRadioParms")->hide();
     ui_->mnFileSaveItem->setEnabled(false);
     ui_->sbSaveSettings->setEnabled(false);
     status_->SetPanelText(2, QString());
@@ -208,8 +201,8 @@ void TfrmMain::MatchTemplates() {
     ui_->sbSaveSettings->setEnabled(true);
     status_->SetPanelText(2, "Modified");
     if (NetworkTabShown()) {
-        PageControl<QComboBox>("cbNetworkTemplate")->setCurrentIndex(-1);
-        PageControl("sbSaveNetwork")->setEnabled(true);
+        pages_.Network->NetworkTemplateList()->setCurrentIndex(-1);
+        pages_.Network->SaveNetworkButton()->setEnabled(true);
     }
 }
 
@@ -334,12 +327,56 @@ TValidationContext TfrmMain::ValidationContext() const {
 }
 
 bool TfrmMain::ValidatePages(const TSensorSetup& setup) {
-    const TSetupRuleFailure failure = ValidateSetupValues(setup, ValidationContext());
+    const TValidationContext context = ValidationContext();
+    TSetupRuleFailure failure = ValidateNetworkAndOptionValues(setup, context);
+    if (!failure.Failed()) {
+        if (!ValidatePageControls(setup)) {
+            return false;
+        }
+        failure = ValidateSensorListValues(setup, context);
+    }
     if (failure.Failed()) {
         ShowValidationFailure(failure);
         return false;
     }
     return true;
+}
+
+bool TfrmMain::PasswordsInUse() const {
+    return sensorKind_.IsAdvancedOptions == 1 && settings_->ReadEnablePassword();
+}
+
+bool TfrmMain::ValidatePageControls(const TSensorSetup& setup) {
+    if (deviceKind_ == TDeviceType::Beacon || setup.SensorKind.IsAdvancedOptions == 0) {
+        return true;
+    }
+    if (PasswordsInUse() &&
+        !AcceptControlCheck(pages_.Password->CheckPasswords(), ui_->tsPassword)) {
+        return false;
+    }
+    for (int channel : {1, 2}) {
+        if (!AcceptControlCheck(pages_.IODefinition->ValidateChannel(channel),
+                                ui_->tsIODefinition)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfrmMain::AcceptControlCheck(const TControlCheck& check, QWidget* tab) {
+    if (!check.Failed()) {
+        return true;
+    }
+    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    ui_->pcSetup->setCurrentWidget(tab);
+    if (check.Focus != nullptr) {
+        check.Focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (check.Question) {
+        return messages_.Question(this, check.Message);
+    }
+    messages_.Warning(this, check.Message);
+    return false;
 }
 
 void TfrmMain::ShowValidationFailure(const TSetupRuleFailure& failure) {
@@ -383,7 +420,7 @@ void TfrmMain::btUpdateClick() {
         settings_->WriteLastTemplate(templateName.toStdString(), deviceKind_);
     }
     SetMenusEnabled(false);
-    PageControl("gbRadioParms")->hide();
+    pages_.Radio->HideRetrievedParameters();
     BeginUpdate();
 }
 
@@ -399,9 +436,9 @@ void TfrmMain::OnUpdateRequested() {
 }
 
 void TfrmMain::BeginUpdate() {
-    SetNamedWidgetsVisible({"lbNoSensorReports", "lbDisplayOnTimeOv", "lbBrandlePolltimeOv",
-                            "lbLowBattery", "lbXmitStop"},
-                           false);
+    pages_.Sensor->HideSensorValues({TSensorValueLabel::Tries, TSensorValueLabel::DisplayOnTime,
+                                     TSensorValueLabel::ProbePollTime,
+                                     TSensorValueLabel::LowBattery, TSensorValueLabel::XmitStop});
     SetMenusEnabled(false);
     SetOperationControls(
         {.Retrieve = false, .Update = false, .NetworkTools = false, .MoreShown = false});
@@ -416,6 +453,11 @@ void TfrmMain::StartUpdateTask() {
     request.Setup = CollectPages();
     request.TemplateName = ui_->cbTemplate->currentText().toStdString();
     request.DataFolder = dataFolder_;
+    if (PasswordsInUse()) {
+        request.LoginPassword = pages_.Password->CurrentPassword();
+        request.ChangePassword = pages_.Password->ChangePassword();
+        request.NewPassword = pages_.Password->NewPassword();
+    }
     const std::string refused = operations_->StartUpdate(request);
     if (!refused.empty()) {
         // The rules held a moment ago; nothing was started, so the window is as before.
@@ -448,11 +490,9 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
     SetMenusEnabled(true);
     SetOperationControls(
         {.Retrieve = true, .Update = !retrieveRequired_, .NetworkTools = true, .MoreShown = false});
-    if (NetworkTabShown()) {
-        if (settings_->ReadEnableCCX()) {
-            PageControl("lbCCXNotSupported")->setVisible(!ccxSupported_);
-            PageControl("gbCCXTest")->setEnabled(ccxSupported_);
-        }
+    if (NetworkTabShown() && settings_->ReadEnableCCX()) {
+        pages_.Ccx->ShowSupport(ccxSupported_);
+        pages_.Ccx->SetTestEnabled(ccxSupported_);
     }
     HideProgress();
 
@@ -462,8 +502,9 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
         if (outcome.SensorTransmitPeriod >= 0) {
             ShowSensorTransmitPeriod(outcome.SensorTransmitPeriod);
         }
-        SetNamedWidgetsVisible({"lbNoSensorReports", "lbLogPeriodSensor"}, false);
-        PageControl("lbCCXNotSupported")->setVisible(!ccxSupported_);
+        pages_.Sensor->HideSensorValues(
+            {TSensorValueLabel::Tries, TSensorValueLabel::LoggingPeriod});
+        pages_.Ccx->ShowSupport(ccxSupported_);
         ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information, outcome.Message);
     }
     status_->SetPanelText(1, QString());

@@ -312,9 +312,14 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     lastUpdate_ = {};
     TCmdRespTask& task = updateTask_;
     ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
-    if (!request.LoginPassword.empty()) {
-        // The sensor takes its password as 16 bytes, zero-padded, in hexadecimal.
-        task.SetLogin(true, false, FixedHex(request.LoginPassword, 16), "");
+    if (!request.LoginPassword.empty() || request.ChangePassword) {
+        // The sensor takes its password as 16 bytes, zero-padded, in hexadecimal; an empty
+        // one is sent as "none".
+        const auto asSent = [](const std::string& password) {
+            return password.empty() ? std::string() : FixedHex(password, 16);
+        };
+        task.SetLogin(true, request.ChangePassword, asSent(request.LoginPassword),
+                      asSent(request.NewPassword));
     }
     if (TModemTask* radio = task.RadioTask()) {
         radio->readVersionOnFind = true;

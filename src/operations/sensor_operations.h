@@ -78,6 +78,9 @@ struct TUpdateRequest {
     std::string DataFolder;
     // When not empty, the task logs in to the sensor with it before writing.
     std::string LoginPassword;
+    // After the login the sensor's password becomes NewPassword (empty: none).
+    bool ChangePassword = false;
+    std::string NewPassword;
     // Fields whose values in Setup are final: the program settings and the sensor's own
     // values that an Update otherwise puts in their place (connect window, radio options,
     // report options, device type, sub-type, channel scaling and so on) leave them alone.

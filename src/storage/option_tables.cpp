@@ -30,3 +30,10 @@ double DataRateMbit(int code) {
     // The texts are written with a dot whatever the user's locale.
     return std::strtod(WLanDataRates()[row].Name.substr(0, 3).c_str(), nullptr);
 }
+
+int RSSIXmitMultipleOfClass(int rssiClass) {
+    static constexpr int kMultiples[] = {0, 1, 4, 8};
+    return rssiClass >= 0 && rssiClass < static_cast<int>(std::size(kMultiples))
+               ? kMultiples[rssiClass]
+               : 0;
+}

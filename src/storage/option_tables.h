@@ -20,3 +20,5 @@ int ConnectWindowIndex(double seconds);
 // The rate in Mbit/s that a data-rate code stands for (the number at the start of its
 // row's text); 1.0 for a code without a row.
 double DataRateMbit(int code);
+// The RSSI transmit multiple (0, 1, 4 or 8) that an RSSI class 0 .. 3 stands for.
+int RSSIXmitMultipleOfClass(int rssiClass);

@@ -453,7 +453,7 @@ TEST(PasswordPage, PasswordRulesInTheirOrder) {
         Control<QCheckBox>(page, "cbChangePassword")->setChecked(c.change);
         Control<QLineEdit>(page, "edNewPassword")->setText(c.newPassword);
         Control<QLineEdit>(page, "edNewPasswordAgain")->setText(c.again);
-        const TPasswordCheck check = page.CheckPasswords();
+        const TControlCheck check = page.CheckPasswords();
         EXPECT_EQ(check.Message, c.message);
         EXPECT_EQ(check.Question, c.question);
         EXPECT_EQ(check.Focus, c.focus ? page.findChild<QWidget*>(c.focus) : nullptr);

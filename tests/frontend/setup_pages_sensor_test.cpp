@@ -478,10 +478,11 @@ TEST(SetupPagesSensor, ChannelRangesAreCheckedWithFocusOnTheField) {
         pages.Get<QLineEdit>("edLowRawValue2")->setText(c.lowRaw);
         pages.Get<QLineEdit>("edChnl2Max")->setText(c.high);
         pages.Get<QLineEdit>("edChnl2Min")->setText(c.low);
-        EXPECT_EQ(pages.IODefinition->ValidateChannel(1), "");
-        EXPECT_EQ(pages.IODefinition->ValidateChannel(2), c.message);
+        EXPECT_FALSE(pages.IODefinition->ValidateChannel(1).Failed());
+        const TControlCheck check = pages.IODefinition->ValidateChannel(2);
+        EXPECT_EQ(check.Message, c.message);
+        EXPECT_EQ(check.Focus, c.focus != nullptr ? pages.Get<QWidget>(c.focus) : nullptr);
         if (c.focus != nullptr) {
-            EXPECT_EQ(pages.host.focusWidget(), pages.Get<QWidget>(c.focus));
             EXPECT_EQ(pages.Get<QTabWidget>("pcIODefinition")->currentIndex(), 1);
         }
     }

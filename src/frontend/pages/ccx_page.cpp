@@ -58,7 +58,7 @@ void TCcxPage::FillLists() {
 
 void TCcxPage::ShowSetup(const TSensorSetup& setup) {
     const TWifiNetworkSetup& n = setup.Network;
-    ui_->lbCCXNotSupported->setVisible(!n.SupportCCX);
+    ShowSupport(n.SupportCCX);
     ui_->cbCCXEnable->setChecked(n.UseCCX);
     SelectNearestItem(*ui_->cbCCXTransmitPeriod, n.CCXTransmitPeriod);
     SelectNearestItem(*ui_->cbCCXDataRate, n.CCXDataRate);
@@ -110,6 +110,14 @@ void TCcxPage::SetChannelMask(int mask) {
     channelMask_ = mask;
     ui_->lbCCXChannelMask->setText("( " + QString::fromStdString(ChannelMaskText(mask, true)) +
                                    " )");
+}
+
+void TCcxPage::ShowSupport(bool supported) {
+    ui_->lbCCXNotSupported->setVisible(!supported);
+}
+
+void TCcxPage::SetTestEnabled(bool enabled) {
+    ui_->gbCCXTest->setEnabled(enabled);
 }
 
 void TCcxPage::ApplyEnable() {

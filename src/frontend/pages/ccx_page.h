@@ -20,6 +20,10 @@ class TCcxPage final : public TSetupPage {
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
 
+    // "CCX Blink Mode is not supported for this sensor." unless the sensor supports it.
+    void ShowSupport(bool supported);
+    void SetTestEnabled(bool enabled);
+
     // The channels CCX blinks on (bit n-1 for channel n).
     int ChannelMask() const { return channelMask_; }
     void SetChannelMask(int mask);

@@ -280,7 +280,11 @@ void TIODefinitionPage::CollectChannel(int channel, TSensorSetup& setup) const {
     }
 }
 
-QString TIODefinitionPage::ValidateChannel(int channel) {
+TControlCheck TIODefinitionPage::ValidateShownChannel() {
+    return ValidateChannel(ui_->pcIODefinition->currentIndex() + 1);
+}
+
+TControlCheck TIODefinitionPage::ValidateChannel(int channel) {
     const TChannel& c = channels_[channel - 1];
     if (!c.Scalable) {
         return {};
@@ -314,9 +318,8 @@ QString TIODefinitionPage::ValidateChannel(int channel) {
     }
     if (failed != nullptr) {
         ui_->pcIODefinition->setCurrentIndex(channel - 1);
-        failed->setFocus();
     }
-    return message;
+    return {message, failed};
 }
 
 bool TIODefinitionPage::FocusField(TSetupField field) {

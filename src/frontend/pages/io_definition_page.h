@@ -30,9 +30,11 @@ class TIODefinitionPage final : public TSetupPage {
     bool FocusField(TSetupField field) override;
 
     // The rules of one channel's input range and display range (only for a channel with
-    // scaling): the first failure's message, with the focus on its field and the channel's
-    // tab selected; empty when the channel passes.
-    QString ValidateChannel(int channel);
+    // scaling): the first failure, with the channel's tab selected (the caller focuses the
+    // field once the I/O Definition tab shows).
+    TControlCheck ValidateChannel(int channel);
+    // The same for the channel tab on display.
+    TControlCheck ValidateShownChannel();
 
     // The conversion of a channel (1 or 2) as the fields give it now.
     const TOEMAdvEngr& Channel(int channel) const { return channels_[channel - 1].Engr; }

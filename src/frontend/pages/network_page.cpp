@@ -38,6 +38,7 @@ void TNetworkPage::ConnectEdits() {
     for (QLineEdit* edit : TextEdits()) {
         connect(edit, &QLineEdit::textEdited, this, &TNetworkPage::OnEdited);
     }
+    connect(ui_->btNetworkMore, &QPushButton::clicked, this, &TNetworkPage::MoreRequested);
     connect(ui_->cdDynamic, &QCheckBox::toggled, this, &TNetworkPage::ApplyDynamic);
     connect(ui_->cdDynamic, &QCheckBox::clicked, this, &TNetworkPage::OnEdited);
     connect(ui_->cbChannel, &QComboBox::currentIndexChanged, this, &TNetworkPage::ShowChannelMask);
@@ -243,6 +244,15 @@ void TNetworkPage::ShowAuthenPanel() {
     ui_->pnWEP128->setVisible(type == atWEP);
     ui_->pnWPA->setVisible(IsPreSharedKey(type));
     ui_->pnWPAEnterprise->setVisible(type == atWPA2Enterprise);
+}
+
+void TNetworkPage::SetNetworkToolsEnabled(bool enabled) {
+    ui_->btAutoFind->setEnabled(enabled);
+    ui_->btSSIDGet->setEnabled(enabled);
+}
+
+void TNetworkPage::SetMoreShown(bool shown) {
+    ui_->btNetworkMore->setVisible(shown);
 }
 
 QComboBox* TNetworkPage::NetworkTemplateList() const {

@@ -39,8 +39,17 @@ class TNetworkPage final : public TSetupPage {
     // The controls that depend on a device: edit, operate, templates.
     void SetEditingEnabled(bool edit, bool operate, bool templates);
 
+    // "Channels" and "Find Networks", which start exchanges with the sensor.
+    void SetNetworkToolsEnabled(bool enabled);
+    // "More" (the retrieved extras) is offered after a Retrieve.
+    void SetMoreShown(bool shown);
+
     QComboBox* NetworkTemplateList() const;
     QToolButton* SaveNetworkButton() const;
+
+  signals:
+    // "More": the network extras of the retrieved setup are to be shown.
+    void MoreRequested();
 
   private:
     // The page's text fields, secrets included.

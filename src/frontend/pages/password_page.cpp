@@ -66,7 +66,7 @@ void TPasswordPage::ApplyChangePassword() {
     }
 }
 
-TPasswordCheck TPasswordPage::CheckPasswords() {
+TControlCheck TPasswordPage::CheckPasswords() {
     if (TooShort(*ui_->edCurrentPassword)) {
         return {kTooShort, ui_->edCurrentPassword};
     }

@@ -9,16 +9,6 @@ namespace Ui {
 class TPasswordPage;
 }
 
-// The first password rule the fields break before an Update.
-struct TPasswordCheck {
-    std::string Message;  // empty: every rule holds
-    QWidget* Focus = nullptr;
-    // The message is a question: Update goes on only when the user agrees.
-    bool Question = false;
-
-    bool Failed() const { return !Message.empty(); }
-};
-
 // The Password tab: the password to log in with during an Update and a new one. Passwords
 // are never part of the setup: nothing here is shown from or collected into it.
 class TPasswordPage final : public TSetupPage {
@@ -38,7 +28,7 @@ class TPasswordPage final : public TSetupPage {
     // The password rules in their order (for sensors that take a password): lengths of at
     // least 4, the new password typed twice alike (else both new fields are emptied), a
     // password to change to or from, and the question before a password is cleared.
-    TPasswordCheck CheckPasswords();
+    TControlCheck CheckPasswords();
 
     std::string CurrentPassword() const;
     bool ChangePassword() const;

@@ -38,6 +38,10 @@ void TRadioPage::ShowSetup(const TSensorSetup& setup) {
 // Nothing on this tab is edited.
 void TRadioPage::CollectSetup(TSensorSetup&) const {}
 
+void TRadioPage::HideRetrievedParameters() {
+    ui_->gbRadioParms->hide();
+}
+
 void TRadioPage::ClearPage() {
     ui_->lbsRadioAddressValue->clear();
     ui_->lbsHopTableValue->clear();

@@ -19,6 +19,8 @@ class TRadioPage final : public TSetupPage {
     void SetRadioType(int radioType) { radioType_ = radioType; }
 
     void ShowSetup(const TSensorSetup& setup) override;
+    // The retrieved parameters no longer stand for the modem (an Update is under way).
+    void HideRetrievedParameters();
     void CollectSetup(TSensorSetup& setup) const override;
     void ClearPage() override;
     bool FocusField(TSetupField field) override;

@@ -80,6 +80,31 @@ TSensorPage::TSensorPage(QWidget* parent)
 
 TSensorPage::~TSensorPage() = default;
 
+void TSensorPage::HideSensorValues(std::initializer_list<TSensorValueLabel> labels) {
+    for (TSensorValueLabel label : labels) {
+        switch (label) {
+            case TSensorValueLabel::Tries:
+                tries_->HideSensorValue();
+                break;
+            case TSensorValueLabel::LoggingPeriod:
+                loggingPeriod_->HideSensorValue();
+                break;
+            case TSensorValueLabel::DisplayOnTime:
+                displayOnTime_->HideSensorValue();
+                break;
+            case TSensorValueLabel::ProbePollTime:
+                probePollTime_->HideSensorValue();
+                break;
+            case TSensorValueLabel::LowBattery:
+                lowBattery_->HideSensorValue();
+                break;
+            case TSensorValueLabel::XmitStop:
+                xmitStop_->HideSensorValue();
+                break;
+        }
+    }
+}
+
 QGroupBox* TSensorPage::SensorGroup() const {
     return ui_->gbSensor;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
 #include "frontend/pages/sensor_text.h"
@@ -12,6 +13,16 @@ class QGroupBox;
 namespace Ui {
 class SensorPage;
 }
+
+// The lists of the Sensor tab that show the sensor's own value beside them.
+enum class TSensorValueLabel {
+    Tries,
+    LoggingPeriod,
+    DisplayOnTime,
+    ProbePollTime,
+    LowBattery,
+    XmitStop
+};
 
 // The Sensor tab: periods, tries, channel types, counter parameters, options, channel names.
 class TSensorPage final : public TSetupPage {
@@ -28,6 +39,9 @@ class TSensorPage final : public TSetupPage {
     void CollectSetup(TSensorSetup& setup) const override;
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
+
+    // Hides the sensor values beside these lists (they are no longer what the sensor holds).
+    void HideSensorValues(std::initializer_list<TSensorValueLabel> labels);
 
     // The " Sensor " group (periods and tries), which the window enables for editing.
     QGroupBox* SensorGroup() const;

@@ -5,6 +5,17 @@
 #include "model/codecs/setup_validation.h"
 #include "model/sensor_setup.h"
 
+// The first rule a page's own controls break before an Update (rules that need the text as
+// typed, such as passwords, which are never part of the setup).
+struct TControlCheck {
+    QString Message;  // empty: every rule holds
+    QWidget* Focus = nullptr;
+    // The message is a question: Update goes on only when the user agrees.
+    bool Question = false;
+
+    bool Failed() const { return !Message.isEmpty(); }
+};
+
 // One tab of the Setup page (Network, Sensor, I/O Definition, ID Info, Radio, Password, CCX
 // Blink Mode): it shows the window's setup record, collects the user's edits back into it and
 // knows which of its controls holds a field. Value rules live in ValidateSetupValues; a page

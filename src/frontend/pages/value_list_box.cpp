@@ -9,6 +9,12 @@ TValueListBox::TValueListBox(QComboBox* box, QLabel* sensorLabel) : box_(box), l
     SetLabel({});
 }
 
+void TValueListBox::HideSensorValue() {
+    if (label_ != nullptr) {
+        label_->hide();
+    }
+}
+
 void TValueListBox::Fill(const TSelectionTable& entries) {
     const int32_t selected = SelectedValue(-1);
     const bool hadSelection = box_->currentIndex() >= 0;

@@ -28,6 +28,8 @@ class TValueListBox {
     void ShowNearest(int32_t value);
     // No selection, no sensor value.
     void Clear();
+    // The sensor-value label goes; the value stays what it gives back.
+    void HideSensorValue();
 
     // The value to store: the one shown while the user has not picked an item, else the
     // selected item's; fallback when neither exists.

@@ -448,8 +448,8 @@ std::vector<int> OfferedLoggingPeriods(int radioType, const TCodecSettings& sett
     return From(kLoggingPeriods, first, endsAtOneHour ? 3600 : kLoggingDisabled);
 }
 
-TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
-                                      const TValidationContext& context) {
+TSetupRuleFailure ValidateNetworkAndOptionValues(const TSensorSetup& setup,
+                                                 const TValidationContext& context) {
     if (context.DeviceType == TDeviceType::Beacon) {
         return {};
     }
@@ -465,8 +465,22 @@ TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
     if (!failure.Failed() && setup.SensorKind.IsAdvancedOptions != 0) {
         failure = CheckAdvancedOptions(setup, context);
     }
+    return failure;
+}
+
+TSetupRuleFailure ValidateSensorListValues(const TSensorSetup& setup,
+                                           const TValidationContext& context) {
+    if (context.DeviceType == TDeviceType::Beacon) {
+        return {};
+    }
+    return CheckSensor(setup, context);
+}
+
+TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
+                                      const TValidationContext& context) {
+    TSetupRuleFailure failure = ValidateNetworkAndOptionValues(setup, context);
     if (!failure.Failed()) {
-        failure = CheckSensor(setup, context);
+        failure = ValidateSensorListValues(setup, context);
     }
     return failure;
 }

@@ -70,6 +70,12 @@ struct TValidationContext {
 // is enabled), advanced options (extended sensors), list values such as transmit period,
 // tries and logging period, and the group time-out (counters). A beacon passes unchecked.
 TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup, const TValidationContext& context);
+// The same rules in two stages, for a window that checks its own controls between them:
+// network, CCX and advanced options first, then the sensor's lists and the group time-out.
+TSetupRuleFailure ValidateNetworkAndOptionValues(const TSensorSetup& setup,
+                                                 const TValidationContext& context);
+TSetupRuleFailure ValidateSensorListValues(const TSensorSetup& setup,
+                                           const TValidationContext& context);
 
 // The limits the window's controls hold a setup to: text widths (SSID 32, pass phrase 64,
 // WEP key 26, user name 30, enterprise password 40, ID user 10, ID location 38, channel
