@@ -248,11 +248,6 @@ class TCliSession {
         if (!outcome.CcxWarning.empty()) {
             err_ = outcome.CcxWarning;
         }
-        if (radioType_ == rtDigiXSC) {
-            // The Retrieve leaves the Digi modem in command mode: the next run of the tool, and
-            // an Update (which starts with the board), need it back in data mode.
-            radio_->ExitCommandMode();
-        }
         setup = outcome.Setup;
         return kExitOk;
     }

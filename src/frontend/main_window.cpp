@@ -22,6 +22,7 @@
 #include "engine/radio_select.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
+#include "frontend/pages/id_info_page.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/password_page.h"
 #include "frontend/pages/radio_page.h"
@@ -29,6 +30,7 @@
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
+#include "model/radio_type.h"
 #include "operations/operation_settings.h"
 #include "operations/sensor_operations.h"
 #include "storage/enum_engr.h"
@@ -76,6 +78,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     pages_.Network->SaveNetworkButton()->installEventFilter(this);
     ConnectMenus();
     ConnectOptionDialogs();
+    ConnectRadioTypeMenu();
     FormCreate();
 }
 
@@ -116,7 +119,7 @@ void TfrmMain::FormCreate() {
     }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage("Starting Quorvane    Version " + Product().Version);
-    radioType_ = 1;
+    radioType_ = KnownRadioType(settings_->ReadRadioType());
     ApplyStartupSettings();
 
     if (!CreateDeviceLink(createDriver_)) {
@@ -153,8 +156,10 @@ void TfrmMain::ApplyStartupSettings() {
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());
     pages_.Network->SetEnterpriseOffered(settings_->ReadEnableEnterprise());
     pages_.Network->SetDestPortOverride(settings_->ReadDestPortOverride());
+    RadioTypeItem(radioType_)->setChecked(true);
     pages_.Sensor->SetOfferedRanges(radioType_, ReadOperationSettings(*settings_).Codec);
     pages_.Radio->SetRadioType(radioType_);
+    SetSetupTabsVisible();
 }
 
 bool TfrmMain::SavedSensorSetupExists() const {
@@ -289,7 +294,6 @@ void TfrmMain::ConnectMenus() {
                           ui_->mnRadioZigbee, ui_->mnRadioOther}) {
         radioGroup->addAction(item);
     }
-    ui_->mnRadioWifi->setChecked(true);
     auto* unitGroup = new QActionGroup(this);
     unitGroup->addAction(ui_->mnCelcius);
     unitGroup->addAction(ui_->mnFarhen);
@@ -345,7 +349,8 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
         pages_.Network->SetEditingEnabled(edit, operate, templates);
     }
     pages_.Password->SetEditingEnabled(edit);
-    pages_.Sensor->SensorGroup()->setEnabled(edit);
+    pages_.Sensor->SetEditingEnabled(edit);
+    pages_.IDInfo->SetEditingEnabled(edit);
 }
 
 void TfrmMain::StopTaskPump() {
@@ -377,6 +382,7 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     deviceKind_ = kind;
     connected_ = true;
     status_->SetPanelText(0, DeviceFoundText());
+    UseRadioType(KnownRadioType(settings_->ReadRadioType()));
     SetEditingEnabled(true, true, true);
     if (deviceKind_ != previousDeviceKind_) {
         ShowFirstSetupTab();

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/task_pump.h"
@@ -15,6 +16,7 @@
 #include "model/sensor_setup.h"
 
 class IFtdiDriver;
+class QAction;
 class TMediaUSB;
 class TFindUSBTask;
 class TCheckUSB;
@@ -163,6 +165,18 @@ class TfrmMain : public QMainWindow {
     // A device of another kind: the Setup page with its first shown tab.
     void ShowFirstSetupTab();
 
+    // The radio type and the tabs it shows (main_window_layout.cpp).
+    QAction* RadioTypeItem(int radioType) const;
+    void ConnectRadioTypeMenu();
+    // One of the five items of Options > RadioType.
+    void OnRadioChangeClick(int radioType);
+    // The lists, tabs, radio task and caption for a radio type.
+    void UseRadioType(int radioType);
+    void SelectRadioTask(int radioType);
+    // Network or Radio tab by radio type; Password, CCX, ID Info and I/O Definition tabs by
+    // the options and the sensor kind.
+    void SetSetupTabsVisible();
+
     // The option dialogs (main_window_options.cpp).
     void ConnectOptionDialogs();
 
@@ -245,6 +259,9 @@ class TfrmMain : public QMainWindow {
     // The device kind the running operation started with (detection forgets it on a loss).
     TDeviceType operationDevice_ = TDeviceType::None;
     TSensorSetup setup_;
+    // The setup as the last Retrieve read it, while the pages still show that sensor: values
+    // equal to it pass the list rules, so an Update without edits writes back what was read.
+    std::optional<TSensorSetup> asRead_;
     // The sensor the last identification found (the pages are laid out for its kind).
     TSensorKindInfo sensorKind_;
     bool ccxSupported_ = false;

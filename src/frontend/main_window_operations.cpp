@@ -177,6 +177,7 @@ void TfrmMain::ClearSettingsPages() {
     status_->SetPanelText(2, QString());
     // Nothing of an earlier sensor is kept as retrieved.
     setup_ = {};
+    asRead_.reset();
     setup_.DeviceType = deviceKind_;
     setup_.SensorKind = sensorKind_;
 }
@@ -282,6 +283,8 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
         ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
     } else {
         setup_ = outcome.Setup;
+        asRead_ = outcome.Setup;
+        SetSetupTabsVisible();
         ShowSetupOnPages();
         if (!outcome.CcxWarning.empty()) {
             ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning, outcome.CcxWarning);
@@ -323,6 +326,7 @@ TValidationContext TfrmMain::ValidationContext() const {
     context.DeviceType = deviceKind_;
     context.RadioType = radioType_;
     context.Settings = ReadOperationSettings(*settings_).Codec;
+    context.AsRead = asRead_ ? &*asRead_ : nullptr;
     return context;
 }
 
@@ -453,6 +457,7 @@ void TfrmMain::StartUpdateTask() {
     request.Setup = CollectPages();
     request.TemplateName = ui_->cbTemplate->currentText().toStdString();
     request.DataFolder = dataFolder_;
+    request.AsRead = asRead_;
     if (PasswordsInUse()) {
         request.LoginPassword = pages_.Password->CurrentPassword();
         request.ChangePassword = pages_.Password->ChangePassword();

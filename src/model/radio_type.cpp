@@ -24,3 +24,11 @@ std::string RadioTypeShortName(int radioType) {
 std::string RadioTypeLongName(int radioType) {
     return InTable(radioType) ? kRadioNames[radioType].longName : "";
 }
+
+bool IsDigi(int radioType) {
+    return radioType == rtDigiXSC || radioType == rtDigiZigbee;
+}
+
+int KnownRadioType(int radioType) {
+    return radioType >= rtNone && radioType <= rtDigiZigbee ? radioType : rtWifi;
+}

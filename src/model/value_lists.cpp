@@ -94,7 +94,7 @@ std::string FormatPeriod(int seconds) {
 }
 
 bool TriesWaitForAck(int radioType) {
-    return radioType == rtDigiXSC || radioType == rtDigiZigbee;
+    return IsDigi(radioType);
 }
 
 TSelectionTable TriesTable(int radioType, int maxTries) {

@@ -246,7 +246,18 @@ void TSensorOperations::BuildRetrieveScriptStep(TCmdRespTask& task) {
     }
 }
 
+void TSensorOperations::ReturnDigiToDataMode(TCmdRespTask& task, int radioType) {
+    // A Digi XSC script ends in the modem's command mode: its step back to data mode waits
+    // for a network connection that a Digi radio never reports. Until the modem's own
+    // time-out it would answer the next operation's board commands too ("ERROR" beside the
+    // board's reply).
+    if (radioType == rtDigiXSC && task.RadioTask() != nullptr) {
+        task.RadioTask()->ExitCommandMode();
+    }
+}
+
 void TSensorOperations::RetrieveFinished(TCmdRespTask& task) {
+    ReturnDigiToDataMode(task, retrieve_.RadioType);
     TRetrieveOutcome& outcome = lastRetrieve_;
     const TModemTask* radio = task.RadioTask();
     const TWifiModemTask* wifi = WifiRadio(task);
@@ -489,6 +500,7 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
 }
 
 void TSensorOperations::UpdateFinished(TCmdRespTask& task) {
+    ReturnDigiToDataMode(task, update_.RadioType);
     TUpdateOutcome& outcome = lastUpdate_;
     const int64_t period = HexField(ReplyValue(task.Responses(), "%%A1"), 13, 4, -1);
     outcome.SensorTransmitPeriod =

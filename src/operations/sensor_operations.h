@@ -86,7 +86,8 @@ struct TUpdateRequest {
     // report options, device type, sub-type, channel scaling and so on) leave them alone.
     // The window supplies none; the command-line tool the fields its file gives.
     TSetupFieldSet Supplied;
-    // The target sensor's setup as just read, when the caller has it (a setup file): values
+    // The target sensor's setup as just read, when the caller has it (a setup file, the
+    // window after a Retrieve): values
     // equal to it pass the list rules (see TValidationContext), and the setup is held to the
     // limits of the window's controls (ValidateSetupLimits).
     std::optional<TSensorSetup> AsRead;
@@ -135,6 +136,8 @@ class TSensorOperations {
     TWifiModemTask* WifiRadio(TCmdRespTask& task) const;
 
     void BuildRetrieveScriptStep(TCmdRespTask& task);
+    // Leaves the Digi XSC modem's command mode after a script that ended in it.
+    static void ReturnDigiToDataMode(TCmdRespTask& task, int radioType);
     void RetrieveFinished(TCmdRespTask& task);
     void RetrieveFailed(const std::string& error);
 

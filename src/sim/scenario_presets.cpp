@@ -156,11 +156,11 @@ std::vector<TScenario> BuildPresets() {
     const std::string fb = "FB3300AF";
     const std::string probe = TextHex("PRB10442", 8);
     const std::string f4Level1 = "27000100041E000081" + probe;
-    const std::string scaling = ScalingChannel(0.0122074f, -200.0f, 1.8f, 32.0f,
-                                               "\x05"
-                                               "F",
-                                               1) +
-                                ScalingChannel(0.000320444f, 0.0f, 1.0f, 0.0f, "V", 2);
+    const std::string fahrenheit = ScalingChannel(0.0122074f, -200.0f, 1.8f, 32.0f,
+                                                  "\x05"
+                                                  "F",
+                                                  1);
+    const std::string scaling = fahrenheit + ScalingChannel(0.000320444f, 0.0f, 1.0f, 0.0f, "V", 2);
     auto extended = [&](const char* name, const char* description, const std::string& identity,
                         int c11, int c13, const std::string& f4) {
         TScenario e = Variant(name, description);
@@ -192,6 +192,8 @@ std::vector<TScenario> BuildPresets() {
     list.push_back(extended("wifi-extended-dual-fb",
                             "Extended dual-channel display sensor, second generation", fb, 45 << 2,
                             45, f4Level2));
+    // Both of its channels are RTD probes, shown in degrees Fahrenheit.
+    list.back().blocks["F6"] = fahrenheit + fahrenheit;
 
     s = extended("wifi-password", "Extended sensor whose board holds the password \"service\"", fa,
                  0x01, 39, f4Level1);

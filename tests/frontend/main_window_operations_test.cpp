@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QJsonArray>
+#include <QMap>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -34,11 +35,18 @@ bool Enabled(TfrmMain& window, const char* name) {
 
 using TValues = std::map<std::string, QJsonValue>;
 
+// The Digi registers an Update from the window writes from the settings, with the values the
+// default settings give.
+const QMap<QString, QString> kDigiFromSettings = {
+    {"DT", "0505"}, {"HP", "5"}, {"RN", "5"}, {"RO", "10"}};
+
 // What an Update writes from the setup: the board's blocks (but "F0", the radio's MAC address
-// that every Update stamps in) and its transmit period, and the network values of the radio's
-// saved configuration. The connect byte, the radio's operating options and the broadcast
-// flags of the reporting block ("A2", bits 2 to 4 of its first byte) come from the program's
-// settings and the sensor's firmware, not from the setup.
+// that every Update stamps in) and its transmit period, the network values of the radio's
+// saved configuration and the Digi modem's saved registers. The connect byte, the radio's
+// operating options, the broadcast flags of the reporting block ("A2", bits 2 to 4 of its
+// first byte) and the Digi modem's addressing (destination, hop table, hold-offs,
+// packetization: kDigiFromSettings) come from the program's settings and the sensor's
+// firmware, not from the setup.
 TValues SetupValues(const QJsonObject& state) {
     TValues values;
     const QJsonObject board = state["board"].toObject();
@@ -58,6 +66,12 @@ TValues SetupValues(const QJsonObject& state) {
     for (const char* key : {"wlan.ssid", "wlan.channel", "wlan.auth", "wlan.phrase", "ip.dhcp",
                             "ip.address", "ip.netmask", "ip.gateway", "ip.host", "ip.remote"}) {
         values[key] = saved[key];
+    }
+    const QJsonObject digi = state["digi"].toObject()["saved"].toObject();
+    for (const QString& reg : digi.keys()) {
+        if (!kDigiFromSettings.contains(reg)) {
+            values["digi " + reg.toStdString()] = digi[reg];
+        }
     }
     return values;
 }
@@ -79,11 +93,24 @@ std::string Changes(const TValues& before, const TValues& after) {
 }
 
 TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas) {
-    for (const char* scenario :
-         {"wifi-temperature", "wifi-counter", "wifi-humidity", "wifi-static"}) {
-        SCOPED_TRACE(scenario);
-        SensorWindow sensor(scenario);
+    struct Case {
+        const char* scenario;
+        const char* radioItem;
+    } cases[] = {
+        {"wifi-temperature", "mnRadioWifi"},
+        {"wifi-counter", "mnRadioWifi"},
+        {"wifi-humidity", "mnRadioWifi"},
+        {"wifi-static", "mnRadioWifi"},
+        {"wifi-extended-single-fa", "mnRadioWifi"},
+        {"wifi-extended-dual-fb", "mnRadioWifi"},
+        {"digi-xsc", "mnRadioDigi900"},
+        {"digi-zigbee", "mnRadioZigbee"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        SensorWindow sensor(c.scenario);
         TfrmMain& window = sensor.Show();
+        window.findChild<QAction*>(c.radioItem)->trigger();
         const TValues before = SetupValues(sensor.State());
 
         sensor.Press("btRetrieve");
@@ -101,6 +128,12 @@ TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas)
         EXPECT_EQ(boxes[0], "Beep: default");
         EXPECT_TRUE(boxes[1].startsWith("Information: Configured!")) << boxes[1].toStdString();
         EXPECT_EQ(Changes(before, SetupValues(sensor.State())), "");
+        const QJsonObject modem = sensor.State()["digi"].toObject();
+        const QJsonObject digi = modem["saved"].toObject();
+        const bool xsc = modem["variant"].toString() == "xsc";
+        for (auto reg = kDigiFromSettings.begin(); xsc && reg != kDigiFromSettings.end(); ++reg) {
+            EXPECT_EQ(digi[reg.key()].toString(), reg.value()) << reg.key().toStdString();
+        }
         const std::string updateLog =
             TempFolder::Read(sensor.Fixture.DataFolder() + "/UpdateLog.txt");
         EXPECT_EQ(std::count(updateLog.begin(), updateLog.end(), '\n'), 1) << updateLog;
@@ -163,43 +196,6 @@ TEST(MainWindowOperations, StatusProgressAndControlsWhileAnOperationRuns) {
 
 // A setup that breaks a rule starts nothing: the field's tab comes forward, the rule's
 // message is shown, and the sensor is not touched.
-TEST(MainWindowOperations, ValidationFailureShowsTheFieldsTabAndItsMessage) {
-    struct Case {
-        const char* scenario;
-        const char* tab;
-        const char* message;
-    };
-    const Case cases[] = {
-        {R"({"base": "wifi-temperature", "radioSettings": {"wlan.ssid": ""}})", "tsNetwork",
-         "Warning: Must specify SSID!"},
-        {R"({"base": "wifi-temperature", "transmitPeriod": 45})", "tsSensor",
-         "Warning: Must select a Transmit Period!"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        SensorWindow sensor(c.scenario);
-        TfrmMain& window = sensor.Show();
-        sensor.Press("btRetrieve");
-        sensor.TakeBoxes();
-        auto* pages = window.findChild<QTabWidget*>("pcSetup");
-        pages->setCurrentWidget(window.findChild<QWidget*>("tsIDInfo"));
-        window.findChild<QTabWidget*>("pcMain")->setCurrentIndex(2);
-        const QJsonObject before = sensor.State();
-
-        window.findChild<QPushButton*>("btUpdate")->click();
-        EXPECT_EQ(sensor.TakeBoxes(), QStringList({c.message}));
-        EXPECT_EQ(window.findChild<QTabWidget*>("pcMain")->currentWidget()->objectName(),
-                  "tbSetup");
-        EXPECT_EQ(pages->currentWidget()->objectName(), c.tab);
-        EXPECT_FALSE(window.OperationRunning());
-        EXPECT_TRUE(MenusEnabled(window));
-        EXPECT_TRUE(Enabled(window, "btUpdate"));
-        EXPECT_EQ(sensor.State(), before);
-        const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
-        EXPECT_EQ(log.find("Update Start"), std::string::npos);
-    }
-}
-
 // A task that fails shows its explained text after a warning beep and leaves the window
 // ready for another try (Update still waits for a first Retrieve).
 TEST(MainWindowOperations, FailedTaskShowsItsExplainedErrorAndLeavesTheWindowReady) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -28,6 +30,16 @@ class SensorWindow {
         device_ = Fixture.Driver->PlugIn(std::string(DeviceSerialNumber(loaded.deviceType)),
                                          sensor_.get());
         sensor_->SetCablePuller([this] { Fixture.Driver->Pull(device_); });
+    }
+
+    // Settings of the program's settings file, "Key=Value" lines of its "Settings" section,
+    // written before the window starts (as after an earlier first run).
+    void WriteSettings(const QString& lines) {
+        const QString folder = QString::fromStdString(Fixture.SetupFolder());
+        QDir().mkpath(folder);
+        QFile file(folder + "/QuorvaneCfg.INI");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Settings]\nFirstTimeAt=01/01/26 00:00:00\n" + lines).toUtf8());
     }
 
     // Shown and connected to the sensor.

@@ -45,12 +45,9 @@ struct Pages {
 
     explicit Pages(int radioType = rtWifi, const TCodecSettings& settings = {}) {
         SetRadio(radioType, settings);
-        // The groups the window shows for an extended sensor.
-        for (const char* name : {"gbChannelDefinitions", "gbSensorOptions", "gbChannelNames",
-                                 "gbOEMSensorDesc", "gbRadioParms"}) {
-            Get<QWidget>(name)->setVisible(true);
-            Get<QWidget>(name)->setEnabled(true);
-        }
+        // As with a device on the cable.
+        Sensor->SetEditingEnabled(true);
+        IDInfo->SetEditingEnabled(true);
     }
     void SetRadio(int radioType, const TCodecSettings& settings = {}) {
         Sensor->SetOfferedRanges(radioType, settings);
@@ -101,6 +98,14 @@ TSensorSetup WifiTemperature() {
 }
 
 // A first-generation extended sensor with an RTD channel in the display unit.
+TSensorSetup WifiCounter() {
+    TSensorSetup s = WifiTemperature();
+    s.DeviceType = TDeviceType::Counter;
+    s.SensorKind = {skCounter, kEngrNone, kEngrNone, true, rtWifi, false, 0, false};
+    s.CounterGroupTimeout = 2.5;
+    return s;
+}
+
 TSensorSetup ExtendedRtd() {
     TSensorSetup s = WifiTemperature();
     s.SensorKind = {skExtendedSingle, 39, kEngrNone, true, rtWifi, true, 1, false};
@@ -501,6 +506,63 @@ TEST(SetupPagesSensor, IODefinitionShowsOnlyTheDefinableChannels) {
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+// The groups a sensor kind and a device have, shown as its setup is; hidden otherwise.
+TEST(SetupPagesSensor, GroupsFollowTheSensorKindAndTheDevice) {
+    const auto dualChannelTypes = [] {
+        TSensorSetup s = WifiTemperature();
+        s.SensorKind.Kind = skDualAnalogB;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        TSensorSetup (*setup)();
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    } cases[] = {
+        {"temperature",
+         WifiTemperature,
+         {"gbSensor", "gbIDLocation"},
+         {"gbChannelDefinitions", "gbCounterParameter", "gbSensorOptions", "gbChannelNames",
+          "gbOEMSensorDesc"}},
+        {"counter device",
+         WifiCounter,
+         {"gbCounterParameter", "edGroupTimeout"},
+         {"gbSensorOptions"}},
+        {"two channel types", dualChannelTypes, {"gbChannelDefinitions", "cbChannelType2"}, {}},
+        {"first-generation options",
+         ExtendedRtd,
+         {"gbSensorOptions", "cbEnableAttSensor", "cbXmitStop", "gbOEMSensorDesc"},
+         {"gbChannelNames"}},
+        {"second-generation options",
+         ExtendedDualScaled,
+         {"gbSensorOptions", "gbChannelNames", "edChannel2Name", "gbOEMSensorDesc"},
+         {"cbEnableAttSensor", "cbXmitStop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages pages;
+        pages.host.show();
+        pages.Show(c.setup());
+        for (const char* name : c.shown) {
+            EXPECT_TRUE(pages.Get<QWidget>(name)->isVisible()) << name;
+            EXPECT_TRUE(pages.Get<QWidget>(name)->isEnabled()) << name;
+        }
+        for (const char* name : c.hidden) {
+            EXPECT_FALSE(pages.Get<QWidget>(name)->isVisible()) << name;
+        }
+    }
+    // Without a device nothing can be edited, but the values stay on display.
+    Pages pages;
+    pages.host.show();
+    pages.Show(ExtendedRtd());
+    pages.Sensor->SetEditingEnabled(false);
+    pages.IDInfo->SetEditingEnabled(false);
+    for (const char* name : {"gbSensor", "gbSensorOptions", "gbOEMSensorDesc", "gbIDLocation"}) {
+        EXPECT_TRUE(pages.Get<QWidget>(name)->isVisible()) << name;
+        EXPECT_FALSE(pages.Get<QWidget>(name)->isEnabled()) << name;
+    }
+}
+
 TEST(SetupPagesSensor, IDTextsAreSingleBytesShownAsLatin1) {
     Pages pages;
     pages.Show(WifiTemperature());
@@ -607,7 +669,7 @@ TEST(SetupPagesSensor, FocusGoesToTheControlOfAField) {
         {TSetupField::TransmitPeriod, "cbTransmitPeriod", WifiTemperature},
         {TSetupField::Tries, "cbNoSensorReports", WifiTemperature},
         {TSetupField::LoggingPeriod, "cbLoggingPeriod", WifiTemperature},
-        {TSetupField::GroupTimeout, "edGroupTimeout", WifiTemperature},
+        {TSetupField::GroupTimeout, "edGroupTimeout", WifiCounter},
         {TSetupField::IDUser, "edIDUser", WifiTemperature},
         {TSetupField::IDLocation, "edIDLocation", WifiTemperature},
         {TSetupField::DisplayOnTime, "cbDisplayOnTime", ExtendedRtd},

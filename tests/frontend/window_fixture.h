@@ -20,6 +20,14 @@
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << "{";
+    for (const QString& text : texts) {
+        *out << " ";
+        PrintTo(text, out);
+    }
+    *out << " }";
+}
 
 // The boxes a window showed, in order, instead of modal dialogs.
 class TRecordedMessages final : public IUserMessages {

@@ -97,8 +97,7 @@ TEST_F(OperationsTest, BeaconDigiCounterAndExtendedUpdates) {
 
     Reload("digi-xsc");
     TSensorSetup digi = Retrieve().Setup;
-    // The modem stays in command mode after the Retrieve until its own time-out.
-    clock_.Advance(11000);
+    // The Retrieve hands the modem back in data mode: the Update follows at once.
     digi.TransmitPeriod = 900;
     ASSERT_EQ(Update(digi), "");
     ASSERT_TRUE(ops_.LastUpdate().Succeeded) << ops_.LastUpdate().Error;
@@ -243,7 +242,6 @@ TEST_F(OperationsTest, ConfiguredMessagesNameWhatElseChanged) {
         c.settings(settings_);
         Reload(c.scenario);
         TSensorSetup setup = Retrieve().Setup;
-        clock_.Advance(11000);  // a Digi modem leaves command mode by itself meanwhile
         ASSERT_EQ(Update(setup), "");
         const TUpdateOutcome& outcome = ops_.LastUpdate();
         ASSERT_TRUE(outcome.Succeeded) << outcome.Error;

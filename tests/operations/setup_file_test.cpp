@@ -12,8 +12,6 @@ namespace {
 
 // A sensor whose radio speaks another rate is not reached by a Retrieve (a tool resets the
 // radio's rate first): the tool ends with the Retrieve's error and writes nothing.
-constexpr int kBetweenRunsMs = 11000;
-
 const std::set<std::string> kPresetsNotRetrievable = {"wifi-9600"};
 
 // Paths of the values that differ between two JSON objects (compared key by key), each with
@@ -235,9 +233,6 @@ class SetupFileTest : public OperationsTest {
             return FailureText(ops_.LastRefusal());
         }
         RunTaskToEnd(updateTask_);
-        // The next run of the tool comes later; a Digi modem that the Update left in command
-        // mode has left it by its own time-out by then.
-        clock_.Advance(kBetweenRunsMs);
         const TUpdateOutcome& outcome = ops_.LastUpdate();
         return outcome.Succeeded ? "" : "Update failed: " + outcome.Error;
     }

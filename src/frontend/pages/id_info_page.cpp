@@ -25,6 +25,8 @@ void TIDInfoPage::ShowSetup(const TSensorSetup& setup) {
         idUser_->Show(setup.IDUser);
         idLocation_->Show(setup.IDLocation);
     }
+    // The descriptions belong to sensors with advanced options.
+    ui_->gbOEMSensorDesc->setVisible(setup.SensorKind.IsAdvancedOptions != 0);
     if (setup.SensorKind.IsAdvancedOptions != 0) {
         const TOEMAdvSensorSetup& a = setup.AdvancedSetup;
         descriptions_[0]->Show(a.SensorDesc);
@@ -52,6 +54,11 @@ void TIDInfoPage::ClearPage() {
     for (const auto& description : descriptions_) {
         description->Clear();
     }
+}
+
+void TIDInfoPage::SetEditingEnabled(bool edit) {
+    ui_->gbIDLocation->setEnabled(edit);
+    ui_->gbOEMSensorDesc->setEnabled(edit);
 }
 
 bool TIDInfoPage::FocusField(TSetupField field) {

@@ -22,6 +22,8 @@ class TIDInfoPage final : public TSetupPage {
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
 
+    void SetEditingEnabled(bool edit);
+
   private:
     std::unique_ptr<Ui::IDInfoPage> ui_;
     // Single bytes on the sensor.

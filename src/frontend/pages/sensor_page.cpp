@@ -70,8 +70,9 @@ TSensorPage::TSensorPage(QWidget* parent)
     channelType2_->Fill(ChannelTypeTable());
     SetOfferedRanges(rtWifi, TCodecSettings{});
     ui_->btCarbelin->hide();
-    // Shown for the sensor kinds that have them.
-    for (QWidget* group : {ui_->gbChannelDefinitions, ui_->gbSensorOptions, ui_->gbChannelNames}) {
+    // Shown for the sensor kinds and devices that have them.
+    for (QWidget* group : {ui_->gbChannelDefinitions, ui_->gbCounterParameter, ui_->gbSensorOptions,
+                           ui_->gbChannelNames}) {
         group->hide();
         group->setEnabled(false);
     }
@@ -105,8 +106,42 @@ void TSensorPage::HideSensorValues(std::initializer_list<TSensorValueLabel> labe
     }
 }
 
-QGroupBox* TSensorPage::SensorGroup() const {
-    return ui_->gbSensor;
+void TSensorPage::SetEditingEnabled(bool edit) {
+    for (QWidget* group : {ui_->gbSensor, ui_->gbChannelDefinitions, ui_->gbCounterParameter,
+                           ui_->gbSensorOptions, ui_->gbChannelNames}) {
+        group->setEnabled(edit);
+    }
+}
+
+void TSensorPage::ApplyLayout(const TSensorSetup& setup) {
+    const TSensorKindInfo& kind = setup.SensorKind;
+    ui_->gbChannelDefinitions->setVisible(kind.Kind == skAnalogB || kind.Kind == skDualAnalogB);
+    ui_->lbChannelType2Caption->setEnabled(kind.Kind == skDualAnalogB);
+    ui_->cbChannelType2->setEnabled(kind.Kind == skDualAnalogB);
+
+    const bool counter = setup.DeviceType == TDeviceType::Counter;
+    const bool beacon = setup.DeviceType == TDeviceType::Beacon;
+    ui_->gbCounterParameter->setVisible(counter || beacon);
+    ui_->gbDirection->setEnabled(counter || beacon);
+    ui_->gbPower->setEnabled(beacon);
+    ui_->lbGroupTimeoutCaption->setEnabled(counter);
+    ui_->edGroupTimeout->setEnabled(counter);
+
+    const int level = kind.IsAdvancedOptions;
+    ui_->gbSensorOptions->setVisible(level != 0);
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui_->cbEnableAttSensor),
+          static_cast<QWidget*>(ui_->lbXmitStopCaption), static_cast<QWidget*>(ui_->cbXmitStop)}) {
+        control->setVisible(level == 1);
+    }
+    if (level != 1) {
+        xmitStop_->HideSensorValue();
+    }
+    ui_->gbChannelNames->setVisible(level == 2);
+    // A single-channel sensor names its one channel.
+    const bool secondName = kind.Kind != skExtendedSingle;
+    ui_->lbChannel2NameCaption->setVisible(secondName);
+    ui_->edChannel2Name->setVisible(secondName);
 }
 
 void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings) {
@@ -130,6 +165,7 @@ void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings
 void TSensorPage::ShowSetup(const TSensorSetup& setup) {
     // Nothing of a sensor shown before may stand in for a value this one does not show.
     ClearPage();
+    ApplyLayout(setup);
     if (setup.DeviceType != TDeviceType::Beacon) {
         ShowTransmitPeriod(setup.TransmitPeriod);
     }

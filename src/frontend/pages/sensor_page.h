@@ -43,10 +43,13 @@ class TSensorPage final : public TSetupPage {
     // Hides the sensor values beside these lists (they are no longer what the sensor holds).
     void HideSensorValues(std::initializer_list<TSensorValueLabel> labels);
 
-    // The " Sensor " group (periods and tries), which the window enables for editing.
-    QGroupBox* SensorGroup() const;
+    // Every group of the page follows the editing state (a device is there to edit for).
+    void SetEditingEnabled(bool edit);
 
   private:
+    // The groups the sensor kind and the device have: channel types, counter parameters,
+    // options and channel names.
+    void ApplyLayout(const TSensorSetup& setup);
     void ShowTransmitPeriod(int32_t seconds);
     void ShowTries(const TSensorSetup& setup);
     void ShowLoggingPeriod(const TSensorSetup& setup);

@@ -40,10 +40,6 @@ bool SerialisedDigi(const TValidationContext& context) {
     return context.RadioType == rtDigiXSC && context.Settings.XSCSerializeAddress;
 }
 
-bool IsDigi(int radioType) {
-    return radioType == rtDigiXSC || radioType == rtDigiZigbee;
-}
-
 // The path of each field in the setup's JSON form.
 std::string PathOf(TSetupField field) {
     switch (field) {
