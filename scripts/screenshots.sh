@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Takes the pictures in docs/screenshots: Quorvane on a virtual sensor under Xvfb, every Setup
-# tab after a Retrieve. Extra arguments choose another scenario (default: wifi-temperature).
+# Takes the pictures in docs/screenshots: Quorvane on virtual sensors under Xvfb, every Setup
+# tab after a Retrieve and the option dialogs. Each tab is pictured on a sensor that has it:
+# the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
+# sensor for the Radio tab, and sensors with passwords and CCX with those options on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,10 +12,36 @@ build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$(nproc)" --target quorvane
 
-scenario=${1:-wifi-temperature}
-# Settings and logs of this run stay out of the user's folders.
+out=docs/screenshots
+# Settings and logs of these runs stay out of the user's folders.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-QUORVANE_SETUP_DIR="$work/setup" QUORVANE_DATA_DIR="$work/data" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$build_dir/apps/quorvane/quorvane" --simulate "$scenario" --screenshot-tabs docs/screenshots
+
+# picture SCENARIO "SETTINGS LINES" FILE...: one run; the listed pictures are kept ("all"
+# keeps every one).
+picture() {
+    local scenario=$1 settings=$2
+    shift 2
+    local run="$work/$scenario"
+    mkdir -p "$run/setup" "$run/pictures"
+    printf '[Settings]\nFirstTimeAt=01/01/26 00:00:00\nQuickHelp=0\n%b' "$settings" \
+        >"$run/setup/QuorvaneCfg.INI"
+    QUORVANE_SETUP_DIR="$run/setup" QUORVANE_DATA_DIR="$run/data" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$build_dir/apps/quorvane/quorvane" --simulate "$scenario" \
+        --screenshot-tabs "$run/pictures"
+    if [ "$1" = all ]; then
+        cp "$run/pictures"/*.png "$out"/
+    else
+        for file in "$@"; do
+            cp "$run/pictures/$file" "$out"/
+        done
+    fi
+}
+
+mkdir -p "$out"
+picture wifi-temperature "" all
+picture wifi-extended-dual-fa "" setup-tsIODefinition.png
+picture digi-xsc "RadioType=2\n" setup-tsRadio.png
+picture wifi-password "EnablePassword=1\n" setup-tsPassword.png
+picture wifi-ccx "UseDisplayCCX=1\nEnableCCX=1\n" setup-tsCCX.png

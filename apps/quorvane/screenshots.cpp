@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/modem_task.h"
+#include "frontend/dialogs/advanced_options_dlg.h"
+#include "frontend/dialogs/network_more_dlg.h"
 #include "frontend/main_window.h"
+#include "storage/option_tables.h"
 
 namespace {
 constexpr int kPollMs = 200;
@@ -18,6 +22,26 @@ constexpr int kGiveUpMs = 30000;
 void Report(bool saved, const QString& file) {
     std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save",
                  file.toLocal8Bit().constData());
+}
+
+void SaveDialog(QDialog& dialog, const QString& file) {
+    dialog.show();
+    Report(dialog.grab().save(file), file);
+    dialog.close();
+}
+
+// The option dialogs as the window opens them: Advanced Options, and after a Retrieve from a
+// Wi-Fi sensor the retrieved network extras.
+void SaveOptionDialogs(TfrmMain& window, const QString& folder) {
+    TAdvancedOptionsDlg options(*window.Settings(), &window);
+    SaveDialog(options, folder + "/dialog-advanced-options.png");
+    if (window.RadioTask() == nullptr || window.Setup().Network.SSID.empty()) {
+        return;
+    }
+    TWifiNetworkSetup network = window.Setup().Network;
+    network.RSSIXmitMultiple = RSSIXmitMultipleOfClass(window.Setup().RSSIXmitClass);
+    TNetworkMoreDlg more(network, window.RadioTask()->VersionNumber(), &window);
+    SaveDialog(more, folder + "/dialog-network-more.png");
 }
 
 // Calls then() once ready() holds (or the time is up), polling the window.
@@ -72,6 +96,7 @@ void ScheduleTabScreenshots(TfrmMain& window, const QString& folder) {
                         Report(window.grab().save(file), file);
                     }
                     tabs->setCurrentIndex(0);
+                    SaveOptionDialogs(window, folder);
                     window.close();
                 });
         });
