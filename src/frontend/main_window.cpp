@@ -79,6 +79,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ConnectMenus();
     ConnectOptionDialogs();
     ConnectRadioTypeMenu();
+    ConnectSetupTabGuard();
     FormCreate();
 }
 
@@ -391,10 +392,9 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
 }
 
 void TfrmMain::ShowFirstSetupTab() {
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
     for (int i = 0; i < ui_->pcSetup->count(); ++i) {
         if (ui_->pcSetup->isTabVisible(i)) {
-            ui_->pcSetup->setCurrentIndex(i);
+            ShowSetupTab(ui_->pcSetup->widget(i));
             return;
         }
     }

@@ -176,6 +176,13 @@ class TfrmMain : public QMainWindow {
     // Network or Radio tab by radio type; Password, CCX, ID Info and I/O Definition tabs by
     // the options and the sensor kind.
     void SetSetupTabsVisible();
+    void ApplySetupTabVisibility();
+    // The window's own move to a Setup tab (the Setup page comes to the front); the user's
+    // moves are guarded instead: the I/O Definition tab is left only with valid ranges on
+    // the channel shown, and a beacon's Sensor tab not at all.
+    void ShowSetupTab(QWidget* tab);
+    void ConnectSetupTabGuard();
+    void OnSetupTabChanged();
 
     // The option dialogs (main_window_options.cpp).
     void ConnectOptionDialogs();
@@ -265,6 +272,9 @@ class TfrmMain : public QMainWindow {
     // The sensor the last identification found (the pages are laid out for its kind).
     TSensorKindInfo sensorKind_;
     bool ccxSupported_ = false;
+    // The Setup tab on display, and whether a change of it is the user's (guarded).
+    QWidget* shownSetupTab_ = nullptr;
+    bool guardSetupTabs_ = true;
 
     bool terminationRequested_ = false;
     bool shown_ = false;

@@ -9,6 +9,7 @@
 #include "engine/radio_select.h"
 #include "frontend/main_window.h"
 #include "frontend/main_window_names.h"
+#include "frontend/pages/io_definition_page.h"
 #include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
 #include "model/radio_type.h"
@@ -73,7 +74,57 @@ void TfrmMain::SelectRadioTask(int radioType) {
                       {retrieveTask_.get(), updateTask_.get(), toolTask_.get()}, QuorvaneVariant());
 }
 
+void TfrmMain::ShowSetupTab(QWidget* tab) {
+    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    const bool guarding = guardSetupTabs_;
+    guardSetupTabs_ = false;
+    ui_->pcSetup->setCurrentWidget(tab);
+    shownSetupTab_ = ui_->pcSetup->currentWidget();
+    guardSetupTabs_ = guarding;
+}
+
+void TfrmMain::ConnectSetupTabGuard() {
+    shownSetupTab_ = ui_->pcSetup->currentWidget();
+    connect(ui_->pcSetup, &QTabWidget::currentChanged, this, [this] { OnSetupTabChanged(); });
+}
+
+void TfrmMain::OnSetupTabChanged() {
+    QWidget* left = shownSetupTab_;
+    QWidget* now = ui_->pcSetup->currentWidget();
+    if (!guardSetupTabs_ || left == now || left == nullptr ||
+        !ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(left))) {
+        shownSetupTab_ = now;
+        return;
+    }
+    if (left == ui_->tsIODefinition) {
+        const TControlCheck check = pages_.IODefinition->ValidateShownChannel();
+        if (check.Failed()) {
+            ShowSetupTab(left);
+            if (check.Focus != nullptr) {
+                check.Focus->setFocus(Qt::OtherFocusReason);
+            }
+            messages_.Warning(this, check.Message);
+            return;
+        }
+    }
+    // A beacon has nothing to edit but its Sensor tab.
+    if (left == ui_->tsSensor && deviceKind_ == TDeviceType::Beacon) {
+        ShowSetupTab(left);
+        return;
+    }
+    shownSetupTab_ = now;
+}
+
 void TfrmMain::SetSetupTabsVisible() {
+    // Hiding the tab on display moves to another without the user leaving it.
+    const bool guarding = guardSetupTabs_;
+    guardSetupTabs_ = false;
+    ApplySetupTabVisibility();
+    guardSetupTabs_ = guarding;
+    shownSetupTab_ = ui_->pcSetup->currentWidget();
+}
+
+void TfrmMain::ApplySetupTabVisibility() {
     QTabWidget& tabs = *ui_->pcSetup;
     const auto show = [&tabs](QWidget* tab, bool shown) {
         tabs.setTabVisible(tabs.indexOf(tab), shown);

@@ -31,7 +31,6 @@ namespace {
 
 const char* const kNotConnected = "No USB Programmer or device connected!";
 const char* const kLoginFailed = "Login failed: ";
-constexpr int kPasswordTab = 6;
 
 // The tab of the Setup page that holds a field's control, for a field no page claims.
 const char* SetupTabOf(TSetupField field) {
@@ -371,8 +370,7 @@ bool TfrmMain::AcceptControlCheck(const TControlCheck& check, QWidget* tab) {
     if (!check.Failed()) {
         return true;
     }
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
-    ui_->pcSetup->setCurrentWidget(tab);
+    ShowSetupTab(tab);
     if (check.Focus != nullptr) {
         check.Focus->setFocus(Qt::OtherFocusReason);
     }
@@ -400,7 +398,7 @@ void TfrmMain::ShowValidationFailure(const TSetupRuleFailure& failure) {
                        ? claimed->parentWidget()
                        : ui_->pcSetup->findChild<QWidget*>(SetupTabOf(failure.Field));
     if (tab != nullptr && ui_->pcSetup->indexOf(tab) >= 0) {
-        ui_->pcSetup->setCurrentWidget(tab);
+        ShowSetupTab(tab);
         if (claimed != nullptr) {
             // The tab's change moved the focus; the field takes it back.
             claimed->FocusField(failure.Field);
@@ -522,13 +520,11 @@ void TfrmMain::UpdateError(const std::string& error) {
         StopTaskPump();
     }
     if (Contains(error, kLoginFailed) && settings_->ReadEnablePassword()) {
-        ui_->pcMain->setCurrentWidget(ui_->tbSetup);
-        ui_->pcSetup->setCurrentIndex(kPasswordTab);
+        ShowSetupTab(ui_->tsPassword);
     }
     const bool networkChoice = error == kAutoFindNotSupported || error == kWpaNotSupported;
     if (networkChoice) {
-        ui_->pcMain->setCurrentWidget(ui_->tbSetup);
-        ui_->pcSetup->setCurrentWidget(ui_->tsNetwork);
+        ShowSetupTab(ui_->tsNetwork);
     }
     ShowTaskError(error, /*moreShown=*/true);
 }

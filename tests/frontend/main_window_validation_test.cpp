@@ -377,3 +377,37 @@ TEST(MainWindowValidation, EachBrokenRuleShowsItsTabFocusAndMessage) {
         EXPECT_EQ(log.find("Update Start"), std::string::npos);
     }
 }
+
+// The I/O Definition tab is left only with valid ranges on the channel shown; a beacon's
+// Sensor tab, its only tab to edit, not at all.
+TEST(MainWindowValidation, LeavingATabIsRefusedWhileItsValuesCannotStand) {
+    {
+        SensorWindow sensor("wifi-extended-dual-fa");
+        TfrmMain& window = sensor.Show();
+        sensor.Press("btRetrieve");
+        sensor.TakeBoxes();
+        auto* tabs = Find<QTabWidget>(window, "pcSetup");
+        QWidget* ioDefinition = Find<QWidget>(window, "tsIODefinition");
+        tabs->setCurrentWidget(ioDefinition);
+        Type(window, "edHighRawValue1", "x");
+        tabs->setCurrentWidget(Find<QWidget>(window, "tsSensor"));
+        EXPECT_EQ(tabs->currentWidget(), ioDefinition);
+        EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Warning: Invalid Value Entered!"}));
+        EXPECT_EQ(window.focusWidget()->objectName(), "edHighRawValue1");
+
+        Type(window, "edHighRawValue1", "10");
+        tabs->setCurrentWidget(Find<QWidget>(window, "tsSensor"));
+        EXPECT_EQ(tabs->currentWidget()->objectName(), "tsSensor");
+        EXPECT_EQ(sensor.TakeBoxes(), QStringList());
+    }
+    {
+        SensorWindow sensor("wifi-beacon");
+        TfrmMain& window = sensor.Show();
+        auto* tabs = Find<QTabWidget>(window, "pcSetup");
+        QWidget* sensorTab = Find<QWidget>(window, "tsSensor");
+        tabs->setCurrentWidget(sensorTab);
+        tabs->setCurrentWidget(Find<QWidget>(window, "tsNetwork"));
+        EXPECT_EQ(tabs->currentWidget(), sensorTab);
+        EXPECT_EQ(sensor.TakeBoxes(), QStringList());
+    }
+}
