@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "accessibility.h"
 #include "core/debug_log.h"
 #include "core/output_file.h"
 #include "device/media_usb.h"
@@ -105,34 +106,10 @@ TEST(MainWindowFrame, FourTopMenusInOrderAndTheMenusTheyHold) {
     }
 }
 
-// Widgets the toolkit builds inside others (tab scrollers, the line edit of a list) are
-// named through their owners.
-bool IsOwnControl(const QWidget* widget) {
-    const QWidget* parent = widget->parentWidget();
-    if (widget->objectName().startsWith("qt_") || qobject_cast<const QTabBar*>(parent) ||
-        qobject_cast<const QComboBox*>(parent)) {
-        return false;
-    }
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTabWidget*>(widget) ||
-           qobject_cast<const QGroupBox*>(widget) || qobject_cast<const QProgressBar*>(widget);
-}
-
 TEST(MainWindowFrame, EveryControlHasAnAccessibleName) {
     WindowFixture fixture;
     TfrmMain& window = fixture.Create();
-    int checked = 0;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!IsOwnControl(widget)) {
-            continue;
-        }
-        ++checked;
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(accessible, nullptr);
-        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
-            << widget->objectName().toStdString();
-    }
-    EXPECT_GT(checked, 0);
+    EXPECT_EQ(UnnamedControls(window), QStringList());
 }
 
 TEST(MainWindowFrame, StartUpShowsCaptionFoldersAndStatusTexts) {

@@ -9,11 +9,14 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "core/temp_folder.h"
 #include "frontend/status_bar.h"
 #include "sensor_window.h"
+#include "user_input.h"
 
 namespace {
 
@@ -137,6 +140,67 @@ TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas)
         const std::string updateLog =
             TempFolder::Read(sensor.Fixture.DataFolder() + "/UpdateLog.txt");
         EXPECT_EQ(std::count(updateLog.begin(), updateLog.end(), '\n'), 1) << updateLog;
+    }
+}
+
+// The keys whose values differ.
+std::set<std::string> ChangedKeys(const TValues& before, const TValues& after) {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : before) {
+        const auto found = after.find(key);
+        if (found == after.end() || found->second != value) {
+            keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+// Edits on the pages reach the sensor, and nothing else there changes.
+TEST(MainWindowOperations, EditedValuesAreWhatTheUpdateChanges) {
+    struct Case {
+        const char* scenario;
+        const char* radioItem;
+        std::function<void(TfrmMain&)> edit;
+        std::set<std::string> changed;
+    } cases[] = {
+        {"wifi-static",
+         "mnRadioWifi",
+         [](TfrmMain& w) {
+             Type(w, "edSSID", "Warehouse7");
+             Type(w, "edGateway", "10.0.0.254");
+             PickText(w, "cbTransmitPeriod", "15 min.");
+             Type(w, "edIDLocation", "Dock 3");
+         },
+         {"wlan.ssid", "ip.gateway", "transmitPeriod", "block D1"}},
+        {"wifi-extended-dual-fb",
+         "mnRadioWifi",
+         [](TfrmMain& w) {
+             PickText(w, "cbDisplayOnTime", "10 sec");
+             Type(w, "edChannel1Name", "Back");
+         },
+         {"block F4"}},
+        {"digi-xsc",
+         "mnRadioDigi900",
+         [](TfrmMain& w) { PickText(w, "cbTransmitPeriod", "30 min."); },
+         {"transmitPeriod"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        SensorWindow sensor(c.scenario);
+        TfrmMain& window = sensor.Show();
+        window.findChild<QAction*>(c.radioItem)->trigger();
+        const TValues before = SetupValues(sensor.State());
+        sensor.Press("btRetrieve");
+        sensor.TakeBoxes();
+        c.edit(window);
+        EXPECT_EQ(window.StatusPanels().PanelText(2), "Modified");
+
+        sensor.Press("btUpdate");
+        const QStringList boxes = sensor.TakeBoxes();
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+        EXPECT_TRUE(boxes[1].startsWith("Information: Configured!")) << boxes[1].toStdString();
+        const TValues after = SetupValues(sensor.State());
+        EXPECT_EQ(ChangedKeys(before, after), c.changed) << Changes(before, after);
     }
 }
 

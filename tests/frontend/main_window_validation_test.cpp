@@ -16,45 +16,9 @@
 #include "core/temp_folder.h"
 #include "frontend/pages/ccx_page.h"
 #include "sensor_window.h"
+#include "user_input.h"
 
 namespace {
-
-template <class W>
-W* Find(TfrmMain& window, const char* name) {
-    W* control = window.findChild<W*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-// Replaces a field's text by typing.
-void Type(TfrmMain& window, const char* name, const QString& text) {
-    auto* edit = Find<QLineEdit>(window, name);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-// Picks a list's item as a user does; -1 leaves it without a selection.
-void Pick(TfrmMain& window, const char* name, int index) {
-    auto* list = Find<QComboBox>(window, name);
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void PickText(TfrmMain& window, const char* name, const QString& text) {
-    auto* list = Find<QComboBox>(window, name);
-    const int index = list->findText(text);
-    ASSERT_GE(index, 0) << name << " has no " << text.toStdString();
-    Pick(window, name, index);
-}
-
-void SetChecked(TfrmMain& window, const char* name, bool checked) {
-    auto* box = Find<QAbstractButton>(window, name);
-    if (box->isChecked() != checked) {
-        box->click();
-    }
-}
 
 using TEdit = std::function<void(TfrmMain&)>;
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "accessibility.h"
 #include "core/temp_folder.h"
 #include "frontend/dialogs/advanced_options_dlg.h"
 #include "frontend/dialogs/network_more_dlg.h"
@@ -84,6 +85,7 @@ TEST(AdvancedOptions, ShowsTheSettingsAsTheFileHoldsThem) {
     EXPECT_FALSE(Child<QGroupBox>(dialog, "gbCCXOptions")->isVisible());
     EXPECT_FALSE(Child<QCheckBox>(dialog, "cbExtendedCM")->isVisible());
     EXPECT_TRUE(Child<QGroupBox>(dialog, "gbXSCOptions")->isVisible());
+    EXPECT_EQ(UnnamedControls(dialog), QStringList());
     const auto* buttons = Child<QDialogButtonBox>(dialog, "buttons");
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "&OK");
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "&Cancel");
@@ -162,6 +164,7 @@ TEST(NetworkMore, ShowsTheRetrievedExtrasReadOnly) {
         SCOPED_TRACE(c.version);
         TNetworkMoreDlg dialog(network, c.version);
         EXPECT_EQ(dialog.windowTitle(), "More Network Parameters");
+        EXPECT_EQ(UnnamedControls(dialog), QStringList());
         EXPECT_FALSE(Child<QGroupBox>(dialog, "gbNetworkMore")->isEnabled());
         EXPECT_EQ(Child<QCheckBox>(dialog, "cbDHCPCaching")->isChecked(), c.caching);
         EXPECT_FALSE(Child<QCheckBox>(dialog, "cbARPCaching")->isChecked());

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include "accessibility.h"
 #include "frontend/pages/ccx_page.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/password_page.h"
@@ -548,28 +549,6 @@ const QLabel* BuddyLabel(const QWidget& page, const QWidget* control) {
     return nullptr;
 }
 
-bool IsControl(const QWidget* widget) {
-    if (qobject_cast<const QComboBox*>(widget->parentWidget())) {
-        return false;  // the line edit inside an editable list
-    }
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QGroupBox*>(widget);
-}
-
-QString AccessibleName(QWidget* widget) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
-
-// The text of the label that an assistive tool reports for the control.
-QString LabelledBy(QWidget* widget) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    for (const auto& [other, relation] : accessible->relations(QAccessible::Label)) {
-        return other->text(QAccessible::Name);
-    }
-    return {};
-}
-
 TEST(SetupPagesAccessibility, EveryControlIsNamedByItsCaptionOrLabel) {
     TNetworkPage network;
     TPasswordPage password;
@@ -578,7 +557,7 @@ TEST(SetupPagesAccessibility, EveryControlIsNamedByItsCaptionOrLabel) {
     for (const QWidget* page : {static_cast<QWidget*>(&network), static_cast<QWidget*>(&password),
                                 static_cast<QWidget*>(&ccx)}) {
         for (QWidget* widget : page->findChildren<QWidget*>()) {
-            if (!IsControl(widget)) {
+            if (!IsOwnControl(widget)) {
                 continue;
             }
             ++checked;

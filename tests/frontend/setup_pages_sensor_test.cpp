@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "accessibility.h"
 #include "frontend/pages/id_info_page.h"
 #include "frontend/pages/io_definition_page.h"
 #include "frontend/pages/radio_page.h"
@@ -605,22 +606,6 @@ TEST(SetupPagesSensor, RadioTabShowsTheDigiModemsParameters) {
         pages.Radio->ClearPage();
         EXPECT_EQ(pages.Label("lbsRadioAddressValue")->text(), "");
     }
-}
-
-// Widgets the toolkit builds inside others are named through their owners.
-bool IsOwnControl(const QWidget* widget) {
-    const QWidget* parent = widget->parentWidget();
-    if (widget->objectName().startsWith("qt_") || qobject_cast<const QTabBar*>(parent) ||
-        qobject_cast<const QComboBox*>(parent)) {
-        return false;
-    }
-    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-           qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTabWidget*>(widget) ||
-           qobject_cast<const QGroupBox*>(widget);
-}
-
-QString AccessibleName(QWidget* widget) {
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
 TEST(SetupPagesSensor, EveryControlIsNamedByItsCaptionOrLabel) {
