@@ -383,7 +383,7 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     deviceKind_ = kind;
     connected_ = true;
     status_->SetPanelText(0, DeviceFoundText());
-    UseRadioType(KnownRadioType(settings_->ReadRadioType()));
+    ApplyDeviceLayout();
     SetEditingEnabled(true, true, true);
     if (deviceKind_ != previousDeviceKind_) {
         ShowFirstSetupTab();

@@ -170,8 +170,19 @@ class TfrmMain : public QMainWindow {
     void ConnectRadioTypeMenu();
     // One of the five items of Options > RadioType.
     void OnRadioChangeClick(int radioType);
-    // The lists, tabs, radio task and caption for a radio type.
+    // The lists, tabs, groups, radio task and caption for a radio type.
     void UseRadioType(int radioType);
+    // The layout for the device detection found: radio type, menu, main tabs, and the
+    // identity of a counter or a beacon.
+    void ApplyDeviceLayout();
+    // The pages laid out for a sensor kind (groups, tabs, the kind's name beside the buttons).
+    void ApplySensorIdentity(const TSensorKindInfo& kind);
+    // The four main tabs; the first one shown comes to the front.
+    void SetMainTabsVisible(bool setup, bool status, bool info, bool tools);
+    // The Status page's IP settings and WLAN groups (Wi-Fi radios).
+    void SetStatusGroupsVisible(bool shown);
+    // The Tools page's Ping, Destination Test and Test Connect Time groups.
+    void SetToolGroupsVisible(bool ping, bool destinationTest, bool connectTest);
     void SelectRadioTask(int radioType);
     // Network or Radio tab by radio type; Password, CCX, ID Info and I/O Definition tabs by
     // the options and the sensor kind.

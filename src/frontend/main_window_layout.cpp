@@ -1,5 +1,6 @@
-// Which radio the window talks through and which Setup tabs it shows for it: the RadioType
-// menu, the radio task that follows it, and the tabs by radio type, sensor kind and options.
+// The window laid out for the device on the cable, the sensor kind behind it and the radio
+// type: the RadioType menu and the radio task that follows it, the main tabs, and the groups
+// of the Setup, Status and Tools pages.
 #include <QAction>
 #include <QTabWidget>
 
@@ -9,7 +10,6 @@
 #include "engine/radio_select.h"
 #include "frontend/main_window.h"
 #include "frontend/main_window_names.h"
-#include "frontend/pages/io_definition_page.h"
 #include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
 #include "model/radio_type.h"
@@ -62,8 +62,69 @@ void TfrmMain::UseRadioType(int radioType) {
     pages_.Sensor->SetOfferedRanges(radioType, ReadOperationSettings(*settings_).Codec);
     pages_.Radio->SetRadioType(radioType);
     SetSetupTabsVisible();
+    const bool wifi = radioType == rtWifi;
+    SetStatusGroupsVisible(wifi);
+    SetToolGroupsVisible(wifi, wifi || IsDigi(radioType), wifi);
     SelectRadioTask(radioType);
     setWindowTitle(QString::fromStdString(WindowCaption(radioType)));
+}
+
+void TfrmMain::ApplyDeviceLayout() {
+    const bool beacon = deviceKind_ == TDeviceType::Beacon;
+    const bool counter = deviceKind_ == TDeviceType::Counter;
+    // A beacon has no radio of its own to choose; a counter takes Wi-Fi or Digi XBee 900.
+    ui_->mnRadioType->menuAction()->setVisible(!beacon);
+    ui_->mnRadioZigbee->setVisible(!counter);
+    ui_->mnRadioOther->setVisible(!counter);
+    UseRadioType(beacon ? int(rtNone) : KnownRadioType(settings_->ReadRadioType()));
+    SetMainTabsVisible(true, !beacon, !beacon, !beacon);
+    if (counter || beacon) {
+        TSensorKindInfo identity;
+        identity.Kind = beacon ? skBeacon : skCounter;
+        identity.Logging = !beacon && sensorKind_.Logging;
+        identity.RadioType = static_cast<uint8_t>(radioType_);
+        ApplySensorIdentity(identity);
+    }
+}
+
+void TfrmMain::ApplySensorIdentity(const TSensorKindInfo& kind) {
+    sensorKind_ = kind;
+    ccxSupported_ = kind.IsCCXSupported;
+    pages_.Sensor->ApplySensorKind(kind, deviceKind_);
+    ui_->lbSensorKind->setText(QString::fromStdString(SensorKindName(kind)));
+    ui_->lbSensorKindLogging->setVisible(!kind.Logging);
+    SetSetupTabsVisible();
+}
+
+void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools) {
+    QTabWidget& tabs = *ui_->pcMain;
+    tabs.setTabVisible(tabs.indexOf(ui_->tbSetup), setup);
+    tabs.setTabVisible(tabs.indexOf(ui_->tbStatus), status);
+    tabs.setTabVisible(tabs.indexOf(ui_->tbInfo), info);
+    tabs.setTabVisible(tabs.indexOf(ui_->tbTools), tools);
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (tabs.isTabVisible(i)) {
+            tabs.setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void TfrmMain::SetStatusGroupsVisible(bool shown) {
+    for (QWidget* group : {ui_->gbStatusIPSettings, ui_->gbStatusWLAN}) {
+        group->setVisible(shown);
+        group->setEnabled(shown);
+    }
+}
+
+void TfrmMain::SetToolGroupsVisible(bool ping, bool destinationTest, bool connectTest) {
+    const std::pair<QWidget*, bool> groups[] = {{ui_->gbPing, ping},
+                                                {ui_->gbContactDest, destinationTest},
+                                                {ui_->gbTestConnectTime, connectTest}};
+    for (const auto& [group, shown] : groups) {
+        group->setVisible(shown);
+        group->setEnabled(shown);
+    }
 }
 
 void TfrmMain::SelectRadioTask(int radioType) {
@@ -72,71 +133,4 @@ void TfrmMain::SelectRadioTask(int radioType) {
     }
     ::SelectRadioTask(radioTask_, radioType, *medium_,
                       {retrieveTask_.get(), updateTask_.get(), toolTask_.get()}, QuorvaneVariant());
-}
-
-void TfrmMain::ShowSetupTab(QWidget* tab) {
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
-    const bool guarding = guardSetupTabs_;
-    guardSetupTabs_ = false;
-    ui_->pcSetup->setCurrentWidget(tab);
-    shownSetupTab_ = ui_->pcSetup->currentWidget();
-    guardSetupTabs_ = guarding;
-}
-
-void TfrmMain::ConnectSetupTabGuard() {
-    shownSetupTab_ = ui_->pcSetup->currentWidget();
-    connect(ui_->pcSetup, &QTabWidget::currentChanged, this, [this] { OnSetupTabChanged(); });
-}
-
-void TfrmMain::OnSetupTabChanged() {
-    QWidget* left = shownSetupTab_;
-    QWidget* now = ui_->pcSetup->currentWidget();
-    if (!guardSetupTabs_ || left == now || left == nullptr ||
-        !ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(left))) {
-        shownSetupTab_ = now;
-        return;
-    }
-    if (left == ui_->tsIODefinition) {
-        const TControlCheck check = pages_.IODefinition->ValidateShownChannel();
-        if (check.Failed()) {
-            ShowSetupTab(left);
-            if (check.Focus != nullptr) {
-                check.Focus->setFocus(Qt::OtherFocusReason);
-            }
-            messages_.Warning(this, check.Message);
-            return;
-        }
-    }
-    // A beacon has nothing to edit but its Sensor tab.
-    if (left == ui_->tsSensor && deviceKind_ == TDeviceType::Beacon) {
-        ShowSetupTab(left);
-        return;
-    }
-    shownSetupTab_ = now;
-}
-
-void TfrmMain::SetSetupTabsVisible() {
-    // Hiding the tab on display moves to another without the user leaving it.
-    const bool guarding = guardSetupTabs_;
-    guardSetupTabs_ = false;
-    ApplySetupTabVisibility();
-    guardSetupTabs_ = guarding;
-    shownSetupTab_ = ui_->pcSetup->currentWidget();
-}
-
-void TfrmMain::ApplySetupTabVisibility() {
-    QTabWidget& tabs = *ui_->pcSetup;
-    const auto show = [&tabs](QWidget* tab, bool shown) {
-        tabs.setTabVisible(tabs.indexOf(tab), shown);
-    };
-    const bool digi = IsDigi(radioType_);
-    show(ui_->tsNetwork, radioType_ == rtWifi);
-    show(ui_->tsRadio, digi);
-    show(ui_->tsPassword, PasswordsInUse());
-    show(ui_->tsCCX, settings_->ReadEnableCCX() && radioType_ == rtWifi);
-    show(ui_->tsIDInfo, sensorKind_.Logging);
-    show(ui_->tsIODefinition, HasScaledChannel(sensorKind_));
-    if (!tabs.isTabVisible(tabs.currentIndex())) {
-        ShowFirstSetupTab();
-    }
 }

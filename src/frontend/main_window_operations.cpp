@@ -92,7 +92,6 @@ void TfrmMain::CreateOperations() {
     observer.ShowProgress = [this](int steps) { ShowProgress(steps); };
     observer.StepProgress = [this] { StepProgress(); };
     observer.IdentityFound = [this](const TSensorKindInfo& identity) {
-        sensorKind_ = identity;
         ccxSupported_ = identity.IsCCXSupported;
     };
     operations_->SetObserver(std::move(observer));
@@ -283,7 +282,7 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
     } else {
         setup_ = outcome.Setup;
         asRead_ = outcome.Setup;
-        SetSetupTabsVisible();
+        ApplySensorIdentity(outcome.Setup.SensorKind);
         ShowSetupOnPages();
         if (!outcome.CcxWarning.empty()) {
             ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning, outcome.CcxWarning);

@@ -108,12 +108,15 @@ TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas)
         {"wifi-extended-dual-fb", "mnRadioWifi"},
         {"digi-xsc", "mnRadioDigi900"},
         {"digi-zigbee", "mnRadioZigbee"},
+        {"wifi-beacon", nullptr},  // a beacon has no radio to choose
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         SensorWindow sensor(c.scenario);
         TfrmMain& window = sensor.Show();
-        window.findChild<QAction*>(c.radioItem)->trigger();
+        if (c.radioItem != nullptr) {
+            window.findChild<QAction*>(c.radioItem)->trigger();
+        }
         const TValues before = SetupValues(sensor.State());
 
         sensor.Press("btRetrieve");

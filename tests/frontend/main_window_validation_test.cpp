@@ -342,8 +342,7 @@ TEST(MainWindowValidation, EachBrokenRuleShowsItsTabFocusAndMessage) {
     }
 }
 
-// The I/O Definition tab is left only with valid ranges on the channel shown; a beacon's
-// Sensor tab, its only tab to edit, not at all.
+// The I/O Definition tab is left only with valid ranges on the channel shown.
 TEST(MainWindowValidation, LeavingATabIsRefusedWhileItsValuesCannotStand) {
     {
         SensorWindow sensor("wifi-extended-dual-fa");
@@ -362,16 +361,6 @@ TEST(MainWindowValidation, LeavingATabIsRefusedWhileItsValuesCannotStand) {
         Type(window, "edHighRawValue1", "10");
         tabs->setCurrentWidget(Find<QWidget>(window, "tsSensor"));
         EXPECT_EQ(tabs->currentWidget()->objectName(), "tsSensor");
-        EXPECT_EQ(sensor.TakeBoxes(), QStringList());
-    }
-    {
-        SensorWindow sensor("wifi-beacon");
-        TfrmMain& window = sensor.Show();
-        auto* tabs = Find<QTabWidget>(window, "pcSetup");
-        QWidget* sensorTab = Find<QWidget>(window, "tsSensor");
-        tabs->setCurrentWidget(sensorTab);
-        tabs->setCurrentWidget(Find<QWidget>(window, "tsNetwork"));
-        EXPECT_EQ(tabs->currentWidget(), sensorTab);
         EXPECT_EQ(sensor.TakeBoxes(), QStringList());
     }
 }

@@ -38,10 +38,9 @@ void ShowWhenSet(TValueListBox& list, int32_t value, bool applies) {
     }
 }
 
-bool NoTriesKind(const TSensorSetup& setup) {
-    const TSensorKindInfo& kind = setup.SensorKind;
+bool NoTriesKind(const TSensorKindInfo& kind, TDeviceType device) {
     return kind.Kind == skGeneral || kind.Kind == skCounterC ||
-           (setup.DeviceType == TDeviceType::Counter && !kind.Logging);
+           (device == TDeviceType::Counter && !kind.Logging);
 }
 
 }  // namespace
@@ -113,14 +112,17 @@ void TSensorPage::SetEditingEnabled(bool edit) {
     }
 }
 
-void TSensorPage::ApplyLayout(const TSensorSetup& setup) {
-    const TSensorKindInfo& kind = setup.SensorKind;
+void TSensorPage::ApplySensorKind(const TSensorKindInfo& kind, TDeviceType device) {
+    kind_ = kind;
+    device_ = device;
     ui_->gbChannelDefinitions->setVisible(kind.Kind == skAnalogB || kind.Kind == skDualAnalogB);
     ui_->lbChannelType2Caption->setEnabled(kind.Kind == skDualAnalogB);
     ui_->cbChannelType2->setEnabled(kind.Kind == skDualAnalogB);
 
-    const bool counter = setup.DeviceType == TDeviceType::Counter;
-    const bool beacon = setup.DeviceType == TDeviceType::Beacon;
+    const bool counter = device == TDeviceType::Counter;
+    const bool beacon = device == TDeviceType::Beacon;
+    // A beacon has no periods or tries of its own.
+    ui_->gbSensor->setVisible(!beacon);
     ui_->gbCounterParameter->setVisible(counter || beacon);
     ui_->gbDirection->setEnabled(counter || beacon);
     ui_->gbPower->setEnabled(beacon);
@@ -142,6 +144,17 @@ void TSensorPage::ApplyLayout(const TSensorSetup& setup) {
     const bool secondName = kind.Kind != skExtendedSingle;
     ui_->lbChannel2NameCaption->setVisible(secondName);
     ui_->edChannel2Name->setVisible(secondName);
+    ApplyListsInUse();
+}
+
+bool TSensorPage::TriesInUse() const {
+    return radioType_ != rtNone && kind_.Logging && !NoTriesKind(kind_, device_);
+}
+
+void TSensorPage::ApplyListsInUse() {
+    ui_->cbNoSensorReports->setEnabled(TriesInUse());
+    ui_->lbLoggingPeriodCaption->setEnabled(kind_.Logging);
+    ui_->cbLoggingPeriod->setEnabled(kind_.Logging);
 }
 
 void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings) {
@@ -160,19 +173,23 @@ void TSensorPage::SetOfferedRanges(int radioType, const TCodecSettings& settings
     tries_->Fill(TriesTable(radioType, settings.MaxNumTries));
     ui_->cbNoSensorReports->setFixedWidth(TriesWaitForAck(radioType) ? kTriesWideWidth
                                                                      : kTriesNarrowWidth);
+    // Without a radio nothing is sent, so nothing is tried again.
+    if (noRadio) {
+        tries_->Clear();
+    }
+    ApplyListsInUse();
 }
 
 void TSensorPage::ShowSetup(const TSensorSetup& setup) {
     // Nothing of a sensor shown before may stand in for a value this one does not show.
     ClearPage();
-    ApplyLayout(setup);
+    ApplySensorKind(setup.SensorKind, setup.DeviceType);
     if (setup.DeviceType != TDeviceType::Beacon) {
         ShowTransmitPeriod(setup.TransmitPeriod);
     }
     ShowCounterParameters(setup);
-    if (NoTriesKind(setup)) {
+    if (NoTriesKind(setup.SensorKind, setup.DeviceType)) {
         tries_->Show(setup.NoTries, -1, {});
-        ui_->cbNoSensorReports->setEnabled(false);
     } else {
         ShowTries(setup);
         ShowLoggingPeriod(setup);
@@ -198,9 +215,8 @@ void TSensorPage::ShowTries(const TSensorSetup& setup) {
     const int index = IndexOf(tries_->ItemValues(), setup.NoTries);
     // The Digi lists count the tries after the first send.
     const int shown = TriesWaitForAck(radioType_) ? setup.NoTries - 1 : setup.NoTries;
-    const bool enabled = setup.SensorKind.Logging && radioType_ != rtNone;
-    ui_->cbNoSensorReports->setEnabled(enabled);
-    tries_->Show(setup.NoTries, index, index < 0 && enabled ? QString::number(shown) : QString());
+    tries_->Show(setup.NoTries, index,
+                 index < 0 && TriesInUse() ? QString::number(shown) : QString());
 }
 
 void TSensorPage::ShowLoggingPeriod(const TSensorSetup& setup) {

@@ -45,11 +45,14 @@ class TSensorPage final : public TSetupPage {
 
     // Every group of the page follows the editing state (a device is there to edit for).
     void SetEditingEnabled(bool edit);
+    // The groups the sensor kind and the device have (channel types, counter parameters,
+    // options, channel names) and the lists that apply to them; also done by ShowSetup.
+    void ApplySensorKind(const TSensorKindInfo& kind, TDeviceType device);
 
   private:
-    // The groups the sensor kind and the device have: channel types, counter parameters,
-    // options and channel names.
-    void ApplyLayout(const TSensorSetup& setup);
+    // Tries and logging period apply by kind, device and radio type.
+    bool TriesInUse() const;
+    void ApplyListsInUse();
     void ShowTransmitPeriod(int32_t seconds);
     void ShowTries(const TSensorSetup& setup);
     void ShowLoggingPeriod(const TSensorSetup& setup);
@@ -60,6 +63,8 @@ class TSensorPage final : public TSetupPage {
 
     std::unique_ptr<Ui::SensorPage> ui_;
     int radioType_ = 0;
+    TSensorKindInfo kind_;
+    TDeviceType device_ = TDeviceType::UsbProgrammer;
     std::unique_ptr<TValueListBox> transmitPeriod_;
     std::unique_ptr<TValueListBox> tries_;
     std::unique_ptr<TValueListBox> loggingPeriod_;
