@@ -77,8 +77,10 @@ TEST(WiFiNetworksDialog, ListsTheFilteredNetworksOrAll) {
         titles << grid.horizontalHeaderItem(c)->text();
     }
     EXPECT_EQ(titles, (QStringList{"SSID", "MAC", "CHANNEL", "SECURITY", "RSSI (dBm)"}));
-    EXPECT_EQ(grid.columnWidth(0), 135);
-    EXPECT_EQ(grid.columnWidth(4), 76);
+    // The classic widths, or wider for the desktop's font.
+    EXPECT_GE(grid.columnWidth(0), 135);
+    EXPECT_GE(grid.columnWidth(4), 76);
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance("00:1A:2B:3C:4D:5E"));
     EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
     // Repeats dropped, the strongest reading kept, access points by address, highest first.
     EXPECT_EQ(Column(grid, 1), (QStringList{"00:1A:2B:3C:4D:72", "00:1A:2B:3C:4D:66",

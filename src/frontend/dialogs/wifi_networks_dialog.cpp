@@ -1,6 +1,8 @@
 #include "frontend/dialogs/wifi_networks_dialog.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "core/text_utils.h"
 #include "frontend/help_pages.h"
@@ -35,9 +37,6 @@ TWiFiNetworksDlg::TWiFiNetworksDlg(int firmwareVersion, const std::vector<std::s
     }
     ui_->sgNetworks->setColumnCount(static_cast<int>(titles.size()));
     ui_->sgNetworks->setHorizontalHeaderLabels(titles);
-    for (int column = 0; column < titles.size(); ++column) {
-        ui_->sgNetworks->setColumnWidth(column, kColumnWidths[column]);
-    }
     ParseScanLines(version_, scanLines, all_);
     filtered_ = FilterNetworks(all_);
 
@@ -81,10 +80,26 @@ void TWiFiNetworksDlg::FillGrid() {
         grid.setItem(r, kSecurity, Cell(ByteText(n.Security)));
         grid.setItem(r, kRssi, Cell(QString::number(n.RSSI)));
     }
+    FitColumns();
     if (version_ > 9) {
         ui_->lbNetDisconnect2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         ui_->lbNetDisconnect2->setText("No of SSIDs: " + QString::number(grid.rowCount()));
     }
+}
+
+// The classic widths at least; wider where the desktop's font needs it, so that no address is
+// cut off.
+void TWiFiNetworksDlg::FitColumns() {
+    QTableWidget& grid = *ui_->sgNetworks;
+    grid.resizeColumnsToContents();
+    grid.resizeRowsToContents();
+    int total = 0;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        grid.setColumnWidth(column, std::max(kColumnWidths[column], grid.columnWidth(column)));
+        total += grid.columnWidth(column);
+    }
+    grid.setMinimumWidth(total + grid.verticalScrollBar()->sizeHint().width() +
+                         2 * grid.frameWidth());
 }
 
 std::optional<TNetworkChoice> TWiFiNetworksDlg::ChosenNetwork() const {

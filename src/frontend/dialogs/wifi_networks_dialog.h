@@ -45,6 +45,7 @@ class TWiFiNetworksDlg final : public QDialog {
 
   private:
     void FillGrid();
+    void FitColumns();
     const TNetworkList& Shown() const;
 
     std::unique_ptr<Ui::TWiFiNetworksDlg> ui_;
