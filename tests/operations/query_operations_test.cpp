@@ -272,3 +272,48 @@ TEST_F(QueryOperationsTest, FailuresEndWithTheTaskErrorAndBanner) {
     EXPECT_NE(Log().find("  Status Error Cannot Find Sensor: "), std::string::npos);
     EXPECT_NE(Log().find("  Scan Error "), std::string::npos);
 }
+
+// Over a faulty line a scan either fails with an error text or lists only networks that are
+// there: a row cut off, garbled or preceded by noise gives no row. Each fault strikes once, at
+// every reply of the radio in turn.
+TEST_F(QueryOperationsTest, ScanOverAFaultyLineListsNoGarbage) {
+    const TSimFaultKind kinds[] = {TSimFaultKind::TruncateReply, TSimFaultKind::StrayBytes,
+                                   TSimFaultKind::DropReply};
+    constexpr int kRadioReplies = 16;
+    int shortened = 0;
+    for (const int v : {2, 6, 9, 14}) {
+        for (const TSimFaultKind kind : kinds) {
+            for (int after = 0; after < kRadioReplies; ++after) {
+                SCOPED_TRACE("version number " + std::to_string(v) + ", " + FaultKindName(kind) +
+                             " after " + std::to_string(after));
+                TScenario scenario = Generation(v);
+                TSimFault fault;
+                fault.kind = kind;
+                fault.target = TSimFaultTarget::Radio;
+                fault.after = after;
+                fault.count = 1;
+                scenario.faults.push_back(fault);
+                LoadQuery(scenario);
+                const TScanOutcome outcome = Scan();
+                if (!outcome.Succeeded) {
+                    EXPECT_FALSE(outcome.Error.empty());
+                    continue;
+                }
+                if (outcome.Networks.size() < scenario.networks.size()) {
+                    ++shortened;
+                }
+                for (const TNetworkView& row : outcome.Networks) {
+                    const bool known = std::any_of(
+                        scenario.networks.begin(), scenario.networks.end(),
+                        [&](const TSimAccessPoint& ap) {
+                            return row.SSID == ap.ssid && row.MAC == UpperCase(ap.mac) &&
+                                   row.Channel == ap.channel && row.RSSI == ap.rssi;
+                        });
+                    EXPECT_TRUE(known) << row.SSID << " " << row.MAC;
+                }
+            }
+        }
+    }
+    // Some of the struck scans were cut short and still listed only real networks.
+    EXPECT_GT(shortened, 0);
+}
