@@ -313,9 +313,10 @@ class TCliSession {
         } else {
             const TNetworkList networks = FilterNetworks(queries_->LastScan().Networks);
             out_ = ScanJson(networks);
-            if (networks.empty()) {
-                err_ = kNoNetworksFound;
-            }
+            // The radio left its network for the scan, as the dialog tells the user.
+            err_ = std::string(networks.empty() ? kNoNetworksFound + std::string("\n") : "") +
+                   "Device has been disconnected from the network.\n"
+                   "To reconnect either power cycle or restart device.";
         }
         return kExitOk;
     }

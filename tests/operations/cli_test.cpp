@@ -267,6 +267,8 @@ TEST_F(CliTest, StatusInfoAndScanPrintTheirRecords) {
     const TRun scan = Cli({"--simulate", "wifi-temperature", "scan"});
     ASSERT_EQ(scan.status, 0) << scan.err;
     const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(scan.out)).array();
+    EXPECT_NE(scan.err.find("To reconnect either power cycle or restart device."),
+              std::string::npos);
     ASSERT_EQ(rows.size(), 5);
     // Strongest first within an access point; access points by address, highest first.
     EXPECT_EQ(rows[0].toObject()["MAC"].toString(), "00:1A:2B:3C:4D:66");
