@@ -317,3 +317,16 @@ TEST_F(QueryOperationsTest, ScanOverAFaultyLineListsNoGarbage) {
     // Some of the struck scans were cut short and still listed only real networks.
     EXPECT_GT(shortened, 0);
 }
+
+// The newer radios send a test packet to the destination during a Status; a destination that
+// does not answer leaves the radio's status to be shown.
+TEST_F(QueryOperationsTest, StatusOfARadioWhoseDestinationDoesNotAnswer) {
+    TScenario scenario = Generation(14);
+    scenario.radioSettings["ip.host"] = "192.168.1.99";
+    LoadQuery(scenario);
+    const TStatusOutcome outcome = Status();
+    ASSERT_TRUE(outcome.Succeeded) << outcome.Error;
+    EXPECT_EQ(outcome.WifiStatus.Connection, "Assoc/Authen - Connected");
+    EXPECT_EQ(outcome.WifiStatus.IP, scenario.leaseIp);
+    EXPECT_EQ(Log().find("Status Error"), std::string::npos);
+}

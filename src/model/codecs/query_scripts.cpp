@@ -10,6 +10,7 @@ constexpr int kStatusCommandTimeoutMs = 1500;
 constexpr int kTestPacketTimeoutMs = 1000;
 constexpr int kVersionTimeoutMs = 1200;
 constexpr int kTestPacketSize = 75;
+constexpr int kCollectUntilTimeout = 0;
 
 // The battery numbers come from the board before the radio is asked.
 void AddSensorHandshake(TScriptBuilder& add) {
@@ -50,7 +51,9 @@ void AddWifiStatus(TScriptBuilder& add, const TStatusScriptOptions& o) {
         add.Directive("!DELAY 250");
         add.Directive("2MODEMDATA", kLinkTimeoutMs);
         add.Directive("DEBUGLOGHEX");
-        add.RawData(StatusTestPacket(), true, kTestPacketTimeoutMs, kTestPacketSize);
+        // Its answer is collected for the time-out: a destination that does not answer must
+        // not cost the user the radio's status (nor show the packet's bytes as an error).
+        add.RawData(StatusTestPacket(), true, kTestPacketTimeoutMs, kCollectUntilTimeout);
         add.Directive("DEBUGLOGTXT");
         add.Directive("!DELAY 500");
         add.Directive("2MODEMCMD");

@@ -85,6 +85,8 @@ TEST(StatusScriptTest, TestPacketBytes) {
     EXPECT_EQ(item.Kind, cmdkind::kRawData);
     EXPECT_TRUE(item.Collect);
     EXPECT_EQ(item.Timeout, 1000);
+    EXPECT_EQ(item.MinLen, 0);  // collected until the time-out, no answer is no error
+    EXPECT_NE(item.SubKind, 0);
 }
 
 TEST(InfoScriptTest, CalibrationReadAndRadioVersion) {
