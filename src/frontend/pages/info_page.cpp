@@ -1,18 +1,8 @@
 #include "frontend/pages/info_page.h"
 
 #include "frontend/pages/byte_text.h"
+#include "frontend/pages/value_rows.h"
 #include "ui_info_page.h"
-
-namespace {
-QLabel* CaptionOf(const QWidget& page, const QWidget& value) {
-    for (QLabel* label : page.findChildren<QLabel*>()) {
-        if (label->buddy() == &value) {
-            return label;
-        }
-    }
-    return nullptr;
-}
-}  // namespace
 
 TInfoPage::TInfoPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TInfoPage>()) {
     ui_->setupUi(this);
@@ -22,20 +12,6 @@ TInfoPage::TInfoPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui
 
 TInfoPage::~TInfoPage() = default;
 
-void TInfoPage::SetRowVisible(QWidget& value, bool visible) {
-    value.setVisible(visible);
-    if (QLabel* caption = CaptionOf(*this, value)) {
-        caption->setVisible(visible);
-    }
-}
-
-void TInfoPage::SetRowEnabled(QWidget& value, bool enabled) {
-    value.setEnabled(enabled);
-    if (QLabel* caption = CaptionOf(*this, value)) {
-        caption->setEnabled(enabled);
-    }
-}
-
 void TInfoPage::ClearInfo(bool useDisplayCcx, bool wifiRadio) {
     for (QLineEdit* value :
          {ui_->lbsMAC, ui_->lbiVersion, ui_->lbiSensorVersion, ui_->lbsSensorSerialNo,
@@ -44,22 +20,22 @@ void TInfoPage::ClearInfo(bool useDisplayCcx, bool wifiRadio) {
         value->clear();
     }
     ui_->lbsSensorSerialNo->setToolTip("");
-    SetRowVisible(*ui_->lbsCCXCodeVersion, useDisplayCcx);
-    SetRowEnabled(*ui_->lbsCCXCodeVersion, useDisplayCcx && wifiRadio);
-    SetRowVisible(*ui_->lbsBrandleSerialNo, false);
+    SetValueRowVisible(*this, *ui_->lbsCCXCodeVersion, useDisplayCcx);
+    SetValueRowEnabled(*this, *ui_->lbsCCXCodeVersion, useDisplayCcx && wifiRadio);
+    SetValueRowVisible(*this, *ui_->lbsBrandleSerialNo, false);
     ui_->gbCalibration->setVisible(false);
 }
 
 void TInfoPage::ShowInfo(const TSensorInfoView& v) {
-    SetRowEnabled(*ui_->lbsMAC, v.RadioLinesEnabled);
-    SetRowEnabled(*ui_->lbiVersion, v.RadioLinesEnabled);
+    SetValueRowEnabled(*this, *ui_->lbsMAC, v.RadioLinesEnabled);
+    SetValueRowEnabled(*this, *ui_->lbiVersion, v.RadioLinesEnabled);
     ui_->lbsMAC->setText(ByteText(v.MAC));
     ui_->lbiVersion->setText(ByteText(v.RadioVersion));
     ui_->lbiSensorVersion->setText(ByteText(v.SensorVersion));
     ui_->lbsSensorSerialNo->setText(ByteText(v.SerialNumber));
     ui_->lbsSensorSerialNo->setToolTip(ByteText(v.SerialHint));
     ui_->lbsCCXCodeVersion->setText(ByteText(v.Info.CCXVersion));
-    SetRowVisible(*ui_->lbsBrandleSerialNo, v.ProbeSerialShown);
+    SetValueRowVisible(*this, *ui_->lbsBrandleSerialNo, v.ProbeSerialShown);
     ui_->lbsBrandleSerialNo->setText(ByteText(v.Info.ProbeSerialNumber));
     ui_->gbCalibration->setVisible(v.CalibrationShown);
     ui_->lbsCalibrationAt->setText(ByteText(v.Info.CalibAt));

@@ -28,8 +28,5 @@ class TInfoPage final : public QWidget {
     void GetRequested();
 
   private:
-    void SetRowVisible(QWidget& value, bool visible);
-    void SetRowEnabled(QWidget& value, bool enabled);
-
     std::unique_ptr<Ui::TInfoPage> ui_;
 };

@@ -1,17 +1,14 @@
 #include "frontend/pages/status_page.h"
 
 #include "frontend/pages/byte_text.h"
+#include "frontend/pages/value_rows.h"
 #include "ui_status_page.h"
 
 namespace {
-// The caption label of a value (its buddy).
-QLabel* CaptionOf(const QWidget& page, const QLabel& value) {
-    for (QLabel* label : page.findChildren<QLabel*>()) {
-        if (label->buddy() == &value) {
-            return label;
-        }
-    }
-    return nullptr;
+void SetValue(QLabel& value, const std::string& text) {
+    value.setText(ByteText(text));
+    // A part of the connection that failed is shown in red.
+    value.setStyleSheet(IsFailedStatusText(text) ? "color: red;" : "");
 }
 }  // namespace
 
@@ -25,19 +22,6 @@ TStatusPage::TStatusPage(QWidget* parent)
 
 TStatusPage::~TStatusPage() = default;
 
-void TStatusPage::SetValue(QLabel& value, const std::string& text) {
-    value.setText(ByteText(text));
-    // A part of the connection that failed is shown in red.
-    value.setStyleSheet(IsFailedStatusText(text) ? "color: red;" : "");
-}
-
-void TStatusPage::SetLineEnabled(QLabel& value, bool enabled) {
-    value.setEnabled(enabled);
-    if (QLabel* caption = CaptionOf(*this, value)) {
-        caption->setEnabled(enabled);
-    }
-}
-
 void TStatusPage::ClearStatus() {
     for (QLabel* value : {ui_->lbsDHCP, ui_->lbsIP, ui_->lbsSubnetMask, ui_->lbsGateway,
                           ui_->lbsDNS, ui_->lbsResolved, ui_->lbsConnection, ui_->lbsSignalStrength,
@@ -45,7 +29,7 @@ void TStatusPage::ClearStatus() {
         SetValue(*value, "");
     }
     for (QLabel* value : {ui_->lbsDNS, ui_->lbsResolved, ui_->lbsDHCPLease}) {
-        SetLineEnabled(*value, false);
+        SetValueRowEnabled(*this, *value, false);
     }
 }
 
@@ -62,9 +46,9 @@ void TStatusPage::ShowWifiStatus(const TWifiStatusInfo& s, const TWifiStatusLine
     SetValue(*ui_->lbsDHCPLease, s.DHCPLease);
     SetValue(*ui_->lbsBattLife, s.EstBattLife);
     SetValue(*ui_->lbsBattDate, s.EstBattExpired);
-    SetLineEnabled(*ui_->lbsDNS, lines.DNS);
-    SetLineEnabled(*ui_->lbsResolved, lines.Resolved);
-    SetLineEnabled(*ui_->lbsDHCPLease, lines.DHCPLease);
+    SetValueRowEnabled(*this, *ui_->lbsDNS, lines.DNS);
+    SetValueRowEnabled(*this, *ui_->lbsResolved, lines.Resolved);
+    SetValueRowEnabled(*this, *ui_->lbsDHCPLease, lines.DHCPLease);
 }
 
 void TStatusPage::ShowDigiStatus(const TDigiStatusInfo& s) {

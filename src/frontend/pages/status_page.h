@@ -10,8 +10,6 @@ namespace Ui {
 class TStatusPage;
 }
 
-class QLabel;
-
 // The Status page: the radio's addressing, association and signal and the sensor's battery
 // estimate, with "Get" and (Wi-Fi radios only) "Restart". The owner runs the query.
 class TStatusPage final : public QWidget {
@@ -34,8 +32,5 @@ class TStatusPage final : public QWidget {
     void RestartRequested();
 
   private:
-    void SetValue(QLabel& value, const std::string& text);
-    void SetLineEnabled(QLabel& value, bool enabled);
-
     std::unique_ptr<Ui::TStatusPage> ui_;
 };
