@@ -6,14 +6,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <fstream>
 
 #include "accessible_names.h"
+#include "core/temp_folder.h"
 #include "device/device_ids.h"
 #include "device/media_usb.h"
 #include "device/virtual_ftdi_driver.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
 #include "frontend/dialogs/wifi_networks_dialog.h"
+#include "frontend/help_pages.h"
 #include "frontend/pages/info_page.h"
 #include "frontend/pages/status_page.h"
 #include "model/radio_type.h"
@@ -180,6 +183,22 @@ TEST(WiFiNetworksDialog, ShowNetworksDialogRunsModally) {
     answer(false, 1, &helpShown);
     EXPECT_FALSE(ShowNetworksDialog(nullptr, 14, kNewScan, 0, messages, nullptr));
     EXPECT_FALSE(helpShown);
+}
+
+TEST(WiFiNetworksDialog, HelpOpensItsTopic) {
+    TempFolder folder;
+    std::ofstream(folder.File("topic-229.html")) << "<html></html>";
+    QList<QUrl> opened;
+    const THelpPages help(QString::fromStdString(folder.Path()), [&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    TRecordedMessages messages;
+    TWiFiNetworksDlg dialog(14, kNewScan, messages);
+    dialog.SetHelpContext(kFindNetworksHelpContext, &help);
+    Control<QPushButton>(dialog, "HelpBtn")->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].toString().endsWith("topic-229.html"));
 }
 
 TEST(StatusPage, ShowsWifiStatusWithFailuresInRed) {
