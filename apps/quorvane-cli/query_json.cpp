@@ -9,8 +9,9 @@
 
 namespace {
 
+// The sensor's and the radio's texts are single bytes (Latin-1), as in the setup's JSON.
 QString Q(const std::string& text) {
-    return QString::fromStdString(text);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string Indented(const QJsonObject& object) {
@@ -71,7 +72,8 @@ std::string InfoJson(const TInfoOutcome& outcome) {
                              {"CCXVersion", Q(v.Info.CCXVersion)},
                              {"ProbeSerialNumber", Q(v.Info.ProbeSerialNumber)},
                              {"CalibAt", Q(v.Info.CalibAt)},
-                             {"CalibBy", Q(v.Info.CalibBy)},
+                             // The calibrating person's name is Unicode text (UTF-8).
+                             {"CalibBy", QString::fromStdString(v.Info.CalibBy)},
                              {"NextCalibBy", Q(v.Info.NextCalibBy)}};
     return Indented(record);
 }
