@@ -245,7 +245,7 @@ TEST_F(QueryOperationsTest, InfoOfWifiExtendedAndDigiSensors) {
         const TSensorInfoView& view = outcome.View;
         EXPECT_EQ(view.SensorVersion, c.sensorVersion);
         EXPECT_EQ(view.RadioVersion, c.radioVersion);
-        EXPECT_EQ(view.MAC, radioType_ == rtWifi ? outcome.Facts.MacAddress : "");
+        EXPECT_EQ(view.MAC, radioType_ == rtWifi ? UpperCase(scenario_.mac) : "");
         EXPECT_EQ(view.SerialNumber, SensorSerialNumber(scenario_.boardId, false));
         EXPECT_NE(view.SerialHint, "");
         EXPECT_EQ(view.ProbeSerialShown, !c.probe.empty());
@@ -256,6 +256,39 @@ TEST_F(QueryOperationsTest, InfoOfWifiExtendedAndDigiSensors) {
             EXPECT_EQ(view.Info.CalibBy, "J. Smith");
             EXPECT_EQ(view.Info.NextCalibBy, "11/13/2024");
         }
+    }
+}
+
+TEST_F(QueryOperationsTest, InfoOfEveryGeneration) {
+    for (int v = 1; v <= 16; ++v) {
+        SCOPED_TRACE("version number " + std::to_string(v));
+        LoadQuery(Generation(v));
+        const TInfoOutcome outcome = Info();
+        ASSERT_TRUE(outcome.Succeeded) << outcome.Error;
+        const TSensorInfoView& view = outcome.View;
+        EXPECT_TRUE(view.RadioLinesEnabled);
+        EXPECT_EQ(view.MAC, UpperCase(scenario_.mac));
+        EXPECT_EQ(view.RadioVersion,
+                  scenario_.firmware + " Build r1057, Jan 06 2014 on " + scenario_.module);
+        EXPECT_EQ(view.SensorVersion, "v51 (D0330CAF)");
+        EXPECT_EQ(view.SerialNumber, "C4B3A2E1");
+        EXPECT_EQ(view.Info.CCXVersion, "");  // "UseDisplayCCX" is off
+    }
+}
+
+TEST_F(QueryOperationsTest, InfoShowsTheCcxVersionWhenAsked) {
+    settings_.Codec.UseDisplayCCX = true;
+    const std::pair<const char*, const char*> cases[] = {
+        {"wifi-ccx", "1.05"},
+        {"wifi-v14", "not supported"},
+        {"digi-xsc", ""},
+    };
+    for (const auto& [scenario, shown] : cases) {
+        SCOPED_TRACE(scenario);
+        LoadQuery(scenario);
+        const TInfoOutcome outcome = Info();
+        ASSERT_TRUE(outcome.Succeeded) << outcome.Error;
+        EXPECT_EQ(outcome.View.Info.CCXVersion, shown);
     }
 }
 
