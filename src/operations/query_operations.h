@@ -49,8 +49,6 @@ struct TScanOutcome : TQueryOutcome {
     TNetworkList Networks;           // every row parsed, in the radio's order
 };
 
-inline constexpr const char* kNotConnected = "No USB Programmer or device connected!";
-
 class TQueryOperations {
   public:
     explicit TQueryOperations(TCmdRespTask& toolTask);
