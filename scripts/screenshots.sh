@@ -2,7 +2,8 @@
 # Takes the pictures in docs/screenshots: Quorvane on virtual sensors under Xvfb, every Setup
 # tab after a Retrieve and the option dialogs. Each tab is pictured on a sensor that has it:
 # the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
-# sensor for the Radio tab, and sensors with passwords and CCX with those options on.
+# sensor for the Radio tab, and sensors with passwords and CCX with those options on. Then the
+# Status page and the Available Networks dialog after a Status and a scan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$(nproc)" --target quorvane
+cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots
 
 out=docs/screenshots
 # Settings and logs of these runs stay out of the user's folders.
@@ -45,3 +46,5 @@ picture wifi-extended-dual-fa "" setup-tsIODefinition.png
 picture digi-xsc "RadioType=2\n" setup-tsRadio.png
 picture wifi-password "EnablePassword=1\n" setup-tsPassword.png
 picture wifi-ccx "UseDisplayCCX=1\nEnableCCX=1\n" setup-tsCCX.png
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/quorvane/query-screenshots" "$out"

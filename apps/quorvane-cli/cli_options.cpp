@@ -105,7 +105,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         return "no command given";
     }
     options.Command = positional[0];
-    if (options.Command == "identify" || options.Command == "retrieve") {
+    if (options.Command == "identify" || options.Command == "retrieve" ||
+        options.Command == "status" || options.Command == "info" || options.Command == "scan") {
         if (positional.size() != 1) {
             return options.Command + " takes no argument";
         }

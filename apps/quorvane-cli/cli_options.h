@@ -14,7 +14,7 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    std::string Command;       // "identify", "retrieve" or "update"
+    std::string Command;       // "identify", "retrieve", "update", "status", "info" or "scan"
     std::string SetupFile;     // update: the setup to write
 };
 
@@ -26,6 +26,10 @@ inline constexpr const char* kCliUsage =
     "  identify           print the sensor's identity as JSON\n"
     "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
     "                     only with --show-secrets\n"
+    "  status             print the radio's network state and the battery estimate as JSON\n"
+    "  info               print versions, serial number and calibration data as JSON\n"
+    "  scan               print the Wi-Fi networks the radio finds as JSON (the strongest\n"
+    "                     reading of each access point and name)\n"
     "  update FILE        write the setup in FILE (same JSON form as retrieve prints): the\n"
     "                     file's values are written as they stand; fields left out keep what\n"
     "                     the sensor holds, or take Quorvane's settings where Quorvane's\n"

@@ -1,5 +1,7 @@
 #include "cli_session.h"
 
+#include "query_json.h"
+
 #include <unistd.h>
 
 #include <QJsonDocument>
@@ -19,6 +21,7 @@
 #include "model/radio_type.h"
 #include "model/setup_json.h"
 #include "operations/operation_settings.h"
+#include "operations/query_operations.h"
 #include "operations/sensor_operations.h"
 #include "operations/setup_file.h"
 #include "operations/task_error.h"
@@ -163,6 +166,10 @@ class TCliSession {
         if (options_.Command == "retrieve") {
             return RetrieveAndPrint();
         }
+        if (options_.Command == "status" || options_.Command == "info" ||
+            options_.Command == "scan") {
+            return Query();
+        }
         return Update(setupFile);
     }
 
@@ -202,11 +209,16 @@ class TCliSession {
     void CreateTasks() {
         retrieveTask_ = std::make_unique<TCmdRespTask>(*media_);
         updateTask_ = std::make_unique<TCmdRespTask>(*media_);
-        SelectRadioTask(radio_, radioType_, *media_, {retrieveTask_.get(), updateTask_.get()});
+        toolTask_ = std::make_unique<TCmdRespTask>(*media_);
+        SelectRadioTask(radio_, radioType_, *media_,
+                        {retrieveTask_.get(), updateTask_.get(), toolTask_.get()});
         retrieveTask_->SetRadioTask(radio_.get());
         updateTask_->SetRadioTask(radio_.get());
+        toolTask_->SetRadioTask(radio_.get());
         operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
         operations_->SetObserver(progress_.Observer());
+        queries_ = std::make_unique<TQueryOperations>(*toolTask_);
+        queries_->SetObserver(progress_.Observer());
     }
 
     TRetrieveRequest RetrieveRequest() const {
@@ -261,6 +273,49 @@ class TCliSession {
         return status;
     }
 
+    // Status, Info or the scan on the tool task, printed as JSON.
+    int Query() {
+        TQueryRequest request;
+        request.DeviceType = deviceType_;
+        request.RadioType = radioType_;
+        request.Settings = operationSettings_;
+        const std::string& command = options_.Command;
+        if (command == "scan" && radioType_ != rtWifi) {
+            err_ = "scan needs a Wi-Fi radio";
+            return kExitUsage;
+        }
+        if (command == "status") {
+            queries_->StartStatus(request, false);
+        } else if (command == "info") {
+            queries_->StartInfo(request);
+        } else {
+            queries_->StartScan(request);
+        }
+        RunTaskToEnd(*toolTask_);
+        progress_.Clear();
+        const TQueryOutcome& outcome =
+            command == "status" ? static_cast<const TQueryOutcome&>(queries_->LastStatus())
+            : command == "info" ? static_cast<const TQueryOutcome&>(queries_->LastInfo())
+                                : static_cast<const TQueryOutcome&>(queries_->LastScan());
+        if (!outcome.Succeeded) {
+            err_ = Shown(outcome.Error, outcome.TaskError);
+            return kExitFailed;
+        }
+        if (command == "status") {
+            out_ = StatusJson(queries_->LastStatus());
+        } else if (command == "info") {
+            out_ = InfoJson(queries_->LastInfo());
+        } else {
+            const TNetworkList networks = FilterNetworks(queries_->LastScan().Networks);
+            out_ = ScanJson(networks);
+            // The radio left its network for the scan, as the dialog tells the user.
+            err_ = std::string(networks.empty() ? kNoNetworksFound + std::string("\n") : "") +
+                   "Device has been disconnected from the network.\n"
+                   "To reconnect either power cycle or restart device.";
+        }
+        return kExitOk;
+    }
+
     // Reads the target sensor first: fields the file leaves out keep what it holds, and
     // values equal to what it holds pass although no list offers them.
     int Update(const TSetupFile& setupFile) {
@@ -303,7 +358,9 @@ class TCliSession {
     std::unique_ptr<TCmdRespTask> retrieveTask_;
     std::unique_ptr<TCmdRespTask> updateTask_;
     std::unique_ptr<TModemTask> radio_;
+    std::unique_ptr<TCmdRespTask> toolTask_;
     std::unique_ptr<TSensorOperations> operations_;
+    std::unique_ptr<TQueryOperations> queries_;
     TProgressLine progress_;
     TDeviceType deviceType_ = TDeviceType::None;
     std::string openFailure_;  // why a device that is there could not be opened

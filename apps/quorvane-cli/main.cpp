@@ -20,7 +20,7 @@ void DropDebugTraces(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 }  // namespace
 
-// quorvane-cli: Retrieve and Update without a window.
+// quorvane-cli: Retrieve, Update, Status, Info and the network scan without a window.
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(DropDebugTraces);
     QCoreApplication application(argc, argv);

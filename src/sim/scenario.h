@@ -18,7 +18,7 @@ struct TSimAccessPoint {
     std::string mac;  // "00:1a:2b:3c:4d:5e"
     int channel = 6;
     int rssi = -48;
-    // "OPEN", "WEP", "WPA", "WPA2", "MIXED", "WPA2-ENT"
+    // "OPEN", "WEP", "WPA", "WPA2", "MIXED", "WPA-ENT", "WPA2-ENT"; an empty ssid is hidden
     std::string security = "WPA2";
     // The passphrase (WPA), the 26-digit key (WEP) or the password (enterprise).
     std::string secret;

@@ -73,6 +73,16 @@ TScenario WifiTemperature() {
     return s;
 }
 
+// What a scan finds around the sensor of a firmware-generation preset: besides the networks
+// of the base sensor (one name on two channels among them), a hidden network and every
+// security kind.
+void AddScanNeighbours(TScenario& s) {
+    s.networks.push_back({"", "00:1a:2b:3c:4d:72", 9, -83, "WPA2", "hidden-net-1"});
+    s.networks.push_back({"Mixed Mode", "00:1a:2b:3c:4d:74", 4, -62, "MIXED", "mixed-mode-1"});
+    s.networks.push_back({"CorpNet", "00:1a:2b:3c:4d:76", 1, -58, "WPA2-ENT", "corp-pass-1"});
+    s.networks.push_back({"Legacy Corp", "00:1a:2b:3c:4d:78", 6, -77, "WPA-ENT", "legacy-1"});
+}
+
 // Radio firmware that each of the sixteen version numbers stands for.
 const char* const kVersionTexts[16] = {"0.80", "0.84", "1.00", "1.16", "1.19", "1.22",
                                        "1.24", "2.08", "2.20", "2.26", "2.30", "2.33",
@@ -246,6 +256,10 @@ std::vector<TScenario> BuildPresets() {
     s.networks.pop_back();
     list.push_back(s);
 
+    s = Variant("wifi-no-networks", "Wi-Fi sensor with no access point in range at all");
+    s.networks.clear();
+    list.push_back(s);
+
     for (int v = 1; v <= 16; ++v) {
         char name[32];
         char description[96];
@@ -257,6 +271,7 @@ std::vector<TScenario> BuildPresets() {
         s.firmware = kVersionTexts[v - 1];
         s.module = v <= 13 ? "RN-131" : "RN-171";
         s.radioSettings["wlan.auth"] = Wpa2Code(v);
+        AddScanNeighbours(s);
         list.push_back(s);
     }
 

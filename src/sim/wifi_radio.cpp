@@ -160,7 +160,8 @@ void TWifiRadio::CommandLine(const std::string& line, int64_t atMs) {
     port_.Emit(TSimSource::Radio, TSimOutputKind::Reply, text, replyAt);
     if (!reply.later.empty()) {
         busyUntilMs_ = replyAt + reply.laterMs;
-        port_.Emit(TSimSource::Radio, TSimOutputKind::Unsolicited, reply.later, busyUntilMs_);
+        // The scan's results are its reply, only late: line faults strike them too.
+        port_.Emit(TSimSource::Radio, TSimOutputKind::Reply, reply.later, busyUntilMs_);
     }
     if (mode_ == TMode::Data && bootUntilMs_ > start) {
         // "reboot": the new rate applies once the reply is out.

@@ -42,7 +42,7 @@ std::string ScanSecurityText(const std::string& security, int versionNumber) {
             return "Open";
         if (s == "WEP")
             return "WEP";
-        if (s == "WPA")
+        if (s == "WPA" || s == "WPA-ENT")
             return "WPAv1";
         if (s == "WPA2-ENT")
             return "WPA2Ent";
@@ -52,7 +52,7 @@ std::string ScanSecurityText(const std::string& security, int versionNumber) {
         return "Open";
     if (s == "WEP")
         return "WEP";
-    if (s == "WPA")
+    if (s == "WPA" || s == "WPA-ENT")
         return "WPA";
     if (s == "WPA2-ENT")
         return "WPA2ENT";
@@ -69,6 +69,8 @@ int ScanSecurityCode(const std::string& security) {
         return 2;
     if (s == "MIXED")
         return 3;
+    if (s == "WPA-ENT")
+        return 6;
     if (s == "WPA2-ENT")
         return 8;
     return 4;
@@ -235,7 +237,9 @@ std::string TWifiRadio::ShowNet(int64_t atMs) const {
 std::string TWifiRadio::ScanResults() const {
     const int v = firmware_.Number();
     const auto& aps = network_.AccessPoints();
-    std::string text = "SCAN:Found " + std::to_string(aps.size()) + "\r\n";
+    // From 9 on the results follow the prompt, on a line of their own.
+    std::string text = v >= 9 ? "\r\n" : "";
+    text += "SCAN:Found " + std::to_string(aps.size()) + "\r\n";
     int index = 1;
     for (const auto& ap : aps) {
         char row[160];

@@ -539,16 +539,6 @@ TEST(CcxPage, EnablingPresetsTheUsualValues) {
     EXPECT_FALSE(Control<QWidget>(page, "gbCCXTest")->isEnabled());
 }
 
-// The label whose buddy the control is, if any.
-const QLabel* BuddyLabel(const QWidget& page, const QWidget* control) {
-    for (const QLabel* label : page.findChildren<QLabel*>()) {
-        if (label->buddy() == control) {
-            return label;
-        }
-    }
-    return nullptr;
-}
-
 TEST(SetupPagesAccessibility, EveryControlIsNamedByItsCaptionOrLabel) {
     TNetworkPage network;
     TPasswordPage password;
@@ -556,31 +546,7 @@ TEST(SetupPagesAccessibility, EveryControlIsNamedByItsCaptionOrLabel) {
     int checked = 0;
     for (const QWidget* page : {static_cast<QWidget*>(&network), static_cast<QWidget*>(&password),
                                 static_cast<QWidget*>(&ccx)}) {
-        for (QWidget* widget : page->findChildren<QWidget*>()) {
-            if (!IsOwnControl(widget)) {
-                continue;
-            }
-            ++checked;
-            SCOPED_TRACE(widget->objectName().toStdString());
-            const QString name = AccessibleName(widget);
-            EXPECT_FALSE(name.trimmed().isEmpty());
-            if (!widget->accessibleName().isEmpty()) {
-                EXPECT_EQ(name, widget->accessibleName());  // a deliberate, fuller name
-            } else if (const QLabel* label = BuddyLabel(*page, widget)) {
-                if (qobject_cast<QComboBox*>(widget)) {
-                    // A list's name is its item here; its label comes as its relation.
-                    EXPECT_EQ(LabelledBy(widget), label->text());
-                } else {
-                    EXPECT_EQ(name, label->text());
-                }
-            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                EXPECT_EQ(name, button->text());
-            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-                EXPECT_EQ(name, group->title().trimmed());
-            } else {
-                ADD_FAILURE() << "neither a caption nor a label";
-            }
-        }
+        checked += ExpectEveryControlNamed(*page);
     }
     EXPECT_GT(checked, 30);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -236,4 +237,47 @@ TEST_F(CliTest, UpdateThroughAPseudoTerminal) {
     EXPECT_EQ(dump["wifi"].toObject()["saved"].toObject()["wlan.ssid"].toString(), "Line 2");
     const std::string updateLog = TempFolder::Read(folder_.File("data/UpdateLog.txt"));
     EXPECT_NE(updateLog.find(",Temperature,D0330CAF,4.41,"), std::string::npos) << updateLog;
+}
+
+TEST_F(CliTest, StatusInfoAndScanPrintTheirRecords) {
+    const TRun status = Cli({"--simulate", "wifi-temperature", "status"});
+    ASSERT_EQ(status.status, 0) << status.err;
+    const QJsonObject s = Json(status.out);
+    EXPECT_EQ(s["Connection"].toString(), "Assoc/Authen - Connected");
+    EXPECT_EQ(s["IP"].toString(), "192.168.1.57");
+    EXPECT_EQ(s["Channel"].toString(), "6");
+    EXPECT_EQ(s["RSSI"].toString(), "-48 dBm");
+    EXPECT_EQ(s["EstBattLife"].toString(), "99.760%");
+    EXPECT_EQ(s["SerialNumber"].toString(), "C4B3A2E1");
+    EXPECT_EQ(s["DeviceType"].toString(), "USB Programmer");
+    EXPECT_TRUE(s.contains("DHCPLease"));
+
+    const TRun digi = Cli({"--simulate", "digi-xsc", "--radio", "digi", "status"});
+    ASSERT_EQ(digi.status, 0) << digi.err;
+    EXPECT_EQ(Json(digi.out)["EstBattLife"].toString(), "99.760%");
+    EXPECT_FALSE(Json(digi.out).contains("IP"));
+
+    const TRun info = Cli({"--simulate", "wifi-extended-single-fa", "info"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const QJsonObject i = Json(info.out);
+    EXPECT_EQ(i["ProbeSerialNumber"].toString(), "PRB10442");
+    EXPECT_EQ(i["CalibBy"].toString(), "J. Smith");
+    EXPECT_EQ(i["RadioVersion"].toString(), "4.41 Build r1057, Jan 06 2014 on RN-171");
+
+    const TRun scan = Cli({"--simulate", "wifi-temperature", "scan"});
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(scan.out)).array();
+    EXPECT_NE(scan.err.find("To reconnect either power cycle or restart device."),
+              std::string::npos);
+    ASSERT_EQ(rows.size(), 5);
+    // Strongest first within an access point; access points by address, highest first.
+    EXPECT_EQ(rows[0].toObject()["MAC"].toString(), "00:1A:2B:3C:4D:66");
+    EXPECT_EQ(rows[0].toObject()["SSID"].toString(), "PlantFloor");
+    EXPECT_EQ(rows[0].toObject()["Channel"].toInt(), 11);
+    EXPECT_EQ(rows[0].toObject()["Security"].toString(), "WPA2-PSK");
+    EXPECT_EQ(rows[0].toObject()["SecurityCode"].toInt(), 4);
+    // Nothing secret reaches the output: the radio's pass phrase stays on the sensor.
+    for (const TRun* run : {&status, &info, &scan}) {
+        EXPECT_EQ(run->out.find("sensors-2024"), std::string::npos);
+    }
 }

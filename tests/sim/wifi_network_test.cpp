@@ -150,9 +150,9 @@ TEST(WifiScan, RowLayoutsByVersion) {
         TSimWire wire("wifi-v" + std::to_string(c.v));
         ASSERT_TRUE(wire.EnterCommandMode());
         const std::string reply = wire.Radio("scan", 5000);
-        EXPECT_NE(reply.find("SCAN:Found 5"), std::string::npos);
+        EXPECT_NE(reply.find("SCAN:Found 9"), std::string::npos);
         const std::vector<std::string> rows = ScanRows(reply);
-        ASSERT_EQ(rows.size(), 5u);
+        ASSERT_EQ(rows.size(), 9u);
         EXPECT_EQ(Trimmed(rows[0].substr(c.chPos - 1, 2)), "6");
         EXPECT_EQ(rows[0].substr(c.macPos - 1, 17), "00:1a:2b:3c:4d:5e");
         EXPECT_EQ(Trimmed(rows[0].substr(c.rssiPos - 1, c.rssiLen)), "-48");

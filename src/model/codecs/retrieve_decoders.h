@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "model/device_type.h"
 #include "model/codecs/codec_settings.h"
 #include "model/codecs/reply_list.h"
+#include "model/device_type.h"
 #include "model/sensor_setup.h"
 
 // Reply decoders of a Retrieve. Each returns an error text, empty on success; values that

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "model/device_type.h"
 #include "engine/cmd_info.h"
+#include "model/device_type.h"
 #include "model/sensor_setup.h"
 
 // The Retrieve script for a sensor identity, the device behind the cable, the radio type

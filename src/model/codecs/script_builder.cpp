@@ -3,8 +3,11 @@
 #include <cstdio>
 
 namespace {
-// Radio replies are awaited up to the radio's prompt.
+// Radio replies are awaited up to the radio's prompt, or until the time-out.
 constexpr int kAwaitPrompt = 0;
+constexpr int kAwaitTimeout = 2;
+// Raw data replies: any sub-kind but 0 waits for a byte count.
+constexpr int kAwaitLength = 1;
 }  // namespace
 
 void TScriptBuilder::Sensor(const std::string& cmd, bool kept, int timeoutMs, bool tolerant) {
@@ -14,6 +17,15 @@ void TScriptBuilder::Sensor(const std::string& cmd, bool kept, int timeoutMs, bo
 
 void TScriptBuilder::Radio(const std::string& cmd, bool kept, int timeoutMs) {
     script_.push_back(NewCmdInfo(cmd, kept, cmdkind::kRadio, kAwaitPrompt, timeoutMs));
+}
+
+void TScriptBuilder::RadioUntilTimeout(const std::string& cmd, bool kept, int timeoutMs) {
+    script_.push_back(NewCmdInfo(cmd, kept, cmdkind::kRadio, kAwaitTimeout, timeoutMs));
+}
+
+void TScriptBuilder::RawData(const std::string& bytes, bool kept, int timeoutMs, int minLength) {
+    script_.push_back(NewCmdInfoRaw(bytes.data(), static_cast<int>(bytes.size()), kept,
+                                    cmdkind::kRawData, kAwaitLength, timeoutMs, minLength));
 }
 
 void TScriptBuilder::Directive(const std::string& word, int timeoutMs) {

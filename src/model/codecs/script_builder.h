@@ -13,6 +13,12 @@ class TScriptBuilder {
     void Sensor(const std::string& cmd, bool kept, int timeoutMs, bool tolerant = false);
     // A radio command in command mode (reply awaited up to the prompt).
     void Radio(const std::string& cmd, bool kept, int timeoutMs);
+    // A radio command whose reply is everything that arrives until the time-out (a time-out
+    // is its normal end).
+    void RadioUntilTimeout(const std::string& cmd, bool kept, int timeoutMs);
+    // Bytes for the connected radio's peer; the reply is awaited until minLength bytes came,
+    // or with a minLength of 0 collected until the time-out (a time-out is then its end).
+    void RawData(const std::string& bytes, bool kept, int timeoutMs, int minLength);
     // A directive of the runner ("!2MODEM", "!REBOOT", "2MODEMCMD", ...).
     void Directive(const std::string& word, int timeoutMs = 0);
 

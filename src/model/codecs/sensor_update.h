@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/device_type.h"
 #include "engine/cmd_info.h"
+#include "model/device_type.h"
 #include "model/engr_units.h"
 #include "model/sensor_setup.h"
 
