@@ -23,15 +23,18 @@
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
 #include "frontend/pages/id_info_page.h"
+#include "frontend/pages/info_page.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/password_page.h"
 #include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
+#include "frontend/pages/status_page.h"
 #include "frontend/status_bar.h"
 #include "frontend/user_messages.h"
 #include "model/engr_units.h"
 #include "model/radio_type.h"
 #include "operations/operation_settings.h"
+#include "operations/query_operations.h"
 #include "operations/sensor_operations.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
@@ -72,6 +75,10 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
       createDriver_(services.CreateDriver) {
     ui_->setupUi(this);
     pages_ = InstallSetupPages(*ui_);
+    statusPage_ = new TStatusPage(ui_->tbStatus);
+    ui_->tbStatusLayout->addWidget(statusPage_);
+    infoPage_ = new TInfoPage(ui_->tbInfo);
+    ui_->tbInfoLayout->addWidget(infoPage_);
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
     ui_->sbSaveSettings->installEventFilter(this);
@@ -142,6 +149,7 @@ void TfrmMain::FormCreate() {
     connect(&idleTimer_, &QTimer::timeout, this, [this] { checkUSB_->Tick(); });
     CreateCommandTasks();
     CreateOperations();
+    CreateQueries();
 
     if (!SavedSensorSetupExists()) {
         status_->SetPanelText(1, "Retrieve settings first.");
@@ -263,6 +271,7 @@ void TfrmMain::FormDestroy() {
     }
     responsiveClock_.Release();
     operations_.reset();
+    queries_.reset();
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;

@@ -24,6 +24,12 @@ class TModemTask;
 class TCmdRespTask;
 class TQuorvaneSettings;
 class TSensorOperations;
+class TQueryOperations;
+class TStatusPage;
+class TInfoPage;
+struct TStatusOutcome;
+struct TInfoOutcome;
+struct TScanOutcome;
 struct TControlCheck;
 struct TRetrieveOutcome;
 struct TUpdateOutcome;
@@ -179,7 +185,7 @@ class TfrmMain : public QMainWindow {
     void ApplySensorIdentity(const TSensorKindInfo& kind);
     // The four main tabs; the first one shown comes to the front.
     void SetMainTabsVisible(bool setup, bool status, bool info, bool tools);
-    // The Status page's IP settings and WLAN groups (Wi-Fi radios).
+    // The Status page's IP settings and WLAN groups and its "Restart" (Wi-Fi radios).
     void SetStatusGroupsVisible(bool shown);
     // The Tools page's Ping, Destination Test and Test Connect Time groups.
     void SetToolGroupsVisible(bool ping, bool destinationTest, bool connectTest);
@@ -199,7 +205,7 @@ class TfrmMain : public QMainWindow {
     void ConnectOptionDialogs();
 
     // Retrieve and Update (main_window_operations.cpp).
-    enum class TOperation { None, Retrieve, Update };
+    enum class TOperation { None, Retrieve, Update, Status, Info, Scan };
     void CreateOperations();
     void StartRetrieveTask();
     void StartUpdateTask();
@@ -247,6 +253,23 @@ class TfrmMain : public QMainWindow {
     // The end of a Retrieve or an Update whose task failed: the explained error, and the window
     // ready again while the device is there (a lost device is searched for again instead).
     void ShowTaskError(const std::string& error, bool moreShown);
+    // The explained error in its box after the warning beep, the menus on again.
+    void ShowTaskErrorBox(const std::string& error);
+
+    // Status, Info and Find Networks on the tool task (main_window_queries.cpp).
+    void CreateQueries();
+    void btStatusGetClick();
+    void btStatusRebootClick();
+    void btInfoGetClick();
+    void btSSIDGetClick();
+    void StartStatus(bool restart);
+    void StatusEnded(const TStatusOutcome& outcome);
+    void InfoEnded(const TInfoOutcome& outcome);
+    void ScanEnded(const TScanOutcome& outcome);
+    // The user moved to another main page: Status and Info are asked at once.
+    void pcMainChange();
+    // The window's own move to a main page (starts no query).
+    void ShowMainPage(QWidget* page);
     // Panel 1 reads the text while the beep sounds and the box is up, then it is cleared.
     void ShowOutcomeBox(const char* panelText, TBeep beep,
                         void (IUserMessages::*box)(QWidget*, const QString&),
@@ -272,6 +295,11 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TCmdRespTask> updateTask_;
     std::unique_ptr<TCmdRespTask> toolTask_;
     std::unique_ptr<TSensorOperations> operations_;
+    std::unique_ptr<TQueryOperations> queries_;
+    // Hosted in the Status and Info tabs, which own them.
+    TStatusPage* statusPage_ = nullptr;
+    TInfoPage* infoPage_ = nullptr;
+    bool showingMainPage_ = false;
     TResponsiveClock responsiveClock_;
     TOperation operation_ = TOperation::None;
     // The device kind the running operation started with (detection forgets it on a loss).

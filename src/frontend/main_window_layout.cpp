@@ -12,6 +12,7 @@
 #include "frontend/main_window_names.h"
 #include "frontend/pages/radio_page.h"
 #include "frontend/pages/sensor_page.h"
+#include "frontend/pages/status_page.h"
 #include "model/radio_type.h"
 #include "model/sensor_kind.h"
 #include "operations/operation_settings.h"
@@ -98,6 +99,9 @@ void TfrmMain::ApplySensorIdentity(const TSensorKindInfo& kind) {
 
 void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools) {
     QTabWidget& tabs = *ui_->pcMain;
+    // Hiding the page on display moves to another without the user asking for it.
+    const bool showing = showingMainPage_;
+    showingMainPage_ = true;
     tabs.setTabVisible(tabs.indexOf(ui_->tbSetup), setup);
     tabs.setTabVisible(tabs.indexOf(ui_->tbStatus), status);
     tabs.setTabVisible(tabs.indexOf(ui_->tbInfo), info);
@@ -105,16 +109,15 @@ void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools
     for (int i = 0; i < tabs.count(); ++i) {
         if (tabs.isTabVisible(i)) {
             tabs.setCurrentIndex(i);
-            return;
+            break;
         }
     }
+    showingMainPage_ = showing;
 }
 
 void TfrmMain::SetStatusGroupsVisible(bool shown) {
-    for (QWidget* group : {ui_->gbStatusIPSettings, ui_->gbStatusWLAN}) {
-        group->setVisible(shown);
-        group->setEnabled(shown);
-    }
+    statusPage_->SetNetworkGroupsVisible(shown);
+    statusPage_->SetRestartShown(shown);
 }
 
 void TfrmMain::SetToolGroupsVisible(bool ping, bool destinationTest, bool connectTest) {

@@ -161,7 +161,7 @@ void TfrmMain::ShowOutcomeBox(const char* panelText, TBeep beep,
 }
 
 void TfrmMain::ClearSettingsPages() {
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    ShowMainPage(ui_->tbSetup);
     ui_->cbTemplate->setCurrentIndex(-1);
     if (NetworkTabShown()) {
         pages_.Network->NetworkTemplateList()->setCurrentIndex(-1);
@@ -303,11 +303,15 @@ void TfrmMain::RetrieveError(const std::string& error) {
     ShowTaskError(error, /*moreShown=*/false);
 }
 
-void TfrmMain::ShowTaskError(const std::string& error, bool moreShown) {
+void TfrmMain::ShowTaskErrorBox(const std::string& error) {
     HideProgress();
     ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
                    ExplainTaskError(operationDevice_, error));
     SetMenusEnabled(true);
+}
+
+void TfrmMain::ShowTaskError(const std::string& error, bool moreShown) {
+    ShowTaskErrorBox(error);
     if (connected_) {
         SetOperationControls({.Retrieve = true,
                               .Update = !retrieveRequired_,
@@ -385,7 +389,7 @@ void TfrmMain::ShowValidationFailure(const TSetupRuleFailure& failure) {
     if (boxFirst) {
         messages_.Warning(this, QString::fromStdString(failure.Message));
     }
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    ShowMainPage(ui_->tbSetup);
     TSetupPage* claimed = nullptr;
     for (TSetupPage* page : pages_.All()) {
         if (page->FocusField(failure.Field)) {

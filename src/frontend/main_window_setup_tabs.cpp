@@ -10,7 +10,7 @@
 #include "ui_main_window.h"
 
 void TfrmMain::ShowSetupTab(QWidget* tab) {
-    ui_->pcMain->setCurrentWidget(ui_->tbSetup);
+    ShowMainPage(ui_->tbSetup);
     const bool guarding = guardSetupTabs_;
     guardSetupTabs_ = false;
     ui_->pcSetup->setCurrentWidget(tab);

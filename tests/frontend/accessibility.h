@@ -6,10 +6,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QLabel>
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStringList>

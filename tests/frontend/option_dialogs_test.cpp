@@ -21,6 +21,7 @@
 #include "frontend/dialogs/network_more_dlg.h"
 #include "sensor_window.h"
 #include "storage/quorvane_settings.h"
+#include "user_input.h"
 
 namespace {
 
@@ -41,23 +42,6 @@ class SettingsFile {
                                 folder_.File("Quorvane.INI")};
 };
 
-template <class W>
-W* Child(QWidget& parent, const char* name) {
-    W* control = parent.findChild<W*>(name);
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-// Runs once the next modal dialog is up: the action gets it, then it is closed with OK.
-void WhenDialogOpens(std::function<void(QDialog&)> action) {
-    QTimer::singleShot(0, [action = std::move(action)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        action(*dialog);
-        dialog->accept();
-    });
-}
-
 }  // namespace
 
 TEST(AdvancedOptions, ShowsTheSettingsAsTheFileHoldsThem) {
@@ -67,26 +51,26 @@ TEST(AdvancedOptions, ShowsTheSettingsAsTheFileHoldsThem) {
     TAdvancedOptionsDlg dialog(file.Settings());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Advanced Options");
-    EXPECT_EQ(Child<QComboBox>(dialog, "cbConnectWindow")->currentText(), "5.0");
-    EXPECT_EQ(Child<QComboBox>(dialog, "cbWLanDataRate")->currentText(), "24   - g");
-    EXPECT_EQ(Child<QLineEdit>(dialog, "edOvDestPort")->text(), "");
-    EXPECT_TRUE(Child<QCheckBox>(dialog, "cbDHCPCaching")->isChecked());
-    EXPECT_EQ(Child<QCheckBox>(dialog, "cbBroadcastRSSIMAC")->text(),
+    EXPECT_EQ(Find<QComboBox>(dialog, "cbConnectWindow")->currentText(), "5.0");
+    EXPECT_EQ(Find<QComboBox>(dialog, "cbWLanDataRate")->currentText(), "24   - g");
+    EXPECT_EQ(Find<QLineEdit>(dialog, "edOvDestPort")->text(), "");
+    EXPECT_TRUE(Find<QCheckBox>(dialog, "cbDHCPCaching")->isChecked());
+    EXPECT_EQ(Find<QCheckBox>(dialog, "cbBroadcastRSSIMAC")->text(),
               "Include RSSI (Signal Strength) (4X xmit)");
-    auto* managed = Child<QCheckBox>(dialog, "cbManagedAPs");
+    auto* managed = Find<QCheckBox>(dialog, "cbManagedAPs");
     EXPECT_EQ(managed->text(), "Managed APs mode (Multiple APs)(-65 dBm)");
     EXPECT_EQ(managed->accessibleName(), managed->text());
     EXPECT_TRUE(managed->isEnabled());
     // Serialising is not allowed: the box shows the effective value, disabled.
-    EXPECT_FALSE(Child<QCheckBox>(dialog, "cbXSCAddress")->isChecked());
-    EXPECT_FALSE(Child<QCheckBox>(dialog, "cbXSCAddress")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>(dialog, "cbXSCAddress")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(dialog, "cbXSCAddress")->isEnabled());
     // Password always hidden; CCX and extended command mode only where offered.
-    EXPECT_FALSE(Child<QGroupBox>(dialog, "gbPasswordOptions")->isVisible());
-    EXPECT_FALSE(Child<QGroupBox>(dialog, "gbCCXOptions")->isVisible());
-    EXPECT_FALSE(Child<QCheckBox>(dialog, "cbExtendedCM")->isVisible());
-    EXPECT_TRUE(Child<QGroupBox>(dialog, "gbXSCOptions")->isVisible());
+    EXPECT_FALSE(Find<QGroupBox>(dialog, "gbPasswordOptions")->isVisible());
+    EXPECT_FALSE(Find<QGroupBox>(dialog, "gbCCXOptions")->isVisible());
+    EXPECT_FALSE(Find<QCheckBox>(dialog, "cbExtendedCM")->isVisible());
+    EXPECT_TRUE(Find<QGroupBox>(dialog, "gbXSCOptions")->isVisible());
     EXPECT_EQ(UnnamedControls(dialog), QStringList());
-    const auto* buttons = Child<QDialogButtonBox>(dialog, "buttons");
+    const auto* buttons = Find<QDialogButtonBox>(dialog, "buttons");
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "&OK");
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "&Cancel");
 }
@@ -94,21 +78,21 @@ TEST(AdvancedOptions, ShowsTheSettingsAsTheFileHoldsThem) {
 TEST(AdvancedOptions, OkStoresTheChoicesAndCancelStoresNothing) {
     const std::string lines = "UseDisplayCCX=1\nLowSignalThreshold=0\nConnectWindow=9\n";
     const auto edit = [](TAdvancedOptionsDlg& dialog) {
-        Child<QCheckBox>(dialog, "cbExtendedTransmitPeriod")->setChecked(true);
-        Child<QCheckBox>(dialog, "cbARPCaching")->setChecked(true);
-        Child<QComboBox>(dialog, "cbWLanDataRate")->setCurrentText("54   - g");
-        Child<QLineEdit>(dialog, "edOvDestPort")->setText("7000");
-        Child<QCheckBox>(dialog, "cbCCXEnable")->setChecked(true);
-        Child<QCheckBox>(dialog, "cbManagedAPs")->setChecked(true);
+        Find<QCheckBox>(dialog, "cbExtendedTransmitPeriod")->setChecked(true);
+        Find<QCheckBox>(dialog, "cbARPCaching")->setChecked(true);
+        Find<QComboBox>(dialog, "cbWLanDataRate")->setCurrentText("54   - g");
+        Find<QLineEdit>(dialog, "edOvDestPort")->setText("7000");
+        Find<QCheckBox>(dialog, "cbCCXEnable")->setChecked(true);
+        Find<QCheckBox>(dialog, "cbManagedAPs")->setChecked(true);
     };
     {
         SettingsFile file(lines);
         TAdvancedOptionsDlg dialog(file.Settings());
         // A window of 9 s (edited in the file) is on no row.
-        EXPECT_EQ(Child<QComboBox>(dialog, "cbConnectWindow")->currentIndex(), -1);
-        EXPECT_EQ(Child<QCheckBox>(dialog, "cbManagedAPs")->text(),
+        EXPECT_EQ(Find<QComboBox>(dialog, "cbConnectWindow")->currentIndex(), -1);
+        EXPECT_EQ(Find<QCheckBox>(dialog, "cbManagedAPs")->text(),
                   "Managed APs mode (Multiple APs)");
-        EXPECT_FALSE(Child<QCheckBox>(dialog, "cbManagedAPs")->isEnabled());
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "cbManagedAPs")->isEnabled());
         edit(dialog);
         dialog.accept();
         TQuorvaneSettings& s = file.Settings();
@@ -125,7 +109,7 @@ TEST(AdvancedOptions, OkStoresTheChoicesAndCancelStoresNothing) {
         SettingsFile file(lines);
         TAdvancedOptionsDlg dialog(file.Settings());
         edit(dialog);
-        Child<QComboBox>(dialog, "cbConnectWindow")->setCurrentText("7.5");
+        Find<QComboBox>(dialog, "cbConnectWindow")->setCurrentText("7.5");
         dialog.reject();
         TQuorvaneSettings& s = file.Settings();
         EXPECT_FALSE(s.ReadXmitPeriodOverride());
@@ -136,8 +120,8 @@ TEST(AdvancedOptions, OkStoresTheChoicesAndCancelStoresNothing) {
     {
         SettingsFile file(lines);
         TAdvancedOptionsDlg dialog(file.Settings());
-        Child<QComboBox>(dialog, "cbConnectWindow")->setCurrentText("7.5");
-        Child<QLineEdit>(dialog, "edOvDestPort")->setText("");
+        Find<QComboBox>(dialog, "cbConnectWindow")->setCurrentText("7.5");
+        Find<QLineEdit>(dialog, "edOvDestPort")->setText("");
         dialog.accept();
         EXPECT_DOUBLE_EQ(file.Settings().ReadConnectWindow(), 7.5);
         EXPECT_EQ(file.Settings().ReadDestPortOverride(), 0);
@@ -165,21 +149,21 @@ TEST(NetworkMore, ShowsTheRetrievedExtrasReadOnly) {
         TNetworkMoreDlg dialog(network, c.version);
         EXPECT_EQ(dialog.windowTitle(), "More Network Parameters");
         EXPECT_EQ(UnnamedControls(dialog), QStringList());
-        EXPECT_FALSE(Child<QGroupBox>(dialog, "gbNetworkMore")->isEnabled());
-        EXPECT_EQ(Child<QCheckBox>(dialog, "cbDHCPCaching")->isChecked(), c.caching);
-        EXPECT_FALSE(Child<QCheckBox>(dialog, "cbARPCaching")->isChecked());
-        EXPECT_EQ(Child<QCheckBox>(dialog, "cbIncludeRSSI")->isChecked(), c.caching);
-        EXPECT_EQ(Child<QCheckBox>(dialog, "cbIncludeRSSI")->text(), c.rssi);
-        EXPECT_TRUE(Child<QCheckBox>(dialog, "cbUsingExtAnt")->isChecked());
-        EXPECT_EQ(Child<QLabel>(dialog, "lbConnectWindowValue")->text(), " 6.5  sec");
-        EXPECT_EQ(Child<QLabel>(dialog, "lbDataRateValue")->text(), " 36.0  Mbit/sec");
-        EXPECT_EQ(Child<QCheckBox>(dialog, "cbManagedAPs")->text(),
+        EXPECT_FALSE(Find<QGroupBox>(dialog, "gbNetworkMore")->isEnabled());
+        EXPECT_EQ(Find<QCheckBox>(dialog, "cbDHCPCaching")->isChecked(), c.caching);
+        EXPECT_FALSE(Find<QCheckBox>(dialog, "cbARPCaching")->isChecked());
+        EXPECT_EQ(Find<QCheckBox>(dialog, "cbIncludeRSSI")->isChecked(), c.caching);
+        EXPECT_EQ(Find<QCheckBox>(dialog, "cbIncludeRSSI")->text(), c.rssi);
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "cbUsingExtAnt")->isChecked());
+        EXPECT_EQ(Find<QLabel>(dialog, "lbConnectWindowValue")->text(), " 6.5  sec");
+        EXPECT_EQ(Find<QLabel>(dialog, "lbDataRateValue")->text(), " 36.0  Mbit/sec");
+        EXPECT_EQ(Find<QCheckBox>(dialog, "cbManagedAPs")->text(),
                   "Managed APs Mode (Signal -72 dBm)");
     }
     // A rate code on no row counts as 1 Mbit/s.
     network.DataRate = 7;
     TNetworkMoreDlg dialog(network, 12);
-    EXPECT_EQ(Child<QLabel>(dialog, "lbDataRateValue")->text(), " 1.0  Mbit/sec");
+    EXPECT_EQ(Find<QLabel>(dialog, "lbDataRateValue")->text(), " 1.0  Mbit/sec");
 }
 
 // OK in the dialog from the Options menu: the lists offer what the options now allow and
@@ -189,20 +173,20 @@ TEST(AdvancedOptions, OkFromTheMenuRefillsTheListsAndTabs) {
     TfrmMain& window = sensor.Show();
     sensor.Press("btRetrieve");
     sensor.TakeBoxes();
-    auto* periods = Child<QComboBox>(window, "cbTransmitPeriod");
+    auto* periods = Find<QComboBox>(window, "cbTransmitPeriod");
     const QString shown = periods->currentText();
     ASSERT_EQ(periods->findText("30 sec"), -1);
-    auto* tabs = Child<QTabWidget>(window, "pcSetup");
+    auto* tabs = Find<QTabWidget>(window, "pcSetup");
     const auto tabShown = [&](const char* tab) {
-        return tabs->isTabVisible(tabs->indexOf(Child<QWidget>(window, tab)));
+        return tabs->isTabVisible(tabs->indexOf(Find<QWidget>(window, tab)));
     };
     EXPECT_FALSE(tabShown("tsPassword"));
 
     WhenDialogOpens([](QDialog& dialog) {
-        Child<QCheckBox>(dialog, "cbExtendedTransmitPeriod")->setChecked(true);
-        Child<QCheckBox>(dialog, "cbPassword")->setChecked(true);
+        Find<QCheckBox>(dialog, "cbExtendedTransmitPeriod")->setChecked(true);
+        Find<QCheckBox>(dialog, "cbPassword")->setChecked(true);
     });
-    Child<QAction>(window, "mnAdvancedOptions")->trigger();
+    Find<QAction>(window, "mnAdvancedOptions")->trigger();
 
     EXPECT_GE(periods->findText("30 sec"), 0);
     EXPECT_EQ(periods->currentText(), shown);
@@ -213,13 +197,13 @@ TEST(AdvancedOptions, OkFromTheMenuRefillsTheListsAndTabs) {
 TEST(NetworkMore, MoreAfterARetrieveShowsWhatWasRead) {
     SensorWindow sensor("wifi-temperature");
     TfrmMain& window = sensor.Show();
-    auto* more = Child<QPushButton>(window, "btNetworkMore");
+    auto* more = Find<QPushButton>(window, "btNetworkMore");
     sensor.Press("btRetrieve");
     sensor.TakeBoxes();
     ASSERT_TRUE(more->isVisible());
     QString connectWindow;
     WhenDialogOpens([&](QDialog& dialog) {
-        connectWindow = Child<QLabel>(dialog, "lbConnectWindowValue")->text();
+        connectWindow = Find<QLabel>(dialog, "lbConnectWindowValue")->text();
     });
     more->click();
     EXPECT_EQ(connectWindow,

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 // Input to a window's controls as a user gives it: typing, picking list items, clicking.
 
@@ -45,4 +49,21 @@ inline void SetChecked(QWidget& window, const char* name, bool checked) {
     if (box->isChecked() != checked) {
         box->click();
     }
+}
+
+// Runs once the next modal dialog is up (an operation may run first): the action gets it,
+// then it is closed with OK.
+inline void WhenDialogOpens(std::function<void(QDialog&)> action) {
+    auto* poll = new QTimer(QApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll, action = std::move(action)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        action(*dialog);
+        dialog->accept();
+    });
+    poll->start(10);
 }

@@ -39,6 +39,7 @@ void TNetworkPage::ConnectEdits() {
         connect(edit, &QLineEdit::textEdited, this, &TNetworkPage::OnEdited);
     }
     connect(ui_->btNetworkMore, &QPushButton::clicked, this, &TNetworkPage::MoreRequested);
+    connect(ui_->btSSIDGet, &QPushButton::clicked, this, &TNetworkPage::FindNetworksRequested);
     connect(ui_->cdDynamic, &QCheckBox::toggled, this, &TNetworkPage::ApplyDynamic);
     connect(ui_->cdDynamic, &QCheckBox::clicked, this, &TNetworkPage::OnEdited);
     connect(ui_->cbChannel, &QComboBox::currentIndexChanged, this, &TNetworkPage::ShowChannelMask);
@@ -84,13 +85,8 @@ void TNetworkPage::ShowSetup(const TSensorSetup& setup) {
     ui_->cbChannel->setCurrentIndex(channelListed ? n.Channel : -1);
     SetChannelMask(n.ChannelMask);
 
-    int shownType = n.AuthenType;
-    if (shownType >= ui_->cbAuthenType->count()) {
-        // Without the enterprise item an enterprise network reads as WPA2-PSK.
-        shownType = shownType == atWPA2Enterprise ? atWPA2PSK : atOpen;
-    }
-    ui_->cbAuthenType->setCurrentIndex(shownType);
-    ShowAuthenPanel();
+    ShowAuthenType(n.AuthenType);
+    const int shownType = ui_->cbAuthenType->currentIndex();
     ui_->edWEPKey->setText(ByteText(n.Key));
     const bool keyListed = n.SelectedKey >= 1 && n.SelectedKey <= ui_->cbSelectedKey->count();
     ui_->cbSelectedKey->setCurrentIndex(keyListed ? n.SelectedKey - 1 : -1);
@@ -236,6 +232,24 @@ void TNetworkPage::ShowChannelMask() {
         autoFind ? "( " + QString::fromStdString(ChannelMaskText(channelMask_, true)) + " )"
                  : QString());
     ui_->lbChannelMask->setEnabled(editing_);
+}
+
+void TNetworkPage::ShowAuthenType(int authenType) {
+    if (authenType >= ui_->cbAuthenType->count()) {
+        // Without the enterprise item an enterprise network reads as WPA2-PSK.
+        authenType = authenType == atWPA2Enterprise ? atWPA2PSK : atOpen;
+    }
+    ui_->cbAuthenType->setCurrentIndex(authenType);
+    ShowAuthenPanel();
+}
+
+void TNetworkPage::ChooseNetwork(const std::string& ssid, int authenType) {
+    ui_->edSSID->setText(ByteText(ssid));
+    // The network's channel is not taken: the radio finds it.
+    ui_->cbChannel->setCurrentIndex(kAutoFindChannel);
+    ShowChannelMask();
+    ShowAuthenType(authenType);
+    OnEdited();
 }
 
 void TNetworkPage::ShowAuthenPanel() {

@@ -39,6 +39,10 @@ class TNetworkPage final : public TSetupPage {
     // The controls that depend on a device: edit, operate, templates.
     void SetEditingEnabled(bool edit, bool operate, bool templates);
 
+    // The network chosen from a scan: its SSID and security, the channel found by the radio
+    // ("Auto Find"); an edit like the user's.
+    void ChooseNetwork(const std::string& ssid, int authenType);
+
     // "Channels" and "Find Networks", which start exchanges with the sensor.
     void SetNetworkToolsEnabled(bool enabled);
     // "More" (the retrieved extras) is offered after a Retrieve.
@@ -50,6 +54,8 @@ class TNetworkPage final : public TSetupPage {
   signals:
     // "More": the network extras of the retrieved setup are to be shown.
     void MoreRequested();
+    // "Find Networks": the radio is to scan.
+    void FindNetworksRequested();
 
   private:
     // The page's text fields, secrets included.
@@ -58,6 +64,8 @@ class TNetworkPage final : public TSetupPage {
     // A user edit: "Modified", and the network settings may be saved.
     void OnEdited();
     void ShowAuthenPanel();
+    // The type's item (an enterprise network reads as WPA2-PSK without the enterprise item).
+    void ShowAuthenType(int authenType);
     void ShowChannelMask();
     void ApplyDynamic();
     void ShowDestinationPort(const std::string& storedPort);

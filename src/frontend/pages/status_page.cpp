@@ -64,3 +64,10 @@ void TStatusPage::SetButtonsEnabled(bool enabled) {
     ui_->btStatusGet->setEnabled(enabled);
     ui_->btStatusReboot->setEnabled(enabled);
 }
+
+void TStatusPage::SetNetworkGroupsVisible(bool shown) {
+    for (QWidget* group : {ui_->gbStatusIPSettings, ui_->gbStatusWLAN}) {
+        group->setVisible(shown);
+        group->setEnabled(shown);
+    }
+}

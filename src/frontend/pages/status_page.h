@@ -23,6 +23,8 @@ class TStatusPage final : public QWidget {
     void ShowWifiStatus(const TWifiStatusInfo& status, const TWifiStatusLines& lines);
     void ShowDigiStatus(const TDigiStatusInfo& status);
 
+    // The IP settings and WLAN groups (Wi-Fi radios only).
+    void SetNetworkGroupsVisible(bool shown);
     // "Restart" is offered for Wi-Fi radios only.
     void SetRestartShown(bool shown);
     void SetButtonsEnabled(bool enabled);

@@ -1,0 +1,209 @@
+// Status, Info and Find Networks as the main window runs them on the tool task: the pages'
+// buttons and the move to their main pages, the controls disabled while a query runs, the
+// results shown, and the network chosen from a scan put on the Network tab.
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "engine/cmd_resp_task.h"
+#include "frontend/dialogs/wifi_networks_dialog.h"
+#include "frontend/main_window.h"
+#include "frontend/pages/info_page.h"
+#include "frontend/pages/network_page.h"
+#include "frontend/pages/status_page.h"
+#include "frontend/status_bar.h"
+#include "model/radio_type.h"
+#include "operations/operation_settings.h"
+#include "operations/query_operations.h"
+#include "storage/quorvane_settings.h"
+#include "ui_main_window.h"
+
+namespace {
+const char* const kNotConnected = "No USB Programmer or device connected!";
+}  // namespace
+
+void TfrmMain::CreateQueries() {
+    queries_ = std::make_unique<TQueryOperations>(*toolTask_);
+    TOperationObserver observer;
+    observer.Status = [this](const std::string& text) {
+        status_->SetPanelText(1, QString::fromStdString(text));
+    };
+    observer.ShowProgress = [this](int steps) { ShowProgress(steps); };
+    observer.StepProgress = [this] { StepProgress(); };
+    // Info lays the pages out for the sensor it finds.
+    observer.IdentityFound = [this](const TSensorKindInfo& identity) {
+        if (operation_ == TOperation::Info) {
+            ApplySensorIdentity(identity);
+        }
+    };
+    queries_->SetObserver(std::move(observer));
+    queries_->StatusEnded = [this](const TStatusOutcome& outcome) { StatusEnded(outcome); };
+    queries_->InfoEnded = [this](const TInfoOutcome& outcome) { InfoEnded(outcome); };
+    queries_->ScanEnded = [this](const TScanOutcome& outcome) { ScanEnded(outcome); };
+
+    connect(statusPage_, &TStatusPage::GetRequested, this, [this] { btStatusGetClick(); });
+    connect(statusPage_, &TStatusPage::RestartRequested, this, [this] { btStatusRebootClick(); });
+    connect(infoPage_, &TInfoPage::GetRequested, this, [this] { btInfoGetClick(); });
+    connect(pages_.Network, &TNetworkPage::FindNetworksRequested, this,
+            [this] { btSSIDGetClick(); });
+    connect(ui_->pcMain, &QTabWidget::currentChanged, this, [this] { pcMainChange(); });
+}
+
+void TfrmMain::ShowMainPage(QWidget* page) {
+    const bool showing = showingMainPage_;
+    showingMainPage_ = true;
+    ui_->pcMain->setCurrentWidget(page);
+    showingMainPage_ = showing;
+}
+
+void TfrmMain::pcMainChange() {
+    if (showingMainPage_ || OperationRunning()) {
+        return;
+    }
+    QWidget* page = ui_->pcMain->currentWidget();
+    if (page == ui_->tbStatus) {
+        if (connected_) {
+            btStatusGetClick();
+        } else {
+            statusPage_->ClearStatus();
+        }
+    } else if (page == ui_->tbInfo) {
+        if (connected_) {
+            btInfoGetClick();
+        } else {
+            infoPage_->ClearInfo(settings_->ReadUseDisplayCCX(), radioType_ == rtWifi);
+        }
+    }
+}
+
+// ---- Status ----
+
+void TfrmMain::btStatusGetClick() {
+    StartStatus(false);
+}
+
+void TfrmMain::btStatusRebootClick() {
+    StartStatus(true);
+}
+
+void TfrmMain::StartStatus(bool restart) {
+    if (!connected_) {
+        messages_.Error(this, kNotConnected);
+        return;
+    }
+    if (OperationRunning()) {
+        return;
+    }
+    statusPage_->ClearStatus();
+    SetMenusEnabled(false);
+    statusPage_->SetButtonsEnabled(false);
+    statusPage_->SetRestartShown(radioType_ == rtWifi);
+    queries_->StartStatus({deviceKind_, radioType_, ReadOperationSettings(*settings_)}, restart);
+    SuspendDevicePolling();
+    BeginOperation(TOperation::Status, *toolTask_);
+}
+
+void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
+    EndOperation();
+    if (outcome.TaskError) {
+        if (connected_) {
+            StopTaskPump();
+        }
+        ShowTaskErrorBox(outcome.Error);
+    } else {
+        StopTaskPump();
+        HideProgress();
+        if (outcome.Wifi) {
+            statusPage_->ShowWifiStatus(outcome.WifiStatus, outcome.WifiLines);
+        } else {
+            statusPage_->ShowDigiStatus(outcome.DigiStatus);
+        }
+        ShowMainPage(ui_->tbStatus);
+        status_->SetPanelText(1, QString());
+        SetMenusEnabled(true);
+    }
+    statusPage_->SetButtonsEnabled(connected_);
+    if (connected_) {
+        ResumeDevicePolling();
+    }
+}
+
+// ---- Info ----
+
+void TfrmMain::btInfoGetClick() {
+    infoPage_->ClearInfo(settings_->ReadUseDisplayCCX(), radioType_ == rtWifi);
+    if (!connected_) {
+        messages_.Error(this, kNotConnected);
+        return;
+    }
+    if (OperationRunning()) {
+        return;
+    }
+    SetMenusEnabled(false);
+    infoPage_->SetGetEnabled(false);
+    queries_->StartInfo({deviceKind_, radioType_, ReadOperationSettings(*settings_)});
+    SuspendDevicePolling();
+    BeginOperation(TOperation::Info, *toolTask_);
+}
+
+void TfrmMain::InfoEnded(const TInfoOutcome& outcome) {
+    EndOperation();
+    if (outcome.TaskError) {
+        if (connected_) {
+            StopTaskPump();
+        }
+        ShowTaskErrorBox(outcome.Error);
+    } else {
+        StopTaskPump();
+        HideProgress();
+        infoPage_->ShowInfo(outcome.View);
+        ShowMainPage(ui_->tbInfo);
+        status_->SetPanelText(1, QString());
+        SetMenusEnabled(true);
+    }
+    infoPage_->SetGetEnabled(true);
+    if (connected_) {
+        ResumeDevicePolling();
+    }
+}
+
+// ---- Find Networks ----
+
+void TfrmMain::btSSIDGetClick() {
+    if (!connected_ || OperationRunning()) {
+        return;
+    }
+    SetMenusEnabled(false);
+    SetOperationControls(
+        {.Retrieve = false, .Update = false, .NetworkTools = false, .MoreShown = false});
+    queries_->StartScan({deviceKind_, radioType_, ReadOperationSettings(*settings_)});
+    SuspendDevicePolling();
+    BeginOperation(TOperation::Scan, *toolTask_);
+}
+
+void TfrmMain::ScanEnded(const TScanOutcome& outcome) {
+    EndOperation();
+    if (outcome.TaskError || !outcome.Succeeded) {
+        if (connected_) {
+            StopTaskPump();
+        }
+        ShowTaskError(outcome.Error, /*moreShown=*/false);
+        return;
+    }
+    StopTaskPump();
+    HideProgress();
+    status_->SetPanelText(1, QString());
+    const std::optional<TNetworkChoice> choice = ShowNetworksDialog(
+        this, outcome.FirmwareVersion, outcome.Lines, kFindNetworksHelpContext, messages_, &help_);
+    if (choice) {
+        pages_.Network->ChooseNetwork(choice->SSID, choice->AuthenType);
+        MatchTemplates();
+    }
+    SetMenusEnabled(true);
+    if (connected_) {
+        SetOperationControls({.Retrieve = true,
+                              .Update = !retrieveRequired_,
+                              .NetworkTools = true,
+                              .MoreShown = false});
+        ResumeDevicePolling();
+    }
+}
