@@ -13,6 +13,9 @@ class QComboBox;
 class TKeptTimeList {
   public:
     TKeptTimeList(QComboBox* box, const TSelectionTable& items);
+    // The list's signal refers to this object.
+    TKeptTimeList(const TKeptTimeList&) = delete;
+    TKeptTimeList& operator=(const TKeptTimeList&) = delete;
 
     void Show(int32_t seconds);
     // No selection, no span kept.
