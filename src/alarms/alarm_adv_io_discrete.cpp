@@ -145,7 +145,7 @@ bool TfrmAlarmAdvIODiscrete::ValidateAlarms() {
     if (ui_->cbActiveState->currentIndex() < 0) {
         return Reject(ui_->cbActiveState, "Must select an Active State!");
     }
-    if (Mode() == modeTimeFiltered && !time_->HasSelection()) {
+    if (Mode() == modeTimeFiltered && !time_->HasTime()) {
         return Reject(ui_->cbTime, "Must select a time!");
     }
     return true;

@@ -21,11 +21,11 @@ TfrmAlarmIOAnalog::TfrmAlarmIOAnalog(int channel, const TSensorKindInfo& kind,
     sides_[0].reset(new Side{ui_->cbEnableHigh, TKeptValueEdit(ui_->edHighValue),
                              TKeptTimeList(ui_->cbHighTime, AlarmTimeChoices()),
                              &TAlarmChannelInfo::HighEnable, &TAlarmChannelInfo::HighValue,
-                             &TAlarmChannelInfo::HighSpan});
+                             &TAlarmChannelInfo::HighSpan, &TAlarmSectionKeys::HighSpan});
     sides_[1].reset(new Side{ui_->cbEnableLow, TKeptValueEdit(ui_->edLowValue),
                              TKeptTimeList(ui_->cbLowTime, AlarmTimeChoices()),
                              &TAlarmChannelInfo::LowEnable, &TAlarmChannelInfo::LowValue,
-                             &TAlarmChannelInfo::LowSpan});
+                             &TAlarmChannelInfo::LowSpan, &TAlarmSectionKeys::LowSpan});
     for (auto& side : sides_) {
         Side* s = side.get();
         connect(s->Enable, &QCheckBox::clicked, this, [this, s](bool checked) {
@@ -117,7 +117,7 @@ bool TfrmAlarmIOAnalog::ValidateSide(const Side& side, bool high, double& stored
     if (!(high ? HighInRange(stored) : LowInRange(stored))) {
         return Reject(edit, "Value Out of Range!");
     }
-    if (!side.Time.HasSelection()) {
+    if (!side.Time.HasTime()) {
         return Reject(side.Time.Box(), "Must select a time!");
     }
     return true;
@@ -197,9 +197,8 @@ bool TfrmAlarmIOAnalog::SaveToSetupSection(TIniFile& ini, const std::string& sec
         }
         record.*side->ValueField = stored;
         // Without a time the section keeps the span it held.
-        const std::string& spanKey =
-            side->SpanField == &TAlarmChannelInfo::HighSpan ? keys.HighSpan : keys.LowSpan;
-        record.*side->SpanField = side->Time.Seconds(ini.ReadInteger(section, spanKey, 0));
+        record.*side->SpanField =
+            side->Time.Seconds(ini.ReadInteger(section, keys.*side->SpanKey, 0));
     }
     return WriteSectionRecord(ini, section, Channel(), record, Decimals(WindowSetup()));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "alarms/alarm_io_view_page.h"
+#include "alarms/alarm_section_keys.h"
 #include "alarms/kept_time_list.h"
 #include "alarms/kept_value_edit.h"
 
@@ -80,6 +81,7 @@ class TfrmAlarmIOAnalog : public TAlarmIOViewPage {
         bool TAlarmChannelInfo::*EnableField;
         double TAlarmChannelInfo::*ValueField;
         int32_t TAlarmChannelInfo::*SpanField;
+        std::string TAlarmSectionKeys::*SpanKey;
     };
     std::array<std::unique_ptr<Side>, 2> sides_;  // high, low
 };

@@ -77,7 +77,7 @@ void TfrmAlarmIODiscrete::ShowRecord(const TAlarmChannelInfo& record) {
 }
 
 bool TfrmAlarmIODiscrete::ValidateAlarms() {
-    if (ui_->cbDiscreteAlarm->currentIndex() != choiceDisabled && !time_->HasSelection()) {
+    if (ui_->cbDiscreteAlarm->currentIndex() != choiceDisabled && !time_->HasTime()) {
         return Reject(ui_->cbTime, "Must select a time!");
     }
     return true;

@@ -31,8 +31,12 @@ bool TKeptTimeList::HasSelection() const {
     return box_->currentIndex() >= 0;
 }
 
+bool TKeptTimeList::Kept() const {
+    return hasShown_ && !picked_ && box_->currentIndex() == shownIndex_;
+}
+
 int32_t TKeptTimeList::Seconds(int32_t fallback) const {
-    if (hasShown_ && !picked_ && box_->currentIndex() == shownIndex_) {
+    if (Kept()) {
         return shown_;
     }
     return HasSelection() ? box_->currentData().toInt() : fallback;

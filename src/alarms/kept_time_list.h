@@ -22,11 +22,16 @@ class TKeptTimeList {
     void Clear();
 
     bool HasSelection() const;
+    // A selected item, or the span shown from a setup that the list cannot show: a value
+    // read from the sensor passes unedited.
+    bool HasTime() const { return HasSelection() || Kept(); }
     // The kept span, else the selected item's seconds, else the fallback.
     int32_t Seconds(int32_t fallback) const;
     QComboBox* Box() const { return box_; }
 
   private:
+    bool Kept() const;
+
     QComboBox* box_;
     std::vector<int32_t> values_;
     bool hasShown_ = false;

@@ -158,14 +158,24 @@ const RuleCase kRules[] = {
          f.Control<QComboBox>(2, "cbActiveState")->setCurrentIndex(-1);
      },
      "Must select an Active State!", 2, "cbActiveState"},
-    // A span beyond the list shows "Time Filtered" without a time.
-    {"AdvancedContactFilteredWithoutTime",
+    // Two detours through the logging modes forget the filter time.
+    {"AdvancedContactFilteredWithoutTime", AnalogCounter,
+     [](AlarmPageFixture& f) {
+         auto* mode = f.Control<QComboBox>(2, "cbAlarmMode");
+         f.PickText(mode, "Log Changes and Alarm");
+         f.PickText(mode, "Log Changes no Alarm");
+         f.PickText(mode, "Time Filtered");
+     },
+     "Must select a time!", 2, "cbTime"},
+    // A span beyond the list shows "Time Filtered" without a time; read from the sensor,
+    // it passes unedited.
+    {"AdvancedContactFilteredSpanFromSensor",
      [] {
          TSensorSetup s = AnalogCounter();
          s.AlarmChannelInfo[1] = Limits(true, 2048, 3825, false, 0, 3825, 2);
          return s;
      },
-     [](AlarmPageFixture&) {}, "Must select a time!", 2, "cbTime"},
+     [](AlarmPageFixture&) {}, nullptr, 0, nullptr},
     {"AdvancedContactFilteredTimeFromCountOnly", AnalogCounter,
      [](AlarmPageFixture& f) {
          f.PickText(f.Control<QComboBox>(2, "cbAlarmMode"), "Time Filtered");
@@ -243,11 +253,17 @@ TEST(AlarmRulesShown, UneditedValuesFromASetupPass) {
     TSensorSetup s = SetupFor(Kind(4, 63, 61));
     s.Hysteresis = 1.5;
     s.AlarmChannelInfo[0] = Limits(true, 84.99, 75, true, -40, 3600, 1);
-    s.AlarmChannelInfo[1] = Limits(true, 99.9, 15, false, 0, 0, 2);
+    s.AlarmChannelInfo[1] = Limits(true, 99.9, 4000, false, 0, 0, 2);
     AlarmPageFixture f(s);
     f.Page().ShowFromSetup(s);
+    EXPECT_EQ(f.Control<QComboBox>(2, "cbHighTime")->currentIndex(), -1);
     EXPECT_TRUE(f.Page().ValidateAlarms());
     EXPECT_EQ(f.TakeWarnings(), QStringList());
+    // Once the user picks another time and clears it, a time must be chosen.
+    f.Pick(f.Control<QComboBox>(2, "cbHighTime"), 1);
+    f.Control<QComboBox>(2, "cbHighTime")->setCurrentIndex(-1);
+    EXPECT_FALSE(f.Page().ValidateAlarms());
+    EXPECT_EQ(f.TakeWarnings(), QStringList{"Must select a time!"});
 }
 
 }  // namespace
