@@ -312,3 +312,20 @@ TEST(AlarmCommands, ChannelPagesWriteTheirOwnLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlarmCommands, ContactPageWritesItsEncodedLimits) {
+    TSensorSetup s = SetupFor(Kind(6, 0, 38));
+    s.AdvancedSetup.ExChannel[1].EngrScale = 1.0;
+    AlarmPageFixture f(s);
+    f.PickText(f.Control<QComboBox>(2, "cbAlarmMode"), "Disabled - Count Only");
+    f.PickText(f.Control<QComboBox>(2, "cbActiveState"), "Close");
+    TCmdScript fromPage;
+    f.Channel(2)->AddAlarmCommands(fromPage, 9);
+    ASSERT_EQ(fromPage.size(), 1u);
+    // Both limits on with span code 255: the high value 1 carries the state.
+    EXPECT_EQ(fromPage[0]->Cmd, "%%A70001FF07FFFF");
+}
+
+}  // namespace

@@ -48,8 +48,15 @@ TEST_F(AlarmSection, LimitPageWritesAllSixKeysPerChannel) {
     EXPECT_TRUE(f.Page().SameAsSetupSection(ini, kSection));
 }
 
-TEST_F(AlarmSection, HysteresisIsSavedAsTyped) {
-    AlarmPageFixture f(SetupFor(Kind(3, 63)));
+TEST_F(AlarmSection, HysteresisIsSavedAsTypedOrAsShown) {
+    TSensorSetup s = SetupFor(Kind(3, 63));
+    s.Hysteresis = 1.499;
+    AlarmPageFixture f(s);
+    f.Page().ShowFromSetup(s);
+    EXPECT_EQ(f.HostControl<QLineEdit>("edHysteresis")->text(), "1.50");
+    // Unedited, the exact value the field was shown with.
+    ASSERT_TRUE(f.Page().SaveToSetupSection(ini, kSection));
+    EXPECT_EQ(Key("AlarmHysteresis"), "1.499");
     f.Type(f.HostControl<QLineEdit>("edHysteresis"), "2.5");
     ASSERT_TRUE(f.Page().SaveToSetupSection(ini, kSection));
     EXPECT_EQ(Key("AlarmHysteresis"), "2.5");
