@@ -19,7 +19,8 @@ class TfrmAlrmDualAnalog : public TAlarmInfo {
     explicit TfrmAlrmDualAnalog(TWarningBox warn, QWidget* parent = nullptr);
     ~TfrmAlrmDualAnalog() override;
 
-    // Builds the channel tabs for the kind and the channels' I/O types in the setup.
+    // Builds the channel tabs for the kind and the channels' I/O types in the setup; runs
+    // once, right after creation.
     void InitForKind(const TSensorKindInfo& kind, const TSensorSetup& setup) override;
     void ReadIntoSetup(TSensorSetup& setup) const override;
     // Nothing: the channel pages and the setup carry the writes.
