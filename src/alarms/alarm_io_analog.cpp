@@ -114,7 +114,8 @@ bool TfrmAlarmIOAnalog::ValidateSide(const Side& side, bool high, double& stored
             return Reject(edit, "Invalid Value!");
         }
     }
-    if (!(high ? HighInRange(stored) : LowInRange(stored))) {
+    // A limit as the sensor holds it passes: an Update without edits writes it back.
+    if (!side.Value.Kept() && !(high ? HighInRange(stored) : LowInRange(stored))) {
         return Reject(edit, "Value Out of Range!");
     }
     if (!side.Time.HasTime()) {
@@ -134,7 +135,8 @@ bool TfrmAlarmIOAnalog::ValidateAlarms() {
     if (lowChecked && !ValidateSide(*sides_[1], false, low)) {
         return false;
     }
-    if (highChecked && lowChecked && !(low < high)) {
+    const bool bothKept = sides_[0]->Value.Kept() && sides_[1]->Value.Kept();
+    if (highChecked && lowChecked && !bothKept && !(low < high)) {
         return Reject(sides_[0]->Value.Edit(), "High value must be greater than the Low value!");
     }
     return true;

@@ -8,16 +8,12 @@ TfrmAlrmNone::TfrmAlrmNone(TWarningBox warn, QWidget* parent)
     setAccessibleName("Alarm");
 }
 
-void TfrmAlrmNone::ReadIntoSetup(TSensorSetup& setup) const {
-    for (TAlarmChannelInfo& channel : setup.AlarmChannelInfo) {
-        channel.HighEnable = false;
-        channel.LowEnable = false;
-    }
-}
+// A kind without channel alarms shows none and keeps the limits the sensor holds, so an
+// Update without edits leaves them as they were; a setup built here has none.
+void TfrmAlrmNone::ReadIntoSetup(TSensorSetup&) const {}
 
 void TfrmAlrmNone::AddAlarmCommands(TCmdScript& script, int sensorVersion) const {
     TSensorSetup fresh;
     fresh.SensorKind = KindInfo();
-    ReadIntoSetup(fresh);
     BuildReportBlock(fresh, script, sensorVersion);
 }

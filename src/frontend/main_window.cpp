@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include "alarms/alarm_info.h"
 #include "core/debug_log.h"
 #include "core/folders.h"
 #include "core/product.h"
@@ -186,6 +187,9 @@ void TfrmMain::SetTemperatureUnit(int unit) {
     SetTempDisplayUnit(unit);
     settings_->WriteTempUnits(unit);
     (unit == kCelsius ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
+    if (alarmPage_) {
+        alarmPage_->RefreshUnits();
+    }
     emit TemperatureUnitChanged();
 }
 
@@ -272,6 +276,7 @@ void TfrmMain::FormDestroy() {
     responsiveClock_.Release();
     operations_.reset();
     queries_.reset();
+    alarmPage_.reset();
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;
@@ -360,6 +365,9 @@ void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
     }
     pages_.Password->SetEditingEnabled(edit);
     pages_.Sensor->SetEditingEnabled(edit);
+    if (alarmPage_) {
+        alarmPage_->SetEditEnabled(edit);
+    }
     pages_.IDInfo->SetEditingEnabled(edit);
 }
 

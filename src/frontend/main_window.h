@@ -24,6 +24,7 @@ class TModemTask;
 class TCmdRespTask;
 class TQuorvaneSettings;
 class TSensorOperations;
+class TAlarmInfo;
 class TQueryOperations;
 class TStatusPage;
 class TInfoPage;
@@ -181,8 +182,13 @@ class TfrmMain : public QMainWindow {
     // The layout for the device detection found: radio type, menu, main tabs, and the
     // identity of a counter or a beacon.
     void ApplyDeviceLayout();
-    // The pages laid out for a sensor kind (groups, tabs, the kind's name beside the buttons).
+    // The pages laid out for a sensor kind (groups, tabs, the kind's name beside the buttons,
+    // the alarm page).
     void ApplySensorIdentity(const TSensorKindInfo& kind);
+    // A new alarm page for the kind in the Alarm tab (none for kinds without one).
+    void RebuildAlarmPage(const TSensorKindInfo& kind);
+    // The alarm page, when the sensor kind has one.
+    TAlarmInfo* AlarmPage() const { return alarmPage_.get(); }
     // The four main tabs; the first one shown comes to the front.
     void SetMainTabsVisible(bool setup, bool status, bool info, bool tools);
     // The Status page's IP settings and WLAN groups and its "Restart" (Wi-Fi radios).
@@ -296,6 +302,8 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TCmdRespTask> toolTask_;
     std::unique_ptr<TSensorOperations> operations_;
     std::unique_ptr<TQueryOperations> queries_;
+    // Hosted in the Alarm tab's panel; replaced when a sensor of another kind is laid out.
+    std::unique_ptr<TAlarmInfo> alarmPage_;
     // Hosted in the Status and Info tabs, which own them.
     TStatusPage* statusPage_ = nullptr;
     TInfoPage* infoPage_ = nullptr;

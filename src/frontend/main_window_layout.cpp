@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QTabWidget>
 
+#include "alarms/alarm_info.h"
+#include "alarms/alarm_page_factory.h"
 #include "device/media_usb.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/modem_task.h"
@@ -89,12 +91,30 @@ void TfrmMain::ApplyDeviceLayout() {
 }
 
 void TfrmMain::ApplySensorIdentity(const TSensorKindInfo& kind) {
+    // The same kind keeps its alarm page and what it shows.
+    if (!SameSensorKind(kind, sensorKind_) || (kind.Kind != skGeneral && !alarmPage_)) {
+        RebuildAlarmPage(kind);
+    }
     sensorKind_ = kind;
     ccxSupported_ = kind.IsCCXSupported;
     pages_.Sensor->ApplySensorKind(kind, deviceKind_);
     ui_->lbSensorKind->setText(QString::fromStdString(SensorKindName(kind)));
     ui_->lbSensorKindLogging->setVisible(!kind.Logging);
     SetSetupTabsVisible();
+}
+
+void TfrmMain::RebuildAlarmPage(const TSensorKindInfo& kind) {
+    alarmPage_.reset();
+    alarmPage_ = CreateAlarmPage(
+        kind, setup_, [this](const QString& text) { messages_.Warning(this, text); }, ui_->plAlarm);
+    if (!alarmPage_) {
+        return;
+    }
+    ui_->plAlarmLayout->addWidget(alarmPage_.get());
+    connect(alarmPage_.get(), &TAlarmInfo::Changed, this, [this] { MarkModified(); });
+    connect(alarmPage_.get(), &TAlarmInfo::ShowPageRequested, this,
+            [this] { ShowSetupTab(ui_->tsAlarm); });
+    alarmPage_->SetEditEnabled(connected_);
 }
 
 void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools) {

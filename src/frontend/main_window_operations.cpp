@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "alarms/alarm_info.h"
 #include "core/debug_log.h"
 #include "core/text_utils.h"
 #include "engine/cmd_resp_task.h"
@@ -106,6 +107,19 @@ void TfrmMain::CreateOperations() {
     for (TSetupPage* page : pages_.All()) {
         connect(page, &TSetupPage::Modified, this, [this] { MarkModified(); });
     }
+    // The I/O definition's scaling is the window's at once; the alarm limits are shown in it.
+    connect(pages_.IODefinition, &TIODefinitionPage::ScalingChanged, this, [this](int channel) {
+        setup_.AdvancedSetup.ExChannel[channel - 1] = pages_.IODefinition->Channel(channel);
+        if (alarmPage_) {
+            alarmPage_->ScalingChanged(channel);
+        }
+    });
+    connect(pages_.IODefinition, &TIODefinitionPage::UnitsChanged, this,
+            [this](int channel, const QString& units) {
+                if (alarmPage_) {
+                    alarmPage_->UnitsChanged(channel, units);
+                }
+            });
     connect(pages_.Network, &TSetupPage::Modified, this,
             [this] { pages_.Network->SaveNetworkButton()->setEnabled(true); });
 }
@@ -184,12 +198,18 @@ void TfrmMain::ShowSetupOnPages() {
     for (TSetupPage* page : pages_.All()) {
         page->ShowSetup(setup_);
     }
+    if (alarmPage_) {
+        alarmPage_->ShowFromSetup(setup_);
+    }
 }
 
 TSensorSetup TfrmMain::CollectPages() const {
     TSensorSetup setup = setup_;
     for (const TSetupPage* page : pages_.All()) {
         page->CollectSetup(setup);
+    }
+    if (alarmPage_) {
+        alarmPage_->ReadIntoSetup(setup);
     }
     return setup;
 }
@@ -345,7 +365,8 @@ bool TfrmMain::ValidatePages(const TSensorSetup& setup) {
         ShowValidationFailure(failure);
         return false;
     }
-    return true;
+    // Last, the alarm page's own rules; it shows its tab and box itself.
+    return deviceKind_ == TDeviceType::Beacon || !alarmPage_ || alarmPage_->ValidateAlarms();
 }
 
 bool TfrmMain::PasswordsInUse() const {

@@ -255,7 +255,9 @@ TEST(AlarmHost, KindOneChannelLeavesChannelTwo) {
     EXPECT_EQ(read.AlarmChannelInfo[1], s.AlarmChannelInfo[1]);
 }
 
-TEST(AlarmNone, SwitchesEveryLimitOffAndWritesTheReportBlock) {
+// A kind without channel alarms keeps the limits the sensor holds (an Update without edits
+// changes nothing); its own commands write a report block without limits.
+TEST(AlarmNone, KeepsTheLimitsAsReadAndWritesTheReportBlock) {
     TSensorSetup s = SetupFor(Kind(1, 0));
     s.SensorKind.Logging = true;
     s.AlarmChannelInfo = {Limits(true, 1, 2, true, 3, 4, 1), Limits(true, 5, 6, true, 7, 8, 2)};
@@ -263,11 +265,7 @@ TEST(AlarmNone, SwitchesEveryLimitOffAndWritesTheReportBlock) {
     AlarmPageFixture f(s);
     TSensorSetup read = s;
     f.Page().ReadIntoSetup(read);
-    TSensorSetup expected = s;
-    for (auto& a : expected.AlarmChannelInfo) {
-        a.HighEnable = a.LowEnable = false;
-    }
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read, s);
 
     TCmdScript fromPage;
     f.Page().AddAlarmCommands(fromPage, 9);
