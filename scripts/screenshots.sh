@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # picture SCENARIO "SETTINGS LINES" FILE...: one run; the listed pictures are kept ("all"
-# keeps every one).
+# keeps every one; FILE=NAME keeps FILE as NAME).
 picture() {
     local scenario=$1 settings=$2
     shift 2
@@ -35,7 +35,7 @@ picture() {
         cp "$run/pictures"/*.png "$out"/
     else
         for file in "$@"; do
-            cp "$run/pictures/$file" "$out"/
+            cp "$run/pictures/${file%%=*}" "$out/${file#*=}"
         done
     fi
 }
@@ -46,5 +46,8 @@ picture wifi-extended-dual-fa "" setup-tsIODefinition.png
 picture digi-xsc "RadioType=2\n" setup-tsRadio.png
 picture wifi-password "EnablePassword=1\n" setup-tsPassword.png
 picture wifi-ccx "UseDisplayCCX=1\nEnableCCX=1\n" setup-tsCCX.png
+picture wifi-analog "" setup-tsAlarm.png=alarm-analog.png
+picture wifi-dual-analog "" setup-tsAlarm.png=alarm-dual.png
+picture wifi-analog-counter "" setup-tsAlarm-2.png=alarm-contact.png
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/query-screenshots" "$out"

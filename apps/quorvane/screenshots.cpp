@@ -44,6 +44,21 @@ void SaveOptionDialogs(TfrmMain& window, const QString& folder) {
     SaveDialog(more, folder + "/dialog-network-more.png");
 }
 
+// A tab that holds tabs of its own (the alarm channels): its second and later inner tabs too,
+// as "<base>-<n>.png".
+void SaveInnerTabs(TfrmMain& window, QWidget& tab, const QString& base) {
+    auto* inner = tab.findChild<QTabWidget*>();
+    if (inner == nullptr) {
+        return;
+    }
+    for (int index = 1; index < inner->count(); ++index) {
+        inner->setCurrentIndex(index);
+        const QString file = base + "-" + QString::number(index + 1) + ".png";
+        Report(window.grab().save(file), file);
+    }
+    inner->setCurrentIndex(0);
+}
+
 // Calls then() once ready() holds (or the time is up), polling the window.
 void When(TfrmMain& window, std::function<bool()> ready, std::function<void()> then) {
     auto* poll = new QTimer(&window);
@@ -91,9 +106,10 @@ void ScheduleTabScreenshots(TfrmMain& window, const QString& folder) {
                             continue;
                         }
                         tabs->setCurrentIndex(index);
-                        const QString file =
-                            folder + "/setup-" + tabs->widget(index)->objectName() + ".png";
+                        const QString name = tabs->widget(index)->objectName();
+                        const QString file = folder + "/setup-" + name + ".png";
                         Report(window.grab().save(file), file);
+                        SaveInnerTabs(window, *tabs->widget(index), folder + "/setup-" + name);
                     }
                     tabs->setCurrentIndex(0);
                     SaveOptionDialogs(window, folder);

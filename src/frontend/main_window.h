@@ -127,6 +127,8 @@ class TfrmMain : public QMainWindow {
     bool OperationRunning() const { return operation_ != TOperation::None; }
     // The setup record the pages show.
     const TSensorSetup& Setup() const { return setup_; }
+    // The alarm page, when the sensor kind has one.
+    TAlarmInfo* AlarmPage() const { return alarmPage_.get(); }
 
     // "Advanced Options...": the dialog, and on OK the lists and tabs the options decide.
     void mnAdvancedOptionsClick();
@@ -187,8 +189,6 @@ class TfrmMain : public QMainWindow {
     void ApplySensorIdentity(const TSensorKindInfo& kind);
     // A new alarm page for the kind in the Alarm tab (none for kinds without one).
     void RebuildAlarmPage(const TSensorKindInfo& kind);
-    // The alarm page, when the sensor kind has one.
-    TAlarmInfo* AlarmPage() const { return alarmPage_.get(); }
     // The four main tabs; the first one shown comes to the front.
     void SetMainTabsVisible(bool setup, bool status, bool info, bool tools);
     // The Status page's IP settings and WLAN groups and its "Restart" (Wi-Fi radios).

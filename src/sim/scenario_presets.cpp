@@ -196,9 +196,14 @@ std::vector<TScenario> BuildPresets() {
     list.push_back(extended("wifi-extended-dual-fa",
                             "Extended dual-channel sensor (10 V, 20 mA), first generation", fa,
                             41 << 2, 42, "2A290405041E000081" + probe));
+    // Its channels count in the units' own steps and show percent and bar.
+    list.back().blocks["F6"] = ScalingChannel(0.000320444f, 0.0f, 10.0f, 0.0f, "%", 1) +
+                               ScalingChannel(0.000671407f, 0.0f, 2.5f, -25.0f, "bar", 1);
     list.push_back(extended("wifi-extended-single-fb",
                             "Extended single-channel sensor, second-generation advanced options",
                             fb, 0x01, 45, f4Level2));
+    // The options name both channels RTD probes: both shown in degrees Fahrenheit.
+    list.back().blocks["F6"] = fahrenheit + fahrenheit;
     list.push_back(extended("wifi-extended-dual-fb",
                             "Extended dual-channel display sensor, second generation", fb, 45 << 2,
                             45, f4Level2));

@@ -95,6 +95,11 @@ std::string Changes(const TValues& before, const TValues& after) {
     return changes;
 }
 
+// A temperature sensor alarming below -10.0 and above -2.5 degrees Celsius for a minute (shown
+// in Fahrenheit, the window's default unit).
+const char* const kNegativeCelsiusLimits =
+    R"({"base": "wifi-temperature", "blocks": {"A4": "FFD804FF6004"}})";
+
 TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas) {
     struct Case {
         const char* scenario;
@@ -109,6 +114,16 @@ TEST(MainWindowOperations, RetrieveThenUpdateWithoutEditsLeavesTheSensorAsItWas)
         {"digi-xsc", "mnRadioDigi900"},
         {"digi-zigbee", "mnRadioZigbee"},
         {"wifi-beacon", nullptr},  // a beacon has no radio to choose
+        // Every family with alarm pages: limits, spans and hysteresis stay as read.
+        {"wifi-analog", "mnRadioWifi"},
+        {"wifi-dual-analog", "mnRadioWifi"},
+        {"wifi-analog-counter", "mnRadioWifi"},
+        {"wifi-analog-b", "mnRadioWifi"},
+        {"wifi-dual-analog-b", "mnRadioWifi"},
+        {"wifi-directional-counter", "mnRadioWifi"},
+        {"wifi-extended-dual-fa", "mnRadioWifi"},
+        {"wifi-extended-single-fb", "mnRadioWifi"},
+        {kNegativeCelsiusLimits, "mnRadioWifi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
