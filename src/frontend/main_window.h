@@ -28,6 +28,8 @@ class TAlarmInfo;
 class TQueryOperations;
 class TStatusPage;
 class TInfoPage;
+struct TQueryOutcome;
+struct TOperationObserver;
 struct TStatusOutcome;
 struct TInfoOutcome;
 struct TScanOutcome;
@@ -213,6 +215,8 @@ class TfrmMain : public QMainWindow {
     // Retrieve and Update (main_window_operations.cpp).
     enum class TOperation { None, Retrieve, Update, Status, Info, Scan };
     void CreateOperations();
+    // An operation's texts in panel 1 and its steps on the progress bar.
+    TOperationObserver PanelObserver();
     void StartRetrieveTask();
     void StartUpdateTask();
     // The pump's idle slot goes to the task; waits keep the window painting.
@@ -271,6 +275,10 @@ class TfrmMain : public QMainWindow {
     void StartStatus(bool restart);
     void StatusEnded(const TStatusOutcome& outcome);
     void InfoEnded(const TInfoOutcome& outcome);
+    // The end of a Status or an Info: its results shown (showResults) on its page, brought to
+    // the front, or its error in a box; the menus on again and the device polled.
+    void QueryEnded(const TQueryOutcome& outcome, QWidget* page,
+                    const std::function<void()>& showResults);
     void ScanEnded(const TScanOutcome& outcome);
     // The user moved to another main page: Status and Info are asked at once.
     void pcMainChange();

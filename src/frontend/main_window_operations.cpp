@@ -84,14 +84,19 @@ bool BoxBeforeTab(const TSetupRuleFailure& failure) {
 
 }  // namespace
 
-void TfrmMain::CreateOperations() {
-    operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
+TOperationObserver TfrmMain::PanelObserver() {
     TOperationObserver observer;
     observer.Status = [this](const std::string& text) {
         status_->SetPanelText(1, QString::fromStdString(text));
     };
     observer.ShowProgress = [this](int steps) { ShowProgress(steps); };
     observer.StepProgress = [this] { StepProgress(); };
+    return observer;
+}
+
+void TfrmMain::CreateOperations() {
+    operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
+    TOperationObserver observer = PanelObserver();
     observer.IdentityFound = [this](const TSensorKindInfo& identity) {
         ccxSupported_ = identity.IsCCXSupported;
     };

@@ -23,12 +23,7 @@ const char* const kNotConnected = "No USB Programmer or device connected!";
 
 void TfrmMain::CreateQueries() {
     queries_ = std::make_unique<TQueryOperations>(*toolTask_);
-    TOperationObserver observer;
-    observer.Status = [this](const std::string& text) {
-        status_->SetPanelText(1, QString::fromStdString(text));
-    };
-    observer.ShowProgress = [this](int steps) { ShowProgress(steps); };
-    observer.StepProgress = [this] { StepProgress(); };
+    TOperationObserver observer = PanelObserver();
     // Info lays the pages out for the sensor it finds.
     observer.IdentityFound = [this](const TSensorKindInfo& identity) {
         if (operation_ == TOperation::Info) {
@@ -103,6 +98,18 @@ void TfrmMain::StartStatus(bool restart) {
 }
 
 void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
+    QueryEnded(outcome, ui_->tbStatus, [this, &outcome] {
+        if (outcome.Wifi) {
+            statusPage_->ShowWifiStatus(outcome.WifiStatus, outcome.WifiLines);
+        } else {
+            statusPage_->ShowDigiStatus(outcome.DigiStatus);
+        }
+    });
+    statusPage_->SetButtonsEnabled(connected_);
+}
+
+void TfrmMain::QueryEnded(const TQueryOutcome& outcome, QWidget* page,
+                          const std::function<void()>& showResults) {
     EndOperation();
     if (outcome.TaskError) {
         if (connected_) {
@@ -112,16 +119,11 @@ void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
     } else {
         StopTaskPump();
         HideProgress();
-        if (outcome.Wifi) {
-            statusPage_->ShowWifiStatus(outcome.WifiStatus, outcome.WifiLines);
-        } else {
-            statusPage_->ShowDigiStatus(outcome.DigiStatus);
-        }
-        ShowMainPage(ui_->tbStatus);
+        showResults();
+        ShowMainPage(page);
         status_->SetPanelText(1, QString());
         SetMenusEnabled(true);
     }
-    statusPage_->SetButtonsEnabled(connected_);
     if (connected_) {
         ResumeDevicePolling();
     }
@@ -146,24 +148,8 @@ void TfrmMain::btInfoGetClick() {
 }
 
 void TfrmMain::InfoEnded(const TInfoOutcome& outcome) {
-    EndOperation();
-    if (outcome.TaskError) {
-        if (connected_) {
-            StopTaskPump();
-        }
-        ShowTaskErrorBox(outcome.Error);
-    } else {
-        StopTaskPump();
-        HideProgress();
-        infoPage_->ShowInfo(outcome.View);
-        ShowMainPage(ui_->tbInfo);
-        status_->SetPanelText(1, QString());
-        SetMenusEnabled(true);
-    }
+    QueryEnded(outcome, ui_->tbInfo, [this, &outcome] { infoPage_->ShowInfo(outcome.View); });
     infoPage_->SetGetEnabled(true);
-    if (connected_) {
-        ResumeDevicePolling();
-    }
 }
 
 // ---- Find Networks ----
