@@ -29,6 +29,7 @@ class TQueryOperations;
 class TStatusPage;
 class TInfoPage;
 struct TQueryOutcome;
+struct TQueryRequest;
 struct TOperationObserver;
 struct TStatusOutcome;
 struct TInfoOutcome;
@@ -273,6 +274,8 @@ class TfrmMain : public QMainWindow {
     void btInfoGetClick();
     void btSSIDGetClick();
     void StartStatus(bool restart);
+    // What a query needs of the window: device, radio, settings, the report's folder.
+    TQueryRequest QueryRequest();
     void StatusEnded(const TStatusOutcome& outcome);
     void InfoEnded(const TInfoOutcome& outcome);
     // The end of a Status or an Info: its results shown (showResults) on its page, brought to

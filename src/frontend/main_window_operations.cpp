@@ -281,6 +281,7 @@ void TfrmMain::StartRetrieveTask() {
     request.DeviceType = deviceKind_;
     request.RadioType = radioType_;
     request.Settings = ReadOperationSettings(*settings_);
+    request.DataFolder = dataFolder_;
     operations_->StartRetrieve(request);
     BeginOperation(TOperation::Retrieve, *retrieveTask_);
 }

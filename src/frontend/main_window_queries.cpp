@@ -43,6 +43,10 @@ void TfrmMain::CreateQueries() {
     connect(ui_->pcMain, &QTabWidget::currentChanged, this, [this] { pcMainChange(); });
 }
 
+TQueryRequest TfrmMain::QueryRequest() {
+    return {deviceKind_, radioType_, ReadOperationSettings(*settings_), dataFolder_};
+}
+
 void TfrmMain::ShowMainPage(QWidget* page) {
     const bool showing = showingMainPage_;
     showingMainPage_ = true;
@@ -92,7 +96,7 @@ void TfrmMain::StartStatus(bool restart) {
     SetMenusEnabled(false);
     statusPage_->SetButtonsEnabled(false);
     statusPage_->SetRestartShown(radioType_ == rtWifi);
-    queries_->StartStatus({deviceKind_, radioType_, ReadOperationSettings(*settings_)}, restart);
+    queries_->StartStatus(QueryRequest(), restart);
     SuspendDevicePolling();
     BeginOperation(TOperation::Status, *toolTask_);
 }
@@ -142,7 +146,7 @@ void TfrmMain::btInfoGetClick() {
     }
     SetMenusEnabled(false);
     infoPage_->SetGetEnabled(false);
-    queries_->StartInfo({deviceKind_, radioType_, ReadOperationSettings(*settings_)});
+    queries_->StartInfo(QueryRequest());
     SuspendDevicePolling();
     BeginOperation(TOperation::Info, *toolTask_);
 }
@@ -161,7 +165,7 @@ void TfrmMain::btSSIDGetClick() {
     SetMenusEnabled(false);
     SetOperationControls(
         {.Retrieve = false, .Update = false, .NetworkTools = false, .MoreShown = false});
-    queries_->StartScan({deviceKind_, radioType_, ReadOperationSettings(*settings_)});
+    queries_->StartScan(QueryRequest());
     SuspendDevicePolling();
     BeginOperation(TOperation::Scan, *toolTask_);
 }

@@ -131,6 +131,11 @@ void TQueryOperations::StatusFinished() {
         outcome.DigiStatus.SensorKind = outcome.Facts.Identity;
     }
     outcome.Succeeded = true;
+    const TReportFacts facts = ReportFactsOf(outcome.Facts);
+    AppendReportRecord(request_.DataFolder,
+                       outcome.Wifi
+                           ? WifiStatusRecord(outcome.WifiStatus, facts, ReportTimestamp())
+                           : DigiStatusRecord(outcome.DigiStatus, facts, ReportTimestamp()));
     LogMessage(FinishBanner("Status"));
     if (StatusEnded) {
         StatusEnded(outcome);
@@ -189,6 +194,11 @@ void TQueryOperations::InfoFinished() {
     }
     outcome.View = DecodeSensorInfo(sources, task_.Responses());
     outcome.Succeeded = true;
+    const TSensorInfoView& shown = outcome.View;
+    AppendReportRecord(request_.DataFolder, InfoRecord(shown.Info,
+                                                       {shown.SensorVersion, shown.RadioVersion,
+                                                        shown.MAC, shown.SerialNumber},
+                                                       ReportTimestamp()));
     LogMessage(FinishBanner("Info"));
     if (InfoEnded) {
         InfoEnded(outcome);

@@ -22,6 +22,8 @@ struct TQueryRequest {
     TDeviceType DeviceType = TDeviceType::UsbProgrammer;
     int RadioType = 0;
     TOperationSettings Settings;
+    // Where the parameter report goes; none without a folder.
+    std::string DataFolder;
 };
 
 struct TQueryOutcome {

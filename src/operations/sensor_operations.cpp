@@ -287,6 +287,10 @@ void TSensorOperations::RetrieveFinished(TCmdRespTask& task) {
         }
         LogMessage(FinishBanner("Retrieve"));
     }
+    // A record of what was read, also when it could not be decoded whole.
+    AppendReportRecord(retrieve_.DataFolder,
+                       SetupRecord(TReportOperation::Retrieve, outcome.Setup,
+                                   ReportFactsOf(outcome.Facts), ReportTimestamp()));
     if (RetrieveEnded) {
         RetrieveEnded(outcome);
     }
@@ -389,9 +393,16 @@ void TSensorOperations::BuildUpdateScriptStep(TCmdRespTask& task) {
     lastUpdate_.Written = setup;
     const int steps = static_cast<int>(script.size());
     task.SetScript(std::move(script));
-    if (update_.DeviceType != TDeviceType::Beacon && observer_.ShowProgress) {
+    if (update_.DeviceType == TDeviceType::Beacon) {
+        return;
+    }
+    if (observer_.ShowProgress) {
         observer_.ShowProgress(steps);
     }
+    // What is about to be written, before the script runs.
+    AppendReportRecord(update_.DataFolder,
+                       SetupRecord(TReportOperation::Update, setup,
+                                   ReportFactsOf(lastUpdate_.Facts), ReportTimestamp()));
 }
 
 std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
@@ -577,4 +588,8 @@ std::string UpdateLogLine(const std::string& dateTime, const TSensorFacts& facts
     return dateTime + "," + facts.MacAddress + "," + facts.SerialNumber + "," +
            SensorKindName(facts.Identity) + "," + facts.SensorVersion + "," + facts.RadioVersion +
            "," + templateName;
+}
+
+TReportFacts ReportFactsOf(const TSensorFacts& facts) {
+    return {facts.SensorVersion, facts.RadioVersion, facts.MacAddress, facts.SerialNumber};
 }

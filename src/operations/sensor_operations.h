@@ -10,6 +10,7 @@
 #include "model/sensor_setup.h"
 #include "model/setup_json.h"
 #include "operations/operation_settings.h"
+#include "storage/parameter_report.h"
 
 class TCmdRespTask;
 class TWifiModemTask;
@@ -34,6 +35,9 @@ struct TSensorFacts {
     std::string MacAddress;
     std::string RadioVersion;  // the radio's version text
 };
+
+// The facts as the parameter report names them.
+TReportFacts ReportFactsOf(const TSensorFacts& facts);
 
 struct TRetrieveOutcome {
     bool Succeeded = false;
@@ -64,6 +68,8 @@ struct TRetrieveRequest {
     TDeviceType DeviceType = TDeviceType::UsbProgrammer;
     int RadioType = 0;
     TOperationSettings Settings;
+    // Where the parameter report goes; none without a folder.
+    std::string DataFolder;
 };
 
 struct TUpdateRequest {
@@ -74,7 +80,7 @@ struct TUpdateRequest {
     // kind the pages are laid out for.
     TSensorSetup Setup;
     std::string TemplateName;
-    // Where "UpdateLog.txt" goes.
+    // Where "UpdateLog.txt" and the parameter report go.
     std::string DataFolder;
     // When not empty, the task logs in to the sensor with it before writing.
     std::string LoginPassword;

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "core/temp_folder.h"
 #include "frontend/status_bar.h"
 #include "sensor_window.h"
 #include "user_input.h"
@@ -106,4 +107,31 @@ TEST(MainWindowQueries, WithoutADeviceGetSaysSo) {
     EXPECT_EQ(fixture.Messages.Shown,
               QStringList({"Error: No USB Programmer or device connected!",
                            "Error: No USB Programmer or device connected!"}));
+}
+
+// Every operation leaves its record in the parameter report, the Update's before its script
+// ran, and no secret of the sensor.
+TEST(MainWindowQueries, EveryOperationLeavesItsRecordInTheReport) {
+    SensorWindow sensor("wifi-temperature");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    sensor.Press("btUpdate");
+    ShowPage(sensor, "tbStatus");
+    ShowPage(sensor, "tbInfo");
+    const QString report = QString::fromStdString(
+        TempFolder::Read(sensor.Fixture.DataFolder() + "/SensorParameters.txt"));
+    QStringList lines = report.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << report.toStdString();
+    EXPECT_EQ(lines[0], "{");
+    EXPECT_EQ(lines[1], "\"SensorParameters\": 0");
+    const char* const operations[] = {"Retrieve", "Update", "Status", "Info"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(lines[i + 2].startsWith(QString(",\"%1 - ").arg(operations[i])))
+            << lines[i + 2].toStdString();
+    }
+    const QString phrase =
+        sensor.State()["wifi"].toObject()["saved"].toObject()["wlan.phrase"].toString();
+    ASSERT_FALSE(phrase.isEmpty());
+    EXPECT_FALSE(report.contains(phrase));
+    EXPECT_EQ(window.StatusPanels().PanelText(1), "");
 }
