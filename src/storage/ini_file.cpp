@@ -171,6 +171,8 @@ bool TIniFile::Save() {
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // Saved setups hold pass phrases and keys: the file is its owner's alone.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size()) ||
         !file.commit()) {
