@@ -138,6 +138,10 @@ class TfrmMain : public QMainWindow {
     void ApplyAdvancedOptions();
     // "More": the retrieved network extras.
     void btNetworkMoreClick();
+    // "Channels" of the Network tab and of the CCX Blink Mode tab.
+    void btAutoFindClick();
+    void btnSelectCCXChannelMaskClick();
+    void ChannelMaskChosen();
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);

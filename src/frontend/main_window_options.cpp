@@ -1,13 +1,18 @@
-// The program options as the main window offers them: the Advanced Options dialog and what
-// its settings change on the pages, and the retrieved network extras ("More").
+// The dialogs the main window opens over its pages: the Advanced Options and what its
+// settings change on the pages, the retrieved network extras ("More"), and the channels of
+// "Auto Find" and of CCX blinking.
 #include <QAction>
 #include <QTabWidget>
+#include <QToolButton>
+#include <optional>
 
 #include "core/debug_log.h"
 #include "engine/modem_task.h"
 #include "frontend/dialogs/advanced_options_dlg.h"
+#include "frontend/dialogs/auto_find_dlg.h"
 #include "frontend/dialogs/network_more_dlg.h"
 #include "frontend/main_window.h"
+#include "frontend/pages/ccx_page.h"
 #include "frontend/pages/network_page.h"
 #include "frontend/pages/sensor_page.h"
 #include "model/radio_type.h"
@@ -20,6 +25,9 @@ void TfrmMain::ConnectOptionDialogs() {
     connect(ui_->mnAdvancedOptions, &QAction::triggered, this,
             [this] { mnAdvancedOptionsClick(); });
     connect(pages_.Network, &TNetworkPage::MoreRequested, this, [this] { btNetworkMoreClick(); });
+    connect(pages_.Network, &TNetworkPage::ChannelsRequested, this, [this] { btAutoFindClick(); });
+    connect(pages_.Ccx, &TCcxPage::ChannelMaskRequested, this,
+            [this] { btnSelectCCXChannelMaskClick(); });
 }
 
 void TfrmMain::mnAdvancedOptionsClick() {
@@ -43,4 +51,42 @@ void TfrmMain::btNetworkMoreClick() {
     network.RSSIXmitMultiple = RSSIXmitMultipleOfClass(setup_.RSSIXmitClass);
     const int radioVersion = radioTask_ ? radioTask_->VersionNumber() : 0;
     ShowNetworkMore(this, network, radioVersion);
+}
+
+void TfrmMain::ChannelMaskChosen() {
+    MarkModified();
+    pages_.Network->SaveNetworkButton()->setEnabled(true);
+}
+
+void TfrmMain::btAutoFindClick() {
+    if (OperationRunning()) {
+        return;
+    }
+    // An empty mask is taken: the radio then searches no channel of its own choosing.
+    if (const std::optional<int> mask =
+            SelectChannels(this, pages_.Network->ChannelMask(), settings_->ReadEnableChannel12_13(),
+                           kChannelsHelpContext, &help_)) {
+        pages_.Network->SetChannelMask(*mask);
+        ChannelMaskChosen();
+    }
+}
+
+void TfrmMain::btnSelectCCXChannelMaskClick() {
+    if (OperationRunning()) {
+        return;
+    }
+    const int current = pages_.Ccx->ChannelMask();
+    for (;;) {
+        const std::optional<int> mask = SelectChannels(
+            this, current, settings_->ReadEnableChannel12_13(), kChannelsHelpContext, &help_);
+        if (!mask || *mask == current) {
+            return;
+        }
+        if (*mask != 0) {
+            pages_.Ccx->SetChannelMask(*mask);
+            ChannelMaskChosen();
+            return;
+        }
+        messages_.Error(this, "Must select a Channel(s)!");
+    }
 }

@@ -17,7 +17,9 @@
 
 #include "accessibility.h"
 #include "core/temp_folder.h"
+#include "frontend/status_bar.h"
 #include "frontend/dialogs/advanced_options_dlg.h"
+#include "frontend/dialogs/auto_find_dlg.h"
 #include "frontend/dialogs/network_more_dlg.h"
 #include "sensor_window.h"
 #include "storage/quorvane_settings.h"
@@ -208,4 +210,51 @@ TEST(NetworkMore, MoreAfterARetrieveShowsWhatWasRead) {
     more->click();
     EXPECT_EQ(connectWindow,
               QString::asprintf(" %3.1f  sec", window.Setup().Network.ConnectWindow));
+}
+
+TEST(ChannelDialog, ButtonsChooseChannelsWithinWhatIsAllowed) {
+    struct Case {
+        bool allow12And13;
+        const char* button;
+        int mask;
+    } cases[] = {
+        {false, "btEleven", 0x07FF},
+        {false, "btCisco", 1057},
+        {false, "btNone", 0},
+        {false, "btALL", 0x1FFF & ~0x1800},  // disabled: the shown mask stays
+        {true, "btALL", 0x1FFF},
+        {true, "btEleven", 0x07FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        TfrmAutoFind dialog(c.allow12And13 ? 0 : 0x1FFF, c.allow12And13);
+        EXPECT_EQ(dialog.windowTitle(), "Select Auto Find Channels");
+        EXPECT_EQ(Find<QWidget>(dialog, "cb12")->isEnabled(), c.allow12And13);
+        EXPECT_EQ(Find<QWidget>(dialog, "btALL")->isEnabled(), c.allow12And13);
+        Find<QPushButton>(dialog, c.button)->click();
+        EXPECT_EQ(dialog.Mask(), c.mask);
+        EXPECT_EQ(UnnamedControls(dialog), QStringList());
+    }
+}
+
+TEST(ChannelDialog, ChannelsButtonsOfTheNetworkAndCcxTabs) {
+    SensorWindow sensor("wifi-ccx");
+    sensor.WriteSettings("UseDisplayCCX=1\nEnableCCX=1\n");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    WhenDialogOpens([](QDialog& dialog) { Find<QPushButton>(dialog, "btCisco")->click(); });
+    Find<QPushButton>(window, "btAutoFind")->click();
+    EXPECT_EQ(window.StatusPanels().PanelText(2), "Modified");
+    EXPECT_TRUE(Find<QWidget>(window, "sbSaveNetwork")->isEnabled());
+    SetChecked(window, "cbCCXEnable", true);
+
+    // An empty CCX selection is refused and the dialog comes again.
+    WhenDialogOpens([](QDialog& dialog) {
+        Find<QPushButton>(dialog, "btNone")->click();
+        WhenDialogOpens([](QDialog& again) { Find<QPushButton>(again, "btEleven")->click(); });
+    });
+    Find<QPushButton>(window, "btnSelectCCXChannelMask")->click();
+    EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Error: Must select a Channel(s)!"}));
+    EXPECT_EQ(Find<QLabel>(window, "lbCCXChannelMask")->text(), "( 1 - 11 )");
 }

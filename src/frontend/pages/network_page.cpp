@@ -40,6 +40,7 @@ void TNetworkPage::ConnectEdits() {
     }
     connect(ui_->btNetworkMore, &QPushButton::clicked, this, &TNetworkPage::MoreRequested);
     connect(ui_->btSSIDGet, &QPushButton::clicked, this, &TNetworkPage::FindNetworksRequested);
+    connect(ui_->btAutoFind, &QPushButton::clicked, this, &TNetworkPage::ChannelsRequested);
     connect(ui_->cdDynamic, &QCheckBox::toggled, this, &TNetworkPage::ApplyDynamic);
     connect(ui_->cdDynamic, &QCheckBox::clicked, this, &TNetworkPage::OnEdited);
     connect(ui_->cbChannel, &QComboBox::currentIndexChanged, this, &TNetworkPage::ShowChannelMask);

@@ -56,6 +56,8 @@ class TNetworkPage final : public TSetupPage {
     void MoreRequested();
     // "Find Networks": the radio is to scan.
     void FindNetworksRequested();
+    // "Channels": the channels searched on "Auto Find" are to be chosen.
+    void ChannelsRequested();
 
   private:
     // The page's text fields, secrets included.
