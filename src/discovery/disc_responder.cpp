@@ -44,6 +44,13 @@ std::string TDiscResponder::Listen(const QHostAddress& address, uint16_t port) {
     return {};
 }
 
+std::string TDiscResponder::JoinGroup(const QHostAddress& group) {
+    if (!socket_->joinMulticastGroup(group)) {
+        return socket_->errorString().toStdString();
+    }
+    return {};
+}
+
 void TDiscResponder::Answer() {
     char buffer[kReadLength];
     while (socket_->hasPendingDatagrams()) {

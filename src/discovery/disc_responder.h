@@ -22,6 +22,8 @@ class TDiscResponder {
     // Listens on the address and port (shared with other listeners of the port); an error
     // text, empty on success.
     std::string Listen(const QHostAddress& address, uint16_t port);
+    // Also takes requests sent to the multicast group (after Listen); an error text.
+    std::string JoinGroup(const QHostAddress& group);
     int RequestsAnswered() const { return requestsAnswered_; }
 
   private:
