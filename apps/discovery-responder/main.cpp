@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: discovery-responder [--devices N] [--bind ADDRESS] [--port P] [--multicast]\n"
     "  Plays N devices (3; 1 to 50) of every family in turn that answer discovery requests\n"
-    "  arriving at ADDRESS (127.0.0.1; 0.0.0.0 for every interface) on port P (6768).\n"
+    "  arriving at ADDRESS (127.0.0.1; 0.0.0.0 for every interface, or a group) on port P\n"
+    "  (6768).\n"
     "  --multicast also takes requests sent to the group 224.255.255.255.\n"
     "  Every request gets one reply per device, to the port it names (else 6767).\n";
 

@@ -211,6 +211,9 @@ TUDPDiscResp Gateway(const std::string& id) {
 struct ExchangeCase {
     const char* Name;
     TDiscMode Mode;
+    // In multicast mode the devices take requests on the port the exchange listens on; bound
+    // to the group itself, the played devices never take the replies meant for the exchange.
+    const char* ResponderAddress;
     uint16_t ResponderPort;
 };
 
@@ -218,7 +221,11 @@ class DiscExchangeNetns : public UdpNetns, public testing::WithParamInterface<Ex
 
 TEST_P(DiscExchangeNetns, RepliesOfEveryDeviceReachTheListener) {
     TDiscResponder responder({Gateway("A"), Gateway("B")});
-    ASSERT_EQ(responder.Listen(QHostAddress::AnyIPv4, GetParam().ResponderPort), "");
+    const QHostAddress responderAddress(GetParam().ResponderAddress);
+    ASSERT_EQ(responder.Listen(responderAddress, GetParam().ResponderPort), "");
+    if (responderAddress.isMulticast()) {
+        ASSERT_EQ(responder.JoinGroup(responderAddress), "");
+    }
     TUDP_Disc_Pass exchange(GetParam().Mode);
     ASSERT_EQ(exchange.Open(kDiscPortA), 1);
     std::vector<TUDPDiscResp> records;
@@ -240,10 +247,11 @@ TEST_P(DiscExchangeNetns, RepliesOfEveryDeviceReachTheListener) {
     EXPECT_EQ(records[0].PeerPort, GetParam().ResponderPort);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Disc, DiscExchangeNetns,
-    testing::Values(ExchangeCase{"Broadcast", TDiscMode::dmBroadcast, kDiscPortB},
-                    ExchangeCase{"Multicast", TDiscMode::dmMulticast, kDiscPortA}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Disc, DiscExchangeNetns,
+                         testing::Values(ExchangeCase{"Broadcast", TDiscMode::dmBroadcast,
+                                                      "0.0.0.0", kDiscPortB},
+                                         ExchangeCase{"Multicast", TDiscMode::dmMulticast,
+                                                      TUDPMulticast::kDefaultGroup, kDiscPortA}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
