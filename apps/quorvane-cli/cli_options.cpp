@@ -42,6 +42,38 @@ std::string ReadPasswordFile(const std::string& path, std::string& password) {
     }
     return "";
 }
+// A decimal number within the bounds, nothing else.
+bool ReadNumber(const std::string& text, int lowest, int highest, int& number) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    number = std::stoi(text);
+    return number >= lowest && number <= highest;
+}
+
+// discover takes "--port" as the UDP port to listen on, not as a cable.
+std::string TakeDiscoverOptions(const std::vector<std::string>& positional, TCliOptions& options) {
+    if (positional.size() != 1) {
+        return "discover takes no argument";
+    }
+    if (!options.Backend.scenario.empty()) {
+        return "discover does not use --simulate";
+    }
+    if (options.Discover.Multicast && !options.Discover.ScanListFile.empty()) {
+        return "--multicast and --scan-list cannot be used together";
+    }
+    if (!options.Backend.portPath.empty()) {
+        int port = 0;
+        if (!ReadNumber(options.Backend.portPath, 1, 65534, port)) {
+            return "--port must be a UDP port number from 1 to 65534";
+        }
+        options.Discover.Port = static_cast<uint16_t>(port);
+        options.Backend.portPath.clear();
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
@@ -72,6 +104,14 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
             passwordFile = value;
         } else if (TakeValue(args, i, "--password", value, error)) {
             passwordOption = value;
+        } else if (args[i] == "--multicast") {
+            options.Discover.Multicast = true;
+        } else if (TakeValue(args, i, "--scan-list", value, error)) {
+            options.Discover.ScanListFile = value;
+        } else if (TakeValue(args, i, "--seconds", value, error)) {
+            if (error.empty() && !ReadNumber(value, 1, 3600, options.Discover.Seconds)) {
+                error = "--seconds must be a whole number from 1 to 3600";
+            }
         } else if (args[i] == "--show-secrets") {
             options.ShowSecrets = true;
         } else if (args[i] == "--help") {
@@ -110,6 +150,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         if (positional.size() != 1) {
             return options.Command + " takes no argument";
         }
+    } else if (options.Command == "discover") {
+        return TakeDiscoverOptions(positional, options);
     } else if (options.Command == "update") {
         if (positional.size() != 2) {
             return "update needs one setup file";

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "sim/backend.h"
+
+// The discover command's choices.
+struct TDiscoverOptions {
+    bool Multicast = false;
+    std::string ScanListFile;  // the addresses to ask, one per line; broadcast when empty
+    uint16_t Port = 6767;      // listened on (the next port when it is taken)
+    int Seconds = 5;           // how long replies are collected
+};
 
 // The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
@@ -16,12 +25,14 @@ struct TCliOptions {
     bool Version = false;      // "--version": print the version and end
     std::string Command;       // "identify", "retrieve", "update", "status", "info" or "scan"
     std::string SetupFile;     // update: the setup to write
+    TDiscoverOptions Discover;
 };
 
 inline constexpr const char* kCliUsage =
     "usage: quorvane-cli [--port PATH | --simulate SCENARIO] "
     "[--radio none|wifi|digi|other|zigbee]\n"
     "                    [--password-file FILE] [--show-secrets] COMMAND\n"
+    "       quorvane-cli discover [--multicast | --scan-list FILE] [--port N] [--seconds S]\n"
     "       quorvane-cli --help | --version\n"
     "  identify           print the sensor's identity as JSON\n"
     "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
@@ -34,6 +45,11 @@ inline constexpr const char* kCliUsage =
     "                     file's values are written as they stand; fields left out keep what\n"
     "                     the sensor holds, or take Quorvane's settings where Quorvane's\n"
     "                     Update would; texts are single bytes (Latin-1)\n"
+    "  discover           ask the local network for sensor gateways and managers and print\n"
+    "                     each device that answers as JSON: by broadcast (the default), to\n"
+    "                     the multicast group, or to each address of a file (one IPv4\n"
+    "                     address a line, # starts a comment); listens on port N (6767, or\n"
+    "                     N + 1 when N is taken) for S seconds (5)\n"
     "The sensor password comes from the first line of --password-file FILE or from the\n"
     "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
     "this machine can read it in the process list.\n"

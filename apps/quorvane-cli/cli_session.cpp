@@ -1,5 +1,6 @@
 #include "cli_session.h"
 
+#include "discover_command.h"
 #include "query_json.h"
 
 #include <unistd.h>
@@ -370,6 +371,9 @@ class TCliSession {
 }  // namespace
 
 int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err) {
+    if (options.Command == "discover") {
+        return RunDiscoverCommand(options.Discover, out, err);
+    }
     TCliSession session(options, out, err);
     return session.Run();
 }

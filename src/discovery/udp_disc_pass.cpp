@@ -1,0 +1,242 @@
+#include "discovery/udp_disc_pass.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QtDebug>
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/clock.h"
+#include "discovery/disc_datagrams.h"
+#include "discovery/udp_multicast.h"
+#include "discovery/udp_norm.h"
+
+namespace {
+
+std::unique_ptr<TUDPMediaAbs> TransportFor(TDiscMode mode) {
+    if (mode == TDiscMode::dmMulticast) {
+        return std::make_unique<TUDPMulticast>();
+    }
+    return std::make_unique<TUDPNorm>();
+}
+
+bool IsScan(TDiscMode mode) {
+    return mode == TDiscMode::dmScanSubnet || mode == TDiscMode::dmScanRange;
+}
+
+// Reply text as a diagnostic line may carry it: bytes from the network never reach a
+// terminal as control sequences.
+std::string Printable(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[code >> 4];
+            out += kHex[code & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string DottedAddress(uint32_t address) {
+    return QHostAddress(address).toString().toStdString();
+}
+
+}  // namespace
+
+TUDP_Disc_Pass::TUDP_Disc_Pass(TDiscMode mode) : TUDP_Disc_Pass(mode, TransportFor(mode)) {}
+
+TUDP_Disc_Pass::TUDP_Disc_Pass(TDiscMode mode, std::unique_ptr<TUDPMediaAbs> transport)
+    : transport_(std::move(transport)), mode_(mode) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    transport_->SetOnDatagram([this](TUDPMediaAbs&, const std::string& bytes,
+                                     const TPeerBinding& peer) { DoUDPRead(bytes, peer); });
+}
+
+TUDP_Disc_Pass::~TUDP_Disc_Pass() {
+    timer_.stop();
+    timer_.disconnect();
+    transport_.reset();
+}
+
+int TUDP_Disc_Pass::Open(uint16_t port) {
+    transport_->SetPort(port);
+    const int result = transport_->Open();
+    open_ = result > 0;
+    return result;
+}
+
+int TUDP_Disc_Pass::Close() {
+    const int result = transport_->Close();
+    open_ = false;
+    return result;
+}
+
+int TUDP_Disc_Pass::AddListener(QObject* receiver, TDiscListener listener) {
+    if (receiver == nullptr || !listener) {
+        throw std::invalid_argument("AddListener needs a receiver and a handler");
+    }
+    if (!open_) {
+        return -1;
+    }
+    if (listeners_.size() >= kMaxListeners) {
+        return -2;
+    }
+    listeners_.push_back({receiver, std::move(listener)});
+    return 1;
+}
+
+void TUDP_Disc_Pass::Start(int periodMs) {
+    periodMs_ = periodMs;
+    if (periodMs == 0) {
+        timerEnabled_ = false;
+        SetTimerInterval(0);
+        return;
+    }
+    timerEnabled_ = true;
+    switch (mode_) {
+        case TDiscMode::dmBroadcast:
+        case TDiscMode::dmMulticast:
+            SetTimerInterval(periodMs);
+            SendRequestCycle();
+            break;
+        case TDiscMode::dmScanSubnet:
+        case TDiscMode::dmScanRange:
+            SetTimerInterval(kSweepStepMs);
+            sweepCurrent_ = sweepFirst_;
+            break;
+        case TDiscMode::dmScanList:
+            ArmTimer();
+            SendRequestCycle();
+            break;
+    }
+}
+
+int TUDP_Disc_Pass::SendNumbered(const std::string& bytes) {
+    ++sequence_;  // wraps from 65535 to 0
+    lastSendError_ = transport_->Send(bytes);
+    if (!lastSendError_.empty()) {
+        qDebug("Discovery request to %s not sent: %s", transport_->Address().c_str(),
+               lastSendError_.c_str());
+    }
+    return 1;
+}
+
+int TUDP_Disc_Pass::SendRequest() {
+    if (!open_) {
+        return -1;
+    }
+    return SendNumbered(BuildDiscRequest(sequence_));
+}
+
+int TUDP_Disc_Pass::SendRequestWithPort(uint16_t port) {
+    if (!open_) {
+        return -1;
+    }
+    return SendNumbered(BuildDiscRequestWithPort(sequence_, port));
+}
+
+int TUDP_Disc_Pass::SendRequestCycle() {
+    if (SendRequest() < 0) {
+        return -1;
+    }
+    Clock().SleepMs(kRequestGapMs);
+    return SendRequestWithPort(static_cast<uint16_t>(transport_->Port()));
+}
+
+void TUDP_Disc_Pass::SetTarget(const std::string& address) {
+    transport_->SetAddress(address);
+}
+
+void TUDP_Disc_Pass::SetSweepRange(uint32_t first, uint32_t last) {
+    sweepFirst_ = first;
+    sweepLast_ = last;
+    sweepCurrent_ = first;
+}
+
+void TUDP_Disc_Pass::SetTimerInterval(int ms) {
+    timerIntervalMs_ = ms;
+    ArmTimer();
+}
+
+void TUDP_Disc_Pass::ArmTimer() {
+    if (!timerEnabled_ || timerIntervalMs_ <= 0) {
+        timer_.stop();
+        return;
+    }
+    timerDueMs_ = Clock().NowMs() + timerIntervalMs_;
+    timer_.start(timerIntervalMs_);
+}
+
+void TUDP_Disc_Pass::Poll() {
+    if (!timerEnabled_ || timerIntervalMs_ <= 0) {
+        return;
+    }
+    const int64_t remaining = timerDueMs_ - Clock().NowMs();
+    if (remaining > 0) {
+        timer_.start(static_cast<int>(std::min<int64_t>(remaining, timerIntervalMs_)));
+        return;
+    }
+    DoTimer();
+    // The next tick counts from the end of this one, as the requests block for their waits.
+    ArmTimer();
+}
+
+void TUDP_Disc_Pass::NextSweepTarget() {
+    ++sweepCurrent_;
+    if ((sweepCurrent_ & 0xFF) == 0) {
+        ++sweepCurrent_;
+    }
+}
+
+void TUDP_Disc_Pass::DoTimer() {
+    if (IsScan(mode_)) {
+        // Network addresses (.0, and so 0.0.0.0) are never probed.
+        if ((sweepCurrent_ & 0xFF) == 0) {
+            NextSweepTarget();
+        }
+        if (sweepCurrent_ > sweepLast_) {
+            timerIntervalMs_ = periodMs_;
+            sweepCurrent_ = sweepFirst_;
+            return;
+        }
+        transport_->SetAddress(DottedAddress(static_cast<uint32_t>(sweepCurrent_)));
+        NextSweepTarget();
+        timerIntervalMs_ = kSweepStepMs;
+    }
+    SendRequestCycle();
+}
+
+void TUDP_Disc_Pass::DoUDPRead(const std::string& bytes, const TPeerBinding& peer) {
+    if (peer.PeerIP == kIgnoredSender) {
+        return;
+    }
+    const std::optional<std::string> text = ExtractReplyText(bytes);
+    if (text) {
+        ParseReply(*text, peer);
+    }
+}
+
+void TUDP_Disc_Pass::ParseReply(const std::string& text, const TPeerBinding& peer) {
+    if (listeners_.empty()) {
+        return;
+    }
+    qDebug("%s", (" ParsePostDiscXML = " + Printable(text)).c_str());
+    if (!parser_.Parse(text) || parser_.Root() == nullptr || parser_.Root()->Name() != "DISC") {
+        return;
+    }
+    qDebug("Sucessfully Parsed XML");
+    const TUDPDiscResp record = DiscRespFromXml(*parser_.Root(), peer.PeerIP, peer.PeerPort);
+    for (const TListener& listener : listeners_) {
+        if (listener.Receiver) {
+            QMetaObject::invokeMethod(
+                listener.Receiver.data(), [handler = listener.Handler, record] { handler(record); },
+                Qt::QueuedConnection);
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#include "discovery/udp_media.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QUdpSocket>
+
+void TUDPMediaAbs::DrainSocket(QUdpSocket& socket, const bool& delivering) {
+    QByteArray buffer(kReceiveSize, Qt::Uninitialized);
+    while (socket.hasPendingDatagrams()) {
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 length =
+            socket.readDatagram(buffer.data(), buffer.size(), &sender, &senderPort);
+        if (length < 0 || !delivering || !onDatagram_) {
+            continue;
+        }
+        bool isIpv4 = false;
+        const quint32 ipv4 = sender.toIPv4Address(&isIpv4);
+        const QString peerText = isIpv4 ? QHostAddress(ipv4).toString() : sender.toString();
+        onDatagram_(*this, std::string(buffer.constData(), static_cast<size_t>(length)),
+                    TPeerBinding{peerText.toStdString(), senderPort});
+    }
+}
