@@ -206,7 +206,6 @@ class TfrmMain : public QMainWindow {
     // Network or Radio tab by radio type; Password, CCX, ID Info and I/O Definition tabs by
     // the options and the sensor kind.
     void SetSetupTabsVisible();
-    void ApplySetupTabVisibility();
     // The window's own move to a Setup tab (the Setup page comes to the front); the user's
     // moves are guarded instead: the I/O Definition tab is left only with valid ranges on
     // the channel shown, and a beacon's Sensor tab not at all.

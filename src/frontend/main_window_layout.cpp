@@ -2,6 +2,7 @@
 // type: the RadioType menu and the radio task that follows it, the main tabs, and the groups
 // of the Setup, Status and Tools pages.
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "alarms/alarm_info.h"
@@ -120,8 +121,7 @@ void TfrmMain::RebuildAlarmPage(const TSensorKindInfo& kind) {
 void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools) {
     QTabWidget& tabs = *ui_->pcMain;
     // Hiding the page on display moves to another without the user asking for it.
-    const bool showing = showingMainPage_;
-    showingMainPage_ = true;
+    const QScopedValueRollback showing(showingMainPage_, true);
     tabs.setTabVisible(tabs.indexOf(ui_->tbSetup), setup);
     tabs.setTabVisible(tabs.indexOf(ui_->tbStatus), status);
     tabs.setTabVisible(tabs.indexOf(ui_->tbInfo), info);
@@ -132,7 +132,6 @@ void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools
             break;
         }
     }
-    showingMainPage_ = showing;
 }
 
 void TfrmMain::SetStatusGroupsVisible(bool shown) {

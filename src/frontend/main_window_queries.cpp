@@ -2,6 +2,7 @@
 // buttons and the move to their main pages, the controls disabled while a query runs, the
 // results shown, and the network chosen from a scan put on the Network tab.
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "engine/cmd_resp_task.h"
@@ -48,10 +49,8 @@ TQueryRequest TfrmMain::QueryRequest() {
 }
 
 void TfrmMain::ShowMainPage(QWidget* page) {
-    const bool showing = showingMainPage_;
-    showingMainPage_ = true;
+    const QScopedValueRollback showing(showingMainPage_, true);
     ui_->pcMain->setCurrentWidget(page);
-    showingMainPage_ = showing;
 }
 
 void TfrmMain::pcMainChange() {
@@ -95,7 +94,6 @@ void TfrmMain::StartStatus(bool restart) {
     statusPage_->ClearStatus();
     SetMenusEnabled(false);
     statusPage_->SetButtonsEnabled(false);
-    statusPage_->SetRestartShown(radioType_ == rtWifi);
     queries_->StartStatus(QueryRequest(), restart);
     SuspendDevicePolling();
     BeginOperation(TOperation::Status, *toolTask_);

@@ -1,5 +1,6 @@
 // The Setup tabs the window shows for the radio type, the sensor kind and the options, the
 // window's own moves between them, and the guard on the user's moves.
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "frontend/main_window.h"
@@ -11,11 +12,9 @@
 
 void TfrmMain::ShowSetupTab(QWidget* tab) {
     ShowMainPage(ui_->tbSetup);
-    const bool guarding = guardSetupTabs_;
-    guardSetupTabs_ = false;
+    const QScopedValueRollback unguarded(guardSetupTabs_, false);
     ui_->pcSetup->setCurrentWidget(tab);
     shownSetupTab_ = ui_->pcSetup->currentWidget();
-    guardSetupTabs_ = guarding;
 }
 
 void TfrmMain::ConnectSetupTabGuard() {
@@ -31,16 +30,9 @@ void TfrmMain::OnSetupTabChanged() {
         shownSetupTab_ = now;
         return;
     }
-    if (left == ui_->tsIODefinition) {
-        const TControlCheck check = pages_.IODefinition->ValidateShownChannel();
-        if (check.Failed()) {
-            ShowSetupTab(left);
-            if (check.Focus != nullptr) {
-                check.Focus->setFocus(Qt::OtherFocusReason);
-            }
-            messages_.Warning(this, check.Message);
-            return;
-        }
+    if (left == ui_->tsIODefinition &&
+        !AcceptControlCheck(pages_.IODefinition->ValidateShownChannel(), left)) {
+        return;
     }
     // A beacon has nothing to edit but its Sensor tab.
     if (left == ui_->tsSensor && deviceKind_ == TDeviceType::Beacon) {
@@ -52,14 +44,7 @@ void TfrmMain::OnSetupTabChanged() {
 
 void TfrmMain::SetSetupTabsVisible() {
     // Hiding the tab on display moves to another without the user leaving it.
-    const bool guarding = guardSetupTabs_;
-    guardSetupTabs_ = false;
-    ApplySetupTabVisibility();
-    guardSetupTabs_ = guarding;
-    shownSetupTab_ = ui_->pcSetup->currentWidget();
-}
-
-void TfrmMain::ApplySetupTabVisibility() {
+    const QScopedValueRollback unguarded(guardSetupTabs_, false);
     QTabWidget& tabs = *ui_->pcSetup;
     const auto show = [&tabs](QWidget* tab, bool shown) {
         tabs.setTabVisible(tabs.indexOf(tab), shown);
@@ -77,4 +62,5 @@ void TfrmMain::ApplySetupTabVisibility() {
     if (!tabs.isTabVisible(tabs.currentIndex())) {
         ShowFirstSetupTab();
     }
+    shownSetupTab_ = ui_->pcSetup->currentWidget();
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <iterator>
 
+#include "frontend/pages/user_edits.h"
 #include "storage/option_tables.h"
 #include "storage/quorvane_settings.h"
 #include "ui_advanced_options_dlg.h"
@@ -11,11 +12,6 @@
 namespace {
 constexpr int kMaxPort = 65535;
 const char* const kManagedAPsCaption = "Managed APs mode (Multiple APs)";
-
-void SetCaption(QAbstractButton* box, const QString& caption) {
-    box->setText(caption);
-    box->setAccessibleName(caption);
-}
 }  // namespace
 
 TAdvancedOptionsDlg::TAdvancedOptionsDlg(TQuorvaneSettings& settings, QWidget* parent)

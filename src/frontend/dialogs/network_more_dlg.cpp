@@ -2,16 +2,12 @@
 
 #include <QPushButton>
 
+#include "frontend/pages/user_edits.h"
 #include "storage/option_tables.h"
 #include "ui_network_more_dlg.h"
 
 namespace {
 constexpr int kFirstVersionWithCaching = 9;
-
-void SetCaption(QAbstractButton* box, const QString& caption) {
-    box->setText(caption);
-    box->setAccessibleName(caption);
-}
 
 QString Seconds(double value, const char* units) {
     return QString::asprintf(" %3.1f", value) + units;

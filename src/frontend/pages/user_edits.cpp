@@ -20,3 +20,8 @@ void WatchUserEdits(QWidget* page, const std::function<void()>& onEdit) {
         }
     }
 }
+
+void SetCaption(QAbstractButton* control, const QString& caption) {
+    control->setText(caption);
+    control->setAccessibleName(caption);
+}
