@@ -420,6 +420,71 @@ class Reader {
     Paths paths_;
 };
 
+// Lists every leaf field with its path and its value as text.
+class Lister {
+  public:
+    explicit Lister(std::string prefix, std::vector<TSetupFieldText>& fields)
+        : prefix_(std::move(prefix)), fields_(fields) {}
+
+    template <class T>
+    void Field(const char* name, T& value) {
+        Add(Path(name), TextOf(value), false);
+    }
+    void Utf8Field(const char* name, std::string& value) {
+        Add(Path(name), Unpadded(value), false);
+    }
+    void Secret(const char* name, std::string& value) { Add(Path(name), TextOf(value), true); }
+    template <class T, size_t N>
+    void Array(const char* name, std::array<T, N>& values) {
+        for (size_t i = 0; i < N; ++i) {
+            Add(Item(name, i), TextOf(values[i]), false);
+        }
+    }
+    template <size_t N>
+    void Utf8Array(const char* name, std::array<std::string, N>& values) {
+        for (size_t i = 0; i < N; ++i) {
+            Add(Item(name, i), Unpadded(values[i]), false);
+        }
+    }
+    template <class T, class Visit>
+    void Object(const char* name, T& record, Visit visit) {
+        Lister sub(Path(name) + ".", fields_);
+        visit(sub, record);
+    }
+    template <class T, size_t N, class Visit>
+    void ObjectArray(const char* name, std::array<T, N>& records, Visit visit) {
+        for (size_t i = 0; i < N; ++i) {
+            Lister sub(Item(name, i) + ".", fields_);
+            visit(sub, records[i]);
+        }
+    }
+
+  private:
+    std::string Path(const char* name) const { return prefix_ + name; }
+    std::string Item(const char* name, size_t index) const {
+        return Path(name) + "[" + std::to_string(index) + "]";
+    }
+    void Add(std::string path, std::string text, bool secret) {
+        fields_.push_back({std::move(path), std::move(text), secret});
+    }
+    static std::string TextOf(bool value) { return value ? "true" : "false"; }
+    // Single-byte texts shown as the characters of their Latin-1 bytes.
+    static std::string TextOf(const std::string& value) {
+        const std::string text = Unpadded(value);
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+    }
+    static std::string TextOf(double value) {
+        return QString::number(value, 'g', 15).toStdString();
+    }
+    static std::string TextOf(TDeviceType value) { return std::to_string(static_cast<int>(value)); }
+    template <class T>
+    requires std::is_integral_v<T>
+    static std::string TextOf(T value) { return std::to_string(static_cast<long long>(value)); }
+
+    std::string prefix_;
+    std::vector<TSetupFieldText>& fields_;
+};
+
 }  // namespace
 
 std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions& options) {
@@ -463,4 +528,12 @@ void CopySetupFields(const TSensorSetup& from, const TSetupFieldSet& fields, TSe
     std::string error;
     Reader reader(writer.object, "", error, {nullptr, &fields});
     VisitSetup(reader, to);
+}
+
+std::vector<TSetupFieldText> SetupFieldTexts(const TSensorSetup& setup) {
+    TSensorSetup copy = setup;
+    std::vector<TSetupFieldText> fields;
+    Lister lister("", fields);
+    VisitSetup(lister, copy);
+    return fields;
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/sensor_setup.h"
 
@@ -29,3 +30,13 @@ std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
 
 // Copies the listed fields of from into to; the others of to stay as they are.
 void CopySetupFields(const TSensorSetup& from, const TSetupFieldSet& fields, TSensorSetup& to);
+
+// One field of a setup as text, for showing and comparing setups.
+struct TSetupFieldText {
+    std::string Path;     // as in the JSON form: "Network.SSID", "AlarmChannelInfo[1].HighValue"
+    std::string Text;     // UTF-8; numbers as the shortest text that reads back the same
+    bool Secret = false;  // the pass phrase (or enterprise password) and the WEP key
+};
+
+// Every field of the setup, in the order of the JSON form.
+std::vector<TSetupFieldText> SetupFieldTexts(const TSensorSetup& setup);

@@ -102,6 +102,9 @@ void TIniFile::RememberFileState() {
 }
 
 void TIniFile::RefreshIfChanged() {
+    if (batchDepth_ > 0) {
+        return;  // pending writes would be lost
+    }
     const QFileInfo info(QString::fromStdString(fileName_));
     const qint64 size = info.exists() ? info.size() : -1;
     const QDateTime time = info.exists() ? info.lastModified() : QDateTime();
@@ -166,6 +169,10 @@ std::string TIniFile::Text() const {
 }
 
 bool TIniFile::Save() {
+    if (batchDepth_ > 0) {
+        batchDirty_ = true;
+        return true;
+    }
     const std::string text = Text();
     QSaveFile file(QString::fromStdString(fileName_));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -333,4 +340,25 @@ bool TIniFile::CopyAllFrom(TIniFile& other) {
         }
     }
     return Save();
+}
+
+TIniWriteBatch::TIniWriteBatch(TIniFile& file) : file_(file) {
+    file_.RefreshIfChanged();
+    ++file_.batchDepth_;
+}
+
+TIniWriteBatch::~TIniWriteBatch() {
+    Commit();
+}
+
+bool TIniWriteBatch::Commit() {
+    if (!open_) {
+        return true;
+    }
+    open_ = false;
+    if (--file_.batchDepth_ > 0 || !file_.batchDirty_) {
+        return true;
+    }
+    file_.batchDirty_ = false;
+    return file_.Save();
 }

@@ -81,6 +81,7 @@ class TIniFile {
     std::string FormatFloat(double value) const;
 
   private:
+    friend class TIniWriteBatch;
     void RefreshIfChanged();
     bool Save();
     void RememberFileState();
@@ -92,4 +93,26 @@ class TIniFile {
     std::unique_ptr<Data> data_;
     QDateTime fileTime_;
     qint64 fileSize_ = -1;
+    // Open write batches; while one is open, writes stay in memory (batchDirty_).
+    int batchDepth_ = 0;
+    bool batchDirty_ = false;
+};
+
+// Gathers the writes made while it lives into one write of the file, so that a record of
+// many keys (a saved setup) reaches the disk whole or not at all. Reads during the batch see
+// the pending values; the file on disk is not read again until the batch ends.
+class TIniWriteBatch {
+  public:
+    explicit TIniWriteBatch(TIniFile& file);
+    ~TIniWriteBatch();
+    TIniWriteBatch(const TIniWriteBatch&) = delete;
+    TIniWriteBatch& operator=(const TIniWriteBatch&) = delete;
+
+    // Writes the gathered changes; false when the file could not be written (the values stay
+    // in memory, as for a single write). Called by the destructor when not called before.
+    bool Commit();
+
+  private:
+    TIniFile& file_;
+    bool open_ = true;
 };

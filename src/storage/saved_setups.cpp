@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include "core/text_utils.h"
 #include "model/hex_fields.h"
 #include "model/radio_type.h"
 #include "model/security.h"
@@ -192,8 +193,25 @@ bool ReadNetworkSetup(TIniFile& file, const std::string& name, TWifiNetworkSetup
     return true;
 }
 
+std::string SetupNameError(const std::string& name, bool sensorSetup) {
+    const std::string error = IniNameError(name);
+    if (!error.empty()) {
+        return error;
+    }
+    const std::string lower = LowerCase(name);
+    if (sensorSetup && (lower == LowerCase(TQuorvaneSettings::kSettingsSection) ||
+                        lower == LowerCase(TQuorvaneSettings::kCommandsSection))) {
+        return "\"" + name + "\" is the name of the program's own settings";
+    }
+    return "";
+}
+
 bool WriteSensorSetup(TIniFile& file, const std::string& name, const TSensorSetup& setup,
                       const TSavedSetupContext& context) {
+    if (!SetupNameError(name, true).empty()) {
+        return false;
+    }
+    TIniWriteBatch batch(file);
     const TSensorKindInfo& kind = setup.SensorKind;
     bool written = file.WriteInteger(name, "SensorKind", kind.Kind);
     file.WriteInteger(name, "SensorEngrEnum1", kind.EngEnum1);
@@ -224,10 +242,14 @@ bool WriteSensorSetup(TIniFile& file, const std::string& name, const TSensorSetu
     if (kind.IsAdvancedOptions != 0) {
         WriteAdvancedSetup(file, name, setup);
     }
-    return written;
+    return batch.Commit() && written;
 }
 
 bool WriteNetworkSetup(TIniFile& file, const std::string& name, const TWifiNetworkSetup& n) {
+    if (!SetupNameError(name, false).empty()) {
+        return false;
+    }
+    TIniWriteBatch batch(file);
     file.WriteBool(name, "IsDynamic", n.IsDynamic);
     file.WriteString(name, "StaticIP", n.StaticIP);
     file.WriteString(name, "SubnetMask", n.SubnetMask);
@@ -251,5 +273,9 @@ bool WriteNetworkSetup(TIniFile& file, const std::string& name, const TWifiNetwo
                          ChannelMaskText(static_cast<uint16_t>(n.CCXChannelMask), false));
         written = file.WriteInteger(name, "CCXDataRate", n.CCXDataRate) && written;
     }
-    return written;
+    return batch.Commit() && written;
+}
+
+bool DeleteSavedSetup(TIniFile& file, const std::string& name) {
+    return file.EraseSection(name);
 }

@@ -41,8 +41,16 @@ bool ReadSensorSetup(TIniFile& file, const std::string& name, TSensorSetup& setu
                      const TSavedSetupContext& context, bool skipCheck = false);
 bool ReadNetworkSetup(TIniFile& file, const std::string& name, TWifiNetworkSetup& network,
                       const TSavedSetupContext& context);
+// Why a name typed by the user cannot name a saved setup ("" when it can): it becomes a
+// section name, and a sensor setup must not take the name of the settings' own sections.
+std::string SetupNameError(const std::string& name, bool sensorSetup);
+
 // Keys not written for a case keep their earlier values. False when the file could not be
 // written.
 bool WriteSensorSetup(TIniFile& file, const std::string& name, const TSensorSetup& setup,
                       const TSavedSetupContext& context);
+// A setup is written in one write of its file: an interruption leaves the old one whole.
 bool WriteNetworkSetup(TIniFile& file, const std::string& name, const TWifiNetworkSetup& network);
+// Erases a sensor or network setup (its section, alarm keys included); false when the file
+// could not be written.
+bool DeleteSavedSetup(TIniFile& file, const std::string& name);

@@ -2,8 +2,12 @@
 // plain keys, the defaults and mappings of the reading side, and owner-only files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "core/temp_folder.h"
@@ -146,4 +150,97 @@ TEST_F(SavedSetupsTest, ReadingRules) {
     EXPECT_EQ(file_.ReadInteger("Digi", "NoReports", -1), 2);
     ASSERT_TRUE(ReadSensorSetup(file_, "Digi", read, context_));
     EXPECT_EQ(read.NoTries, 3);
+}
+
+TEST_F(SavedSetupsTest, NamesTypedByTheUser) {
+    const struct {
+        const char* name;
+        bool sensorSetupAllowed;
+        bool networkSetupAllowed;
+    } cases[] = {
+        {"Freezers 2 (north)", true, true},
+        {"K\xC3\xBChlraum", true, true},
+        {"a]b", false, false},
+        {"[x", false, false},
+        {"two\nlines", false, false},
+        {"Settings", false, true},
+        {"commands", false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetupNameError(c.name, true).empty(), c.sensorSetupAllowed) << c.name;
+        EXPECT_EQ(SetupNameError(c.name, false).empty(), c.networkSetupAllowed) << c.name;
+        EXPECT_EQ(WriteSensorSetup(file_, c.name, FullSetup(), context_), c.sensorSetupAllowed)
+            << c.name;
+    }
+    // The settings' own section was not touched by a setup of its name.
+    EXPECT_FALSE(file_.ValueExists("Settings", "SensorKind"));
+
+    ASSERT_TRUE(WriteNetworkSetup(file_, "Plant", FullSetup().Network));
+    ASSERT_TRUE(DeleteSavedSetup(file_, "Plant"));
+    ASSERT_TRUE(DeleteSavedSetup(file_, "Freezers 2 (north)"));
+    TIniFile reopened(Path());
+    ASSERT_TRUE(reopened.Load());
+    EXPECT_FALSE(reopened.SectionExists("Plant"));
+    EXPECT_FALSE(reopened.SectionExists("Freezers 2 (north)"));
+    EXPECT_TRUE(reopened.SectionExists("K\xC3\xBChlraum"));
+}
+
+// A writer killed at any moment leaves the setup as it was before or after the write,
+// never a mix of the two and never a broken file.
+TEST_F(SavedSetupsTest, KilledWriterLeavesAWholeSetup) {
+    TSensorSetup first = FullSetup();
+    TSensorSetup second = FullSetup();
+    second.Network.SSID = "Second network";
+    second.Network.Phrase = "another phrase";
+    second.TransmitPeriod = 1800;
+    second.IDLocation = "Dock 9";
+    second.AdvancedSetup.ExChannel[1].Units = "psi";
+    // The two setups as a read gives them back (fields the file does not keep are defaults).
+    TSensorSetup firstRead;
+    TSensorSetup secondRead;
+    ASSERT_TRUE(WriteSensorSetup(file_, "Freezers", second, context_));
+    ASSERT_TRUE(ReadSensorSetup(file_, "Freezers", secondRead, context_));
+    ASSERT_TRUE(WriteSensorSetup(file_, "Freezers", first, context_));
+    ASSERT_TRUE(ReadSensorSetup(file_, "Freezers", firstRead, context_));
+    ASSERT_NE(firstRead, secondRead);
+    constexpr int kKills = 200;
+    bool secondSeen = false;
+    for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TIniFile writer(Path());
+            writer.Load();
+            for (int i = 0;; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                WriteSensorSetup(writer, "Freezers", i % 2 == 0 ? second : first, context_);
+                if (i == 0) {
+                    const long long took = std::chrono::duration_cast<std::chrono::microseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count();
+                    (void)!write(ready[1], &took, sizeof took);
+                }
+            }
+        }
+        long long writeMicroseconds = 0;
+        ASSERT_EQ(read(ready[0], &writeMicroseconds, sizeof writeMicroseconds),
+                  static_cast<ssize_t>(sizeof writeMicroseconds));
+        close(ready[0]);
+        close(ready[1]);
+        // Somewhere within the next two writes.
+        usleep(static_cast<useconds_t>((kill * 7919) % (2 * writeMicroseconds + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        TIniFile reader(Path());
+        ASSERT_TRUE(reader.Load()) << "kill " << kill;
+        TSensorSetup read;
+        ASSERT_TRUE(ReadSensorSetup(reader, "Freezers", read, context_)) << "kill " << kill;
+        const bool whole = read == firstRead || read == secondRead;
+        ASSERT_TRUE(whole) << "kill " << kill << " left a mixed setup";
+        secondSeen = secondSeen || read == secondRead;
+    }
+    EXPECT_TRUE(secondSeen) << "the writer never wrote";
 }
