@@ -152,9 +152,9 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         }
     } else if (options.Command == "discover") {
         return TakeDiscoverOptions(positional, options);
-    } else if (options.Command == "update") {
+    } else if (options.Command == "update" || options.Command == "diff") {
         if (positional.size() != 2) {
-            return "update needs one setup file";
+            return options.Command + " needs one setup file";
         }
         options.SetupFile = positional[1];
     } else {

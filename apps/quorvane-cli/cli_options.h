@@ -23,8 +23,9 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    std::string Command;       // "identify", "retrieve", "update", "status", "info" or "scan"
-    std::string SetupFile;     // update: the setup to write
+    // "identify", "retrieve", "update", "diff", "status", "info" or "scan"
+    std::string Command;
+    std::string SetupFile;  // update: the setup to write; diff: the setup to compare
     TDiscoverOptions Discover;
 };
 
@@ -45,6 +46,9 @@ inline constexpr const char* kCliUsage =
     "                     file's values are written as they stand; fields left out keep what\n"
     "                     the sensor holds, or take Quorvane's settings where Quorvane's\n"
     "                     Update would; texts are single bytes (Latin-1)\n"
+    "  diff FILE          print, one line per field, what update FILE would change on the\n"
+    "                     sensor (\"Path: sensor value -> new value\"); nothing when nothing\n"
+    "                     would change; secrets as stars\n"
     "  discover           ask the local network for sensor gateways and managers and print\n"
     "                     each device that answers as JSON: by broadcast (the default), to\n"
     "                     the multicast group, or to each address of a file (one IPv4\n"

@@ -20,6 +20,7 @@
 #include "engine/radio_select.h"
 #include "model/engr_units.h"
 #include "model/radio_type.h"
+#include "model/setup_diff.h"
 #include "model/setup_json.h"
 #include "operations/operation_settings.h"
 #include "operations/query_operations.h"
@@ -143,7 +144,7 @@ class TCliSession {
         }
         std::string setupText;
         TSetupFile setupFile;
-        if (options_.Command == "update") {
+        if (options_.Command == "update" || options_.Command == "diff") {
             if (!ReadFile(options_.SetupFile, setupText)) {
                 err_ = "Cannot read " + options_.SetupFile;
                 return kExitUsage;
@@ -170,6 +171,9 @@ class TCliSession {
         if (options_.Command == "status" || options_.Command == "info" ||
             options_.Command == "scan") {
             return Query();
+        }
+        if (options_.Command == "diff") {
+            return Diff(setupFile);
         }
         return Update(setupFile);
     }
@@ -319,19 +323,38 @@ class TCliSession {
 
     // Reads the target sensor first: fields the file leaves out keep what it holds, and
     // values equal to what it holds pass although no list offers them.
-    int Update(const TSetupFile& setupFile) {
-        TSensorSetup asRead;
+    // The sensor's setup as read now and the Update request the file gives over it.
+    int PrepareUpdate(const TSetupFile& setupFile, TSensorSetup& asRead, TUpdateRequest& request) {
         const int retrieved = Retrieve(asRead);
         if (retrieved != kExitOk) {
             return retrieved;
         }
-        TUpdateRequest request;
         request.DeviceType = deviceType_;
         request.RadioType = radioType_;
         request.Settings = operationSettings_;
         request.DataFolder = dataFolder_;
         request.LoginPassword = options_.Password;
         ApplySetupFile(setupFile, asRead, request);
+        return kExitOk;
+    }
+
+    int Diff(const TSetupFile& setupFile) {
+        TSensorSetup asRead;
+        TUpdateRequest request;
+        const int prepared = PrepareUpdate(setupFile, asRead, request);
+        if (prepared == kExitOk) {
+            out_ = DifferencesText(DiffSetups(asRead, request.Setup));
+        }
+        return prepared;
+    }
+
+    int Update(const TSetupFile& setupFile) {
+        TSensorSetup asRead;
+        TUpdateRequest request;
+        const int prepared = PrepareUpdate(setupFile, asRead, request);
+        if (prepared != kExitOk) {
+            return prepared;
+        }
         if (!operations_->StartUpdate(request).empty()) {
             err_ = options_.SetupFile + ": " + FailureText(operations_->LastRefusal());
             return kExitUsage;

@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
         }
         return std::shared_ptr<IFtdiDriver>(std::move(backend.driver));
     };
-    TfrmMain window({&messages, &help, createDriver});
+    TfrmMain window({&messages, &help, createDriver, TDesktopServices{}});
     app.SetErrorFallbackFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {

@@ -179,8 +179,16 @@ void TfrmAlarmIOAnalog::SetEditEnabled(bool enabled) {
 bool TfrmAlarmIOAnalog::LoadFromSetupSection(TIniFile& ini, const std::string& section) {
     ShowingValues();
     const TAlarmChannelInfo record = ReadSectionRecord(ini, section, Channel());
+    const TAlarmChannelInfo& current = WindowSetup().AlarmChannelInfo[Channel() - 1];
+    // The section keeps a limit to decimals + 3 places: a limit written from the value the
+    // window holds is that value, not its rounding (a setup saved from a sensor and chosen
+    // again writes back exactly what the sensor holds).
+    const double written = 0.5 * std::pow(10.0, -(Decimals(WindowSetup()) + 3));
     for (auto& side : sides_) {
-        ShowSide(*side, record.*side->EnableField, record.*side->ValueField, WindowSetup());
+        const double stored = record.*side->ValueField;
+        const double held = current.*side->ValueField;
+        ShowSide(*side, record.*side->EnableField,
+                 std::fabs(stored - held) <= written ? held : stored, WindowSetup());
         // The stored time is selected for an unchecked side too.
         side->Time.Show(record.*side->SpanField);
     }

@@ -73,7 +73,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
       messages_(*services.Messages),
       help_(*services.Help),
       pump_(this),
-      createDriver_(services.CreateDriver) {
+      createDriver_(services.CreateDriver),
+      desktop_(services.Desktop) {
     ui_->setupUi(this);
     pages_ = InstallSetupPages(*ui_);
     statusPage_ = new TStatusPage(ui_->tbStatus);
@@ -88,6 +89,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ConnectOptionDialogs();
     ConnectRadioTypeMenu();
     ConnectSetupTabGuard();
+    ConnectTemplates();
+    ConnectCompanionPrograms();
     FormCreate();
 }
 
@@ -155,6 +158,7 @@ void TfrmMain::FormCreate() {
     if (!SavedSensorSetupExists()) {
         status_->SetPanelText(1, "Retrieve settings first.");
     }
+    ReloadSetupLists(/*byDeviceKind=*/false);
     // Until the window is shown the pump runs without a step.
     pump_.Start({});
 }
@@ -273,6 +277,9 @@ void TfrmMain::FormDestroy() {
     if (outputLogReady_) {
         LogMessage("Exiting Quorvane    Version " + Product().Version);
     }
+    if (settings_) {
+        SaveTemplateAtShutdown();
+    }
     responsiveClock_.Release();
     operations_.reset();
     queries_.reset();
@@ -316,6 +323,9 @@ void TfrmMain::ConnectMenus() {
     connect(ui_->mnFarhen, &QAction::triggered, this, [this] { SetTemperatureUnit(kFahrenheit); });
 
     connect(ui_->FileExitItem, &QAction::triggered, this, &QWidget::close);
+    // Hidden; kept in the settings as the user left it.
+    connect(ui_->mnStartWizMode, &QAction::triggered, this,
+            [this](bool checked) { settings_->WriteStartWizMode(checked); });
     const auto onFocusedEdit = [](auto operation) {
         return [operation] {
             if (QLineEdit* edit = FocusedLineEdit()) {
@@ -340,8 +350,7 @@ void TfrmMain::ConnectMenus() {
 
 void TfrmMain::ExploreFolder(const std::string& folder) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened =
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    const bool opened = OpenDesktopUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
     QApplication::restoreOverrideCursor();
     if (!opened) {
         messages_.Warning(this, "Cannot Execute Explorer! ");
@@ -402,6 +411,9 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     status_->SetPanelText(0, DeviceFoundText());
     ApplyDeviceLayout();
     SetEditingEnabled(true, true, true);
+    if (deviceKind_ != setupListsKind_) {
+        ReloadSetupLists(/*byDeviceKind=*/true);
+    }
     if (deviceKind_ != previousDeviceKind_) {
         ShowFirstSetupTab();
     }

@@ -8,15 +8,21 @@
 #include <string>
 
 #include "core/task_pump.h"
+#include "frontend/companion_programs.h"
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
 #include "model/codecs/setup_validation.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
+#include "model/setup_match.h"
+#include "storage/saved_setups.h"
 
 class IFtdiDriver;
 class QAction;
+class QMenu;
+class QPushButton;
+class TIniFile;
 class TMediaUSB;
 class TFindUSBTask;
 class TCheckUSB;
@@ -51,6 +57,7 @@ struct TfrmMainServices {
     IUserMessages* Messages = nullptr;
     THelpPages* Help = nullptr;
     DriverFactory CreateDriver;
+    TDesktopServices Desktop;
 };
 
 // Quorvane's main window. It owns, for the whole run, the serial medium, detection, the
@@ -249,7 +256,7 @@ class TfrmMain : public QMainWindow {
     bool PasswordsInUse() const;
     void ShowValidationFailure(const TSetupRuleFailure& failure);
     void ShowSetupOnPages();
-    // Saved setups equal to the pages (none can be compared yet: the pages count as modified).
+    // Selects the saved setups equal to the pages; the pages count as modified when none is.
     void MatchTemplates();
     void ShowSensorTransmitPeriod(int seconds);
     bool NetworkTabShown() const;
@@ -295,6 +302,53 @@ class TfrmMain : public QMainWindow {
                         void (IUserMessages::*box)(QWidget*, const QString&),
                         const std::string& text);
 
+    // Saved sensor and network setups (main_window_templates.cpp).
+    void ConnectTemplates();
+    TSavedSetupContext SavedSetupContext();
+    TSetupMatchContext MatchContext(TIniFile& file, const std::string& name);
+    // Refills both lists and Delete menus (sensor setups of the device kind and radio type
+    // only, when byDeviceKind) and loads the device kind's last template.
+    void ReloadSetupLists(bool byDeviceKind);
+    void ReloadNetworkSetups();
+    int TemplateIndex(const std::string& name) const;
+    void RebuildDeleteSensorMenu();
+    void RebuildDeleteNetworkMenu();
+    void RebuildDeleteMenu(QMenu& menu, const std::vector<std::string>& names,
+                           void (TfrmMain::*remove)(const std::string&));
+    // The saved setup's identity, values and alarm keys onto the pages.
+    bool LoadSensorSetup(const std::string& name);
+    void cbTemplateSelect(int index);
+    void cbNetworkTemplateSelect(int index);
+    void FileSave1Execute();
+    void sbSaveNetworkClick();
+    void FileNew1Execute();
+    // An empty or unusable name is refused with a warning on its tab, the box focused.
+    bool AcceptSetupName(const std::string& name, bool sensorSetup, const char* emptyText,
+                         QWidget* tab, QWidget* focus);
+    void SaveTemplateAtShutdown();
+    void DeleteSensorSetup(const std::string& name);
+    void DeleteNetworkSetup(const std::string& name);
+    bool ConfirmDelete(const std::string& name, bool inUse);
+    // The index of the first saved setup equal to the pages, or -1.
+    int FindMatchingSensorSetup();
+    int FindMatchingNetworkSetup();
+    void SelectMatchingNetworkSetup();
+    // What differs between the pages and the sensor as read or a saved setup
+    // (main_window_compare.cpp).
+    void mnCompareClick();
+    // Companion programs get the cable while they run (main_window_companions.cpp).
+    void ConnectCompanionPrograms();
+    void btCarbelinClick();
+    void btRadioCfgUtilityClick();
+    // The Radio tab's button names what it will do: start XCTU or open its download page.
+    void RefreshRadioUtilityCaption();
+    // A CO2 element and Carbelin installed.
+    bool CarbelinOffered(const TSensorKindInfo& kind) const;
+    // Releases the cable, runs the program with the window disabled, then searches for the
+    // cable again; the button shows "Executing..." meanwhile.
+    void RunCompanionProgram(const std::string& path, QPushButton& button, const QString& caption);
+    bool OpenDesktopUrl(const QUrl& url);
+
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;
     TMainStatusBar* status_ = nullptr;
@@ -303,6 +357,7 @@ class TfrmMain : public QMainWindow {
     TTaskPump pump_;
     QTimer idleTimer_;
     TfrmMainServices::DriverFactory createDriver_;
+    TDesktopServices desktop_;
 
     std::unique_ptr<TQuorvaneSettings> settings_;
 
@@ -330,6 +385,10 @@ class TfrmMain : public QMainWindow {
     // The setup as the last Retrieve read it, while the pages still show that sensor: values
     // equal to it pass the list rules, so an Update without edits writes back what was read.
     std::optional<TSensorSetup> asRead_;
+    // The saved sensor setups cbTemplate lists, in its order, and the device kind the lists
+    // were built for.
+    std::vector<TSensorSetupEntry> templates_;
+    TDeviceType setupListsKind_ = TDeviceType::None;
     // The sensor the last identification found (the pages are laid out for its kind).
     TSensorKindInfo sensorKind_;
     bool ccxSupported_ = false;

@@ -54,6 +54,7 @@ void TfrmMain::OnRadioChangeClick(int radioType) {
     if (radioType != radioType_) {
         settings_->WriteRadioType(radioType);
         UseRadioType(radioType);
+        ReloadSetupLists(/*byDeviceKind=*/true);
     }
     if (connected_) {
         SetEditingEnabled(true, true, true);
@@ -99,6 +100,7 @@ void TfrmMain::ApplySensorIdentity(const TSensorKindInfo& kind) {
     sensorKind_ = kind;
     ccxSupported_ = kind.IsCCXSupported;
     pages_.Sensor->ApplySensorKind(kind, deviceKind_);
+    pages_.Sensor->CarbelinButton()->setVisible(CarbelinOffered(kind));
     ui_->lbSensorKind->setText(QString::fromStdString(SensorKindName(kind)));
     ui_->lbSensorKindLogging->setVisible(!kind.Logging);
     SetSetupTabsVisible();

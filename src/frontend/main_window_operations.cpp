@@ -219,17 +219,6 @@ TSensorSetup TfrmMain::CollectPages() const {
     return setup;
 }
 
-void TfrmMain::MatchTemplates() {
-    ui_->cbTemplate->setCurrentIndex(-1);
-    ui_->mnFileSaveItem->setEnabled(true);
-    ui_->sbSaveSettings->setEnabled(true);
-    status_->SetPanelText(2, "Modified");
-    if (NetworkTabShown()) {
-        pages_.Network->NetworkTemplateList()->setCurrentIndex(-1);
-        pages_.Network->SaveNetworkButton()->setEnabled(true);
-    }
-}
-
 // ---- Running an operation ----
 
 void TfrmMain::BeginOperation(TOperation operation, TCmdRespTask& task) {

@@ -65,7 +65,7 @@ class WindowFixture {
 
     // The window over Driver, as the program builds it (not yet shown).
     TfrmMain& Create() {
-        TfrmMainServices services{&Messages, &help_, [this] { return CreateDriver(); }};
+        TfrmMainServices services{&Messages, &help_, [this] { return CreateDriver(); }, Desktop};
         window_ = std::make_unique<TfrmMain>(services);
         return *window_;
     }
@@ -87,6 +87,22 @@ class WindowFixture {
 
     TRecordedMessages Messages;
     QStringList OpenedHelp;
+    // Companion programs are not there and nothing is opened on the desktop: the pages and
+    // programs asked for are recorded.
+    QStringList OpenedUrls;
+    QStringList ProgramsRun;
+    TDesktopServices Desktop{.FindCarbelin = [] { return std::string(); },
+                             .FindXctu = [] { return std::string(); },
+                             .RunProgram =
+                                 [this](const std::string& path) {
+                                     ProgramsRun << QString::fromStdString(path);
+                                     return 0;
+                                 },
+                             .OpenUrl =
+                                 [this](const QUrl& url) {
+                                     OpenedUrls << url.toString();
+                                     return true;
+                                 }};
 
   private:
     QTemporaryDir root_;

@@ -76,6 +76,7 @@ TEST_F(CliTest, UsageErrorsAndNoDevice) {
         {{"fly"}, 2, "unknown command \"fly\""},
         {{"--radio", "fm", "retrieve"}, 2, "unknown radio type \"fm\""},
         {{"update"}, 2, "update needs one setup file"},
+        {{"diff", "a", "b"}, 2, "diff needs one setup file"},
         {{"--port", "/a", "--simulate", "b", "retrieve"}, 2, "cannot be used together"},
         {{"--simulate", "no-such-scenario", "retrieve"}, 2, ""},
         {{"--port", "/nonexistent/tty", "identify"}, 3, "No USB Programmer or device connected!"},
@@ -119,6 +120,27 @@ TEST_F(CliTest, RetrieveAndSetupFileChecksOnASimulatedSensor) {
     EXPECT_NE(badValue.err.find("b.json: TransmitPeriod: Must select a Transmit Period!\n"),
               std::string::npos)
         << badValue.err;
+}
+
+// What an update of a file would change, and nothing for the sensor's own setup.
+TEST_F(CliTest, DiffShowsWhatAnUpdateWouldChange) {
+    const TRun retrieve = Cli({"--simulate", "wifi-temperature", "retrieve"});
+    ASSERT_EQ(retrieve.status, 0) << retrieve.err;
+    const TRun same = Cli(
+        {"--simulate", "wifi-temperature", "diff", WriteFile("same.json", retrieve.out).c_str()});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    const TRun changed = Cli({"--simulate", "wifi-temperature", "diff",
+                              WriteFile("changed.json", R"({"TransmitPeriod": 600,
+                                  "Network": {"SSID": "Office", "Phrase": "new phrase"}})")
+                                  .c_str()});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    EXPECT_NE(changed.out.find("TransmitPeriod: 300 -> 600\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("Network.SSID: PlantFloor -> Office\n"), std::string::npos);
+    EXPECT_NE(changed.out.find("Network.Phrase: "), std::string::npos);
+    EXPECT_NE(changed.out.find(" -> **********\n"), std::string::npos);
+    EXPECT_EQ(changed.out.find("new phrase"), std::string::npos);
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -52,3 +52,7 @@ void TRadioPage::ClearPage() {
 bool TRadioPage::FocusField(TSetupField) {
     return false;
 }
+
+QPushButton* TRadioPage::RadioUtilityButton() const {
+    return ui_->btRadioCfgUtility;
+}

@@ -4,6 +4,8 @@
 
 #include "frontend/pages/setup_page.h"
 
+class QPushButton;
+
 namespace Ui {
 class RadioPage;
 }
@@ -24,6 +26,8 @@ class TRadioPage final : public TSetupPage {
     void CollectSetup(TSensorSetup& setup) const override;
     void ClearPage() override;
     bool FocusField(TSetupField field) override;
+    // Starts the radio vendor's configuration program.
+    QPushButton* RadioUtilityButton() const;
 
   private:
     std::unique_ptr<Ui::RadioPage> ui_;

@@ -151,6 +151,17 @@ bool TSensorPage::TriesInUse() const {
     return radioType_ != rtNone && kind_.Logging && !NoTriesKind(kind_, device_);
 }
 
+QPushButton* TSensorPage::CarbelinButton() const {
+    return ui_->btCarbelin;
+}
+
+TSensorPage::TListsInUse TSensorPage::ListsInUse() const {
+    return {.TriesEnabled = TriesInUse(),
+            .TransmitPeriodSelected = ui_->cbTransmitPeriod->currentIndex() >= 0,
+            .LoggingListEnabled = kind_.Logging,
+            .LoggingSelected = ui_->cbLoggingPeriod->currentIndex() >= 0};
+}
+
 void TSensorPage::ApplyListsInUse() {
     ui_->cbNoSensorReports->setEnabled(TriesInUse());
     ui_->lbLoggingPeriodCaption->setEnabled(kind_.Logging);

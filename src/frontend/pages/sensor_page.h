@@ -10,6 +10,7 @@
 #include "model/codecs/codec_settings.h"
 
 class QGroupBox;
+class QPushButton;
 namespace Ui {
 class SensorPage;
 }
@@ -48,6 +49,17 @@ class TSensorPage final : public TSetupPage {
     // The groups the sensor kind and the device have (channel types, counter parameters,
     // options, channel names) and the lists that apply to them; also done by ShowSetup.
     void ApplySensorKind(const TSensorKindInfo& kind, TDeviceType device);
+
+    // Which of the lists that a saved setup is matched by are offered and chosen.
+    struct TListsInUse {
+        bool TriesEnabled = false;
+        bool TransmitPeriodSelected = false;
+        bool LoggingListEnabled = false;
+        bool LoggingSelected = false;
+    };
+    TListsInUse ListsInUse() const;
+    // "Start Carbelin", for sensors with a CO2 element (hidden until the window shows it).
+    QPushButton* CarbelinButton() const;
 
   private:
     // Tries and logging period apply by kind, device and radio type.
