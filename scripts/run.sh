@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$(nproc)" --target quorvane
+cmake --build "$build_dir" -j "$(nproc)" --target quorvane quorvane-cli
 
 args=("$@")
 if [ ${#args[@]} -eq 0 ]; then

@@ -146,7 +146,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     }
     options.Command = positional[0];
     if (options.Command == "identify" || options.Command == "retrieve" ||
-        options.Command == "status" || options.Command == "info" || options.Command == "scan") {
+        options.Command == "status" || options.Command == "info" || options.Command == "scan" ||
+        options.Command == "doctor") {
         if (positional.size() != 1) {
             return options.Command + " takes no argument";
         }

@@ -23,7 +23,7 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    // "identify", "retrieve", "update", "diff", "status", "info" or "scan"
+    // "identify", "retrieve", "update", "diff", "status", "info", "scan" or "doctor"
     std::string Command;
     std::string SetupFile;  // update: the setup to write; diff: the setup to compare
     TDiscoverOptions Discover;
@@ -49,6 +49,10 @@ inline constexpr const char* kCliUsage =
     "  diff FILE          print, one line per field, what update FILE would change on the\n"
     "                     sensor (\"Path: sensor value -> new value\"); nothing when nothing\n"
     "                     would change; secrets as stars\n"
+    "  doctor             check what makes the cable work on this machine (serial group,\n"
+    "                     udev rule, modem managers, latency timer, ping permission,\n"
+    "                     folders, programs holding the port) and print the fix for each\n"
+    "                     failure; exit status 1 when one failed\n"
     "  discover           ask the local network for sensor gateways and managers and print\n"
     "                     each device that answers as JSON: by broadcast (the default), to\n"
     "                     the multicast group, or to each address of a file (one IPv4\n"

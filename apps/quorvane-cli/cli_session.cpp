@@ -16,6 +16,7 @@
 #include "core/folders.h"
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"
+#include "device/system_check.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
 #include "model/engr_units.h"
@@ -396,6 +397,12 @@ class TCliSession {
 int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err) {
     if (options.Command == "discover") {
         return RunDiscoverCommand(options.Discover, out, err);
+    }
+    if (options.Command == "doctor") {
+        const std::vector<TSystemCheck> checks = RunSystemChecks(
+            ThisSystem({ProductSetupFolder(kProductFolder), ProductDataFolder(kProductFolder)}));
+        out = SystemCheckReport(checks);
+        return AllChecksPassed(checks) ? kExitOk : kExitFailed;
     }
     TCliSession session(options, out, err);
     return session.Run();

@@ -12,7 +12,12 @@ THelpPages::THelpPages(QString folder, Opener opener)
 }
 
 QString THelpPages::DefaultFolder() {
-    return QCoreApplication::applicationDirPath() + "/help";
+    // Beside the program in a build folder; in share/quorvane once installed.
+    const QString beside = QCoreApplication::applicationDirPath() + "/help";
+    if (QFileInfo(beside).isDir()) {
+        return beside;
+    }
+    return QCoreApplication::applicationDirPath() + "/../share/quorvane/help";
 }
 
 QString THelpPages::TopicPath(int topic) const {

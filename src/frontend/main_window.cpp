@@ -18,6 +18,7 @@
 #include "device/device_ids.h"
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"
+#include "device/system_check.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/modem_task.h"
 #include "engine/radio_select.h"
@@ -342,6 +343,16 @@ void TfrmMain::ConnectMenus() {
     connect(ui_->mnExploreData, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
     connect(ui_->mnExploreSetup, &QAction::triggered, this,
             [this] { ExploreFolder(setupFolder_); });
+    connect(ui_->mnSystemCheck, &QAction::triggered, this, [this] {
+        const std::vector<TSystemCheck> checks =
+            RunSystemChecks(ThisSystem({setupFolder_, dataFolder_}));
+        const QString report = QString::fromStdString(SystemCheckReport(checks));
+        if (AllChecksPassed(checks)) {
+            messages_.Information(this, report);
+        } else {
+            messages_.Warning(this, report);
+        }
+    });
     connect(ui_->HelpAboutItem, &QAction::triggered, this, [this] {
         messages_.Information(this,
                               QString::fromStdString("Quorvane\nVersion " + Product().Version));
