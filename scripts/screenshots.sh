@@ -53,3 +53,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/query-screenshots" "$out"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/compare-screenshot" "$out/compare-view.png"
+# At 150 % scaling: the main window and a dialog, to check that texts still fit.
+(
+    export QT_SCALE_FACTOR=1.5
+    picture wifi-temperature "" setup-tsSensor.png=main-window-150.png
+    xvfb-run -a -s "-screen 0 1920x1600x24" \
+        "$build_dir/apps/quorvane/compare-screenshot" "$out/compare-view-150.png"
+)

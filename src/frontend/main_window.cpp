@@ -132,6 +132,8 @@ void TfrmMain::FormCreate() {
     }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage("Starting Quorvane    Version " + Product().Version);
+    restoreGeometry(
+        QByteArray::fromBase64(QByteArray::fromStdString(settings_->ReadWindowGeometry())));
     radioType_ = KnownRadioType(settings_->ReadRadioType());
     ApplyStartupSettings();
 
@@ -280,6 +282,7 @@ void TfrmMain::FormDestroy() {
     }
     if (settings_) {
         SaveTemplateAtShutdown();
+        settings_->WriteWindowGeometry(saveGeometry().toBase64().toStdString());
     }
     responsiveClock_.Release();
     operations_.reset();
@@ -337,9 +340,10 @@ void TfrmMain::ConnectMenus() {
     connect(ui_->EditCutItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::cut));
     connect(ui_->EditCopyItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::copy));
     connect(ui_->EditPasteItem, &QAction::triggered, this, onFocusedEdit(&QLineEdit::paste));
-    connect(ui_->HelpContentsItem, &QAction::triggered, this, [this] { help_.ShowContents(); });
+    connect(ui_->HelpContentsItem, &QAction::triggered, this,
+            [this] { ReportHelpOpened(help_.ShowContents()); });
     connect(ui_->HelpTroubleshootingItem, &QAction::triggered, this,
-            [this] { help_.ShowTopic(kTroubleshootingTopic); });
+            [this] { ReportHelpOpened(help_.ShowTopic(kTroubleshootingTopic)); });
     connect(ui_->mnExploreData, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
     connect(ui_->mnExploreSetup, &QAction::triggered, this,
             [this] { ExploreFolder(setupFolder_); });
@@ -357,6 +361,15 @@ void TfrmMain::ConnectMenus() {
         messages_.Information(this,
                               QString::fromStdString("Quorvane\nVersion " + Product().Version));
     });
+}
+
+void TfrmMain::ReportHelpOpened(bool opened) {
+    if (!opened) {
+        messages_.Warning(this,
+                          "Cannot open the help page. Check that the help pages are "
+                          "installed and that the desktop has a default web browser "
+                          "(xdg-settings set default-web-browser ...).");
+    }
 }
 
 void TfrmMain::ExploreFolder(const std::string& folder) {

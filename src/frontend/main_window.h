@@ -184,6 +184,8 @@ class TfrmMain : public QMainWindow {
     void RestoreMinimized();
     void ConnectMenus();
     void ExploreFolder(const std::string& folder);
+    // A help page the user asked for that could not be opened gets a warning.
+    void ReportHelpOpened(bool opened);
     QString DeviceFoundText() const;
     // A device of another kind: the Setup page with its first shown tab.
     void ShowFirstSetupTab();

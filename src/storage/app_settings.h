@@ -32,6 +32,10 @@ class TAppSettings {
     bool ReadQuickHelp() { return ReadBool("QuickHelp", true); }
     void WriteQuickHelp(bool value) { WriteBool("QuickHelp", value); }
     int ReadBaud() { return ReadInteger("Baud", 19200); }
+    // The main window's size and position as the window toolkit saves them (Base64); "" when
+    // none was kept.
+    std::string ReadWindowGeometry() { return ReadString("WindowGeometry", ""); }
+    void WriteWindowGeometry(const std::string& value) { WriteString("WindowGeometry", value); }
     bool ReadDebugLog() { return ReadBool("DebugLog", true); }
     void WriteDebugLog(bool value) { WriteBool("DebugLog", value); }
 

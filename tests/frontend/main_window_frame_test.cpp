@@ -106,6 +106,17 @@ TEST(MainWindowFrame, FourTopMenusInOrderAndTheMenusTheyHold) {
     }
 }
 
+// The next start puts the window where the user left it.
+TEST(MainWindowFrame, SizeAndPositionAreKept) {
+    WindowFixture fixture;
+    TfrmMain& first = fixture.Show();
+    first.setGeometry(140, 120, 760, 640);
+    const QRect left = first.geometry();
+    fixture.Destroy();
+    TfrmMain& second = fixture.Show();
+    EXPECT_EQ(second.geometry(), left);
+}
+
 TEST(MainWindowFrame, EveryControlHasAnAccessibleName) {
     WindowFixture fixture;
     TfrmMain& window = fixture.Create();
