@@ -21,6 +21,7 @@ class TD2XXUSB {
 
     // Attached devices, or -1.
     int DeviceCount();
+    bool DevicesMayHaveChanged() { return driver_.DevicesMayHaveChanged(); }
     FtStatus Open(int index);
     // Why the last Open failed: the driver's reason, else the status's error text.
     const std::string& LastOpenFailureText() const { return openFailure_; }

@@ -23,6 +23,12 @@ void TFindUSBTask::Step(bool& done) {
             BeginSearch();
             break;
         case TState::Searching:
+            // After a round that saw nothing, nothing new can be found until a device comes:
+            // the step rests (the pump's timer asks again) instead of listing the devices.
+            if (kindIndex_ == 0 && lastRoundEmpty_ && !medium_.DevicesMayHaveChanged()) {
+                done = true;
+                break;
+            }
             TryCurrentKind();
             break;
         case TState::Found:
@@ -44,6 +50,9 @@ void TFindUSBTask::BeginSearch() {
     kindIndex_ = 0;
     deviceKind_ = kinds_[kindIndex_];
     roundSawDevice_ = false;
+    lastRoundEmpty_ = false;
+    // This round looks at every device there is now: earlier changes are seen by it.
+    medium_.DevicesMayHaveChanged();
     openFailure_.clear();
     state_ = TState::Searching;
 }
@@ -87,6 +96,7 @@ void TFindUSBTask::TryNextKind() {
     if (!roundSawDevice_) {
         SetOpenFailure("");  // the device that could not be opened is gone
     }
+    lastRoundEmpty_ = !roundSawDevice_;
     roundSawDevice_ = false;
     // The pump repeats the step at once: without a pause a search that finds nothing would
     // keep a core busy for as long as no device is attached.

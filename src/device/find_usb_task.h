@@ -35,7 +35,9 @@ class TFindUSBTask {
 
     // The next step begins a new search.
     void Restart() { state_ = TState::Start; }
-    // The pump's step: done stays false while searching, becomes true once a device is open.
+    // The pump's step: done becomes true once a device is open, and while the search rests
+    // because no device can have come since a round that saw none (the medium says so);
+    // otherwise it stays false, and the pump steps again at once.
     void Step(bool& done);
 
     // The rate applied after opening (the settings value "Baud").
@@ -68,5 +70,6 @@ class TFindUSBTask {
     bool found_ = false;
     std::string openFailure_;
     bool roundSawDevice_ = false;
+    bool lastRoundEmpty_ = false;
     int64_t openRetryAtMs_ = 0;
 };

@@ -61,4 +61,7 @@ class IFtdiDriver {
     virtual FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) = 0;
     // The reason of the last Open that failed.
     virtual TOpenFailure LastOpenFailure() const { return {}; }
+    // False when no device can have come or gone since the last call, so that a search that
+    // found nothing can rest; drivers that cannot tell always answer true.
+    virtual bool DevicesMayHaveChanged() { return true; }
 };

@@ -24,6 +24,8 @@ class TMedia {
     virtual int Open(int index) = 0;
     // Why the last Open failed, in words for the user; "" when the medium cannot tell.
     virtual std::string LastOpenFailureText() const { return ""; }
+    // False when no device can have come or gone since the last call (true when unknown).
+    virtual bool DevicesMayHaveChanged() { return true; }
     virtual int Close() = 0;
     // The number of bytes written, or -1.
     virtual int Write(const std::string& bytes) = 0;

@@ -24,6 +24,7 @@ class TMediaUSB : public TMedia {
     int FindDevice(const std::string& serialNumber) override;
     int Open(int index) override;
     std::string LastOpenFailureText() const override { return device_.LastOpenFailureText(); }
+    bool DevicesMayHaveChanged() override { return device_.DevicesMayHaveChanged(); }
     // Always 1.
     int Close() override;
     int Write(const std::string& bytes) override;

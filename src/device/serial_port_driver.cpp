@@ -120,10 +120,25 @@ struct TSerialPortDriver::TOpenPort {
     uint32_t writeTimeoutMs = 0;
 };
 
-TSerialPortDriver::TSerialPortDriver() = default;
+TSerialPortDriver::TSerialPortDriver() : nodeWatch_("/dev") {}
 
 TSerialPortDriver::TSerialPortDriver(std::string path, std::string serialNumber)
-    : fixedPort_(TPortEntry{path, std::move(serialNumber), path.substr(0, 63)}) {}
+    : fixedPort_(TPortEntry{path, std::move(serialNumber), path.substr(0, 63)}),
+      nodeWatch_(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString()) {}
+
+void TSerialPortDriver::TakeNodeChanges() {
+    if (!nodeWatch_.Valid() || nodeWatch_.Changed()) {
+        listStale_ = true;
+        searchPending_ = true;
+    }
+}
+
+bool TSerialPortDriver::DevicesMayHaveChanged() {
+    TakeNodeChanges();
+    const bool pending = searchPending_;
+    searchPending_ = false;
+    return pending;
+}
 
 TSerialPortDriver::~TSerialPortDriver() = default;
 
@@ -143,11 +158,16 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
         }
         return {*fixedPort_};
     }
-    // Listing the ports takes tens of milliseconds and detection asks on every step.
+    // Listing the ports takes tens of milliseconds and detection asks on every step: the list
+    // is made again when device nodes changed, or (without a watch) when it is old.
     const int64_t now = Clock().NowMs();
-    if (enumerated_ && now - enumeratedAtMs_ < kEnumerationMaxAgeMs) {
+    TakeNodeChanges();
+    const bool fresh =
+        nodeWatch_.Valid() ? !listStale_ : now - enumeratedAtMs_ < kEnumerationMaxAgeMs;
+    if (enumerated_ && fresh) {
         return listedPorts_;
     }
+    listStale_ = false;
     std::vector<TPortEntry> entries;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) {

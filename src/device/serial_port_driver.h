@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "device/device_node_watch.h"
 #include "device/ftdi_driver.h"
 
 class QSerialPort;
@@ -56,6 +57,7 @@ class TSerialPortDriver final : public IFtdiDriver {
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
     TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
+    bool DevicesMayHaveChanged() override;
 
   private:
     struct TPortEntry {
@@ -65,7 +67,8 @@ class TSerialPortDriver final : public IFtdiDriver {
     };
     struct TOpenPort;
 
-    // The FTDI ports, listed afresh at most every kEnumerationMaxAgeMs.
+    // The FTDI ports, listed afresh when device nodes changed (or, where the system gives no
+    // watch, at most every kEnumerationMaxAgeMs).
     std::vector<TPortEntry> Enumerate();
     // The open port behind a handle, checked for a vanished device; or the status to return.
     FtStatus Usable(FtHandle handle, TOpenPort*& port);
@@ -80,6 +83,12 @@ class TSerialPortDriver final : public IFtdiDriver {
     std::vector<TPortEntry> listedPorts_;
     bool enumerated_ = false;
     int64_t enumeratedAtMs_ = 0;
+    // Device nodes of /dev (or of the fixed port's folder) come and go: the list is stale and
+    // a resting search has something to look at.
+    void TakeNodeChanges();
+    TDeviceNodeWatch nodeWatch_;
+    bool listStale_ = true;
+    bool searchPending_ = true;
     std::vector<TFtDeviceInfo> infoList_;
     std::map<FtHandle, std::unique_ptr<TOpenPort>> ports_;
     FtHandle nextHandle_ = 1;

@@ -138,6 +138,7 @@ TVirtualFtdiDriver::~TVirtualFtdiDriver() {
 
 int TVirtualFtdiDriver::PlugIn(std::string serialNumber, IVirtualPeer* peer,
                                std::string description) {
+    devicesChanged_ = true;
     const int id = nextId_++;
     devices_.push_back(
         std::make_unique<TDevice>(id, std::move(serialNumber), std::move(description), peer));
@@ -145,6 +146,7 @@ int TVirtualFtdiDriver::PlugIn(std::string serialNumber, IVirtualPeer* peer,
 }
 
 void TVirtualFtdiDriver::Pull(int id) {
+    devicesChanged_ = true;
     TDevice* device = FindDevice(id);
     if (device == nullptr || !device->present) {
         return;
@@ -450,4 +452,10 @@ FtStatus TVirtualFtdiDriver::Read(FtHandle handle, uint8_t* data, uint32_t count
         }
         Clock().SleepMs(1);
     }
+}
+
+bool TVirtualFtdiDriver::DevicesMayHaveChanged() {
+    const bool changed = !reportsChanges_ || devicesChanged_;
+    devicesChanged_ = false;
+    return changed;
 }

@@ -93,6 +93,11 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
     TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
+    // Like a driver that watches the system's device nodes (ReportDeviceChanges(true)):
+    // true only after a device was plugged in or pulled since the last call. By default it
+    // cannot tell, and always answers true.
+    void ReportDeviceChanges(bool reported) { reportsChanges_ = reported; }
+    bool DevicesMayHaveChanged() override;
 
   private:
     class TDevice;
@@ -108,6 +113,8 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
     std::map<FtHandle, TDevice*> handles_;
     FtHandle nextHandle_ = 1;
     int nextId_ = 1;
+    bool reportsChanges_ = false;
+    bool devicesChanged_ = true;
     std::map<TFtOperation, FtStatus> failOnce_;
     std::map<TFtOperation, FtStatus> failAlways_;
     TOpenFailure lastOpenFailure_;

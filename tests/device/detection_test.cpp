@@ -93,6 +93,31 @@ TEST_F(DetectionTest, WithNothingAttachedTheKindsAreTriedInTurnSilently) {
     EXPECT_EQ(searches, 1);
 }
 
+// With a driver that learns of devices coming and going, a search that saw nothing rests
+// (done, without listing devices) until a device is plugged in, and then finds it at once.
+TEST_F(DetectionTest, SearchRestsUntilADeviceComes) {
+    driver.ReportDeviceChanges(true);
+    bool done = false;
+    task.Step(done);  // begins the search
+    for (int kind = 0; kind < 3; ++kind) {
+        task.Step(done);
+        EXPECT_FALSE(done);
+    }
+    driver.FailAlways(TFtOperation::CreateDeviceInfoList, ft::kIoError);
+    for (int rest = 0; rest < 5; ++rest) {
+        const int64_t before = clock.NowMs();
+        task.Step(done);
+        EXPECT_TRUE(done) << "resting without listing devices";
+        EXPECT_EQ(clock.NowMs(), before) << "and without a pause";
+    }
+    driver.ClearFailures();
+    PlugIn(TDeviceType::UsbProgrammer);
+    task.Step(done);
+    EXPECT_TRUE(task.Found());
+    EXPECT_EQ(foundKinds, std::vector<TDeviceType>{TDeviceType::UsbProgrammer});
+    EXPECT_EQ(searches, 1);
+}
+
 TEST_F(DetectionTest, FindsEachKindAndOpensItAtTheSettingsRate) {
     for (TDeviceType kind : TFindUSBTask::AllKinds()) {
         SCOPED_TRACE(DeviceTypeName(kind));
