@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it into an empty root of its own (not the machine's),
+# starts Quorvane from its desktop entry under Xvfb on a virtual sensor, then removes the
+# package and checks that nothing of it is left.
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; exit 1; }
+deb=$(ls "$work"/package/quorvane_*.deb)
+
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+touch "$root/var/lib/dpkg/status"
+dpkg_in_root=(dpkg --root="$root" --force-not-root --force-script-chrootless)
+# The root holds no libraries: their packages are the machine's.
+"${dpkg_in_root[@]}" --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; exit 1; }
+
+entry="$root/usr/share/applications/quorvane.desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+mkdir -p "$work/setup" "$work/data" "$work/pictures"
+printf '[Settings]\nFirstTimeAt=01/01/26 00:00:00\nQuickHelp=0\n' >"$work/setup/QuorvaneCfg.INI"
+# Started as the desktop would: by the entry's command, found on the PATH.
+PATH="$root/usr/bin:$PATH" QUORVANE_SETUP_DIR="$work/setup" QUORVANE_DATA_DIR="$work/data" \
+    ASAN_OPTIONS=detect_leaks=0 \
+    timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    $exec_line --simulate wifi-temperature --screenshot-tabs "$work/pictures" >/dev/null 2>&1
+ls "$work/pictures"/setup-tsSensor.png >/dev/null
+grep -q "Found USB Programmer" "$work/data/OutputLog.txt"
+
+"${dpkg_in_root[@]}" -r quorvane >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; exit 1; }
+# Everything but dpkg's own records must be gone.
+left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o -type f -print)
+if [ -n "$left" ]; then
+    echo "files left after removal:" >&2
+    echo "$left" >&2
+    exit 1
+fi
+echo "package installed, started from its desktop entry and removed cleanly"
