@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/task_pump.h"
+#include "frontend/dialogs/discover_options.h"
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
@@ -142,6 +143,11 @@ class TfrmMain : public QMainWindow {
     void btAutoFindClick();
     void btnSelectCCXChannelMaskClick();
     void ChannelMaskChosen();
+    // "Discover" of the Network tab: the destination chosen among the devices that answer.
+    void btDiscoverClick();
+    // The Discover window's switches from the command line, and its exchange (tests give
+    // theirs).
+    void SetDiscovery(const TDiscoverOptions& options, TDiscoveryFactory createExchange);
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
@@ -303,6 +309,8 @@ class TfrmMain : public QMainWindow {
     TTaskPump pump_;
     QTimer idleTimer_;
     TfrmMainServices::DriverFactory createDriver_;
+    TDiscoverOptions discoverOptions_;
+    TDiscoveryFactory createDiscovery_ = MakeDiscoveryExchange;
 
     std::unique_ptr<TQuorvaneSettings> settings_;
 
