@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <QtDebug>
+#include <iterator>
+#include <string>
 
 #include "discovery/device_types.h"
 #include "discovery/udp_disc_pass.h"
