@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/product.h"
 #include "frontend/command_line.h"
+#include "frontend/dialogs/discover_options.h"
 #include "frontend/guarded_application.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
         return std::shared_ptr<IFtdiDriver>(std::move(backend.driver));
     };
     TfrmMain window({&messages, &help, createDriver, TDesktopServices{}});
+    window.SetDiscovery(DiscoverOptionsFromArguments(options.Other), MakeDiscoveryExchange);
     app.SetErrorFallbackFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {

@@ -6,7 +6,9 @@
 
 void TUDPMediaAbs::DrainSocket(QUdpSocket& socket, const bool& delivering) {
     QByteArray buffer(kReceiveSize, Qt::Uninitialized);
-    while (socket.hasPendingDatagrams()) {
+    // A batch at a time: under a flood the event loop runs between batches (the socket
+    // signals again while datagrams wait), so the window stays responsive.
+    for (int read = 0; read < kDatagramsPerBatch && socket.hasPendingDatagrams(); ++read) {
         QHostAddress sender;
         quint16 senderPort = 0;
         const qint64 length =

@@ -22,6 +22,8 @@ class TUDPMediaAbs {
   public:
     // Longest datagram read; a longer one is cut to this size.
     static constexpr int kReceiveSize = 8192;
+    // Datagrams read in one pass of the event loop.
+    static constexpr int kDatagramsPerBatch = 64;
 
     virtual ~TUDPMediaAbs() = default;
     TUDPMediaAbs(const TUDPMediaAbs&) = delete;
@@ -47,8 +49,8 @@ class TUDPMediaAbs {
 
   protected:
     TUDPMediaAbs() = default;
-    // Reads every waiting datagram; each goes to the handler while delivering is set (the
-    // handler may clear it), else is dropped.
+    // Reads the waiting datagrams, up to a batch; each goes to the handler while delivering
+    // is set (the handler may clear it), else is dropped.
     void DrainSocket(QUdpSocket& socket, const bool& delivering);
 
     TDatagramHandler onDatagram_;

@@ -9,6 +9,7 @@
 
 #include "core/task_pump.h"
 #include "frontend/companion_programs.h"
+#include "frontend/dialogs/discover_options.h"
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
@@ -149,6 +150,11 @@ class TfrmMain : public QMainWindow {
     void btAutoFindClick();
     void btnSelectCCXChannelMaskClick();
     void ChannelMaskChosen();
+    // "Discover" of the Network tab: the destination chosen among the devices that answer.
+    void btDiscoverClick();
+    // The Discover window's switches from the command line, and its exchange (tests give
+    // theirs).
+    void SetDiscovery(const TDiscoverOptions& options, TDiscoveryFactory createExchange);
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
@@ -360,6 +366,8 @@ class TfrmMain : public QMainWindow {
     QTimer idleTimer_;
     TfrmMainServices::DriverFactory createDriver_;
     TDesktopServices desktop_;
+    TDiscoverOptions discoverOptions_;
+    TDiscoveryFactory createDiscovery_ = MakeDiscoveryExchange;
 
     std::unique_ptr<TQuorvaneSettings> settings_;
 

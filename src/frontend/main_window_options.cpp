@@ -1,15 +1,17 @@
 // The dialogs the main window opens over its pages: the Advanced Options and what its
-// settings change on the pages, the retrieved network extras ("More"), and the channels of
-// "Auto Find" and of CCX blinking.
+// settings change on the pages, the retrieved network extras ("More"), the channels of
+// "Auto Find" and of CCX blinking, and the destination found by "Discover".
 #include <QAction>
 #include <QTabWidget>
 #include <QToolButton>
 #include <optional>
+#include <string>
 
 #include "core/debug_log.h"
 #include "engine/modem_task.h"
 #include "frontend/dialogs/advanced_options_dlg.h"
 #include "frontend/dialogs/auto_find_dlg.h"
+#include "frontend/dialogs/discover_dlg.h"
 #include "frontend/dialogs/network_more_dlg.h"
 #include "frontend/main_window.h"
 #include "frontend/pages/ccx_page.h"
@@ -21,11 +23,17 @@
 #include "storage/quorvane_settings.h"
 #include "ui_main_window.h"
 
+namespace {
+// The port a destination field without a number stands for.
+constexpr int kDefaultDestPort = 6767;
+}  // namespace
+
 void TfrmMain::ConnectOptionDialogs() {
     connect(ui_->mnAdvancedOptions, &QAction::triggered, this,
             [this] { mnAdvancedOptionsClick(); });
     connect(pages_.Network, &TNetworkPage::MoreRequested, this, [this] { btNetworkMoreClick(); });
     connect(pages_.Network, &TNetworkPage::ChannelsRequested, this, [this] { btAutoFindClick(); });
+    connect(pages_.Network, &TNetworkPage::DiscoverRequested, this, [this] { btDiscoverClick(); });
     connect(pages_.Ccx, &TCcxPage::ChannelMaskRequested, this,
             [this] { btnSelectCCXChannelMaskClick(); });
 }
@@ -89,4 +97,25 @@ void TfrmMain::btnSelectCCXChannelMaskClick() {
         }
         messages_.Error(this, "Must select a Channel(s)!");
     }
+}
+
+void TfrmMain::SetDiscovery(const TDiscoverOptions& options, TDiscoveryFactory createExchange) {
+    discoverOptions_ = options;
+    createDiscovery_ = std::move(createExchange);
+}
+
+void TfrmMain::btDiscoverClick() {
+    if (OperationRunning()) {
+        return;
+    }
+    std::string address = pages_.Network->Destination();
+    // The port is written back as a number: a field without one becomes the discovery port.
+    bool isNumber = false;
+    int port = QString::fromStdString(pages_.Network->DestinationPort()).trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        port = kDefaultDestPort;
+    }
+    ShowDiscoverDialog(this, address, kDiscoverHelpContext, discoverOptions_, createDiscovery_,
+                       messages_, &help_);
+    pages_.Network->ChooseDestination(address, std::to_string(port));
 }

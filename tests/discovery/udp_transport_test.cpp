@@ -143,6 +143,22 @@ TEST_F(UdpNetns, DeliversWithThePeerAndCutsAt8192) {
     EXPECT_GT(delivered[1].Peer.PeerPort, 0);
 }
 
+// Under a flood the event loop runs between batches instead of reading until the socket is
+// empty.
+TEST_F(UdpNetns, OnePassOfTheEventLoopReadsOneBatch) {
+    TUDPNorm transport;
+    Collect(transport);
+    transport.SetPort(7200);
+    ASSERT_EQ(transport.Open(), 1);
+    const size_t waiting = TUDPMediaAbs::kDatagramsPerBatch + 20;
+    for (size_t i = 0; i < waiting; ++i) {
+        SendTo(7200, "x");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivered.size(), static_cast<size_t>(TUDPMediaAbs::kDatagramsPerBatch));
+    EXPECT_TRUE(WaitFor([&] { return delivered.size() == waiting; }));
+}
+
 TEST_F(UdpNetns, PortZeroAndClosedDeliverNothing) {
     TUDPNorm unnumbered;
     Collect(unnumbered);

@@ -41,6 +41,7 @@ void TNetworkPage::ConnectEdits() {
     connect(ui_->btNetworkMore, &QPushButton::clicked, this, &TNetworkPage::MoreRequested);
     connect(ui_->btSSIDGet, &QPushButton::clicked, this, &TNetworkPage::FindNetworksRequested);
     connect(ui_->btAutoFind, &QPushButton::clicked, this, &TNetworkPage::ChannelsRequested);
+    connect(ui_->btDiscover, &QPushButton::clicked, this, &TNetworkPage::DiscoverRequested);
     connect(ui_->cdDynamic, &QCheckBox::toggled, this, &TNetworkPage::ApplyDynamic);
     connect(ui_->cdDynamic, &QCheckBox::clicked, this, &TNetworkPage::OnEdited);
     connect(ui_->cbChannel, &QComboBox::currentIndexChanged, this, &TNetworkPage::ShowChannelMask);
@@ -250,6 +251,23 @@ void TNetworkPage::ChooseNetwork(const std::string& ssid, int authenType) {
     ui_->cbChannel->setCurrentIndex(kAutoFindChannel);
     ShowChannelMask();
     ShowAuthenType(authenType);
+    OnEdited();
+}
+
+std::string TNetworkPage::Destination() const {
+    return ByteString(ui_->edDestination->text());
+}
+
+std::string TNetworkPage::DestinationPort() const {
+    return ByteString(ui_->edDestPort->text());
+}
+
+void TNetworkPage::ChooseDestination(const std::string& address, const std::string& port) {
+    if (address == Destination() && port == DestinationPort()) {
+        return;
+    }
+    ui_->edDestination->setText(ByteText(address));
+    ui_->edDestPort->setText(ByteText(port));
     OnEdited();
 }
 

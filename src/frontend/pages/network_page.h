@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frontend/pages/setup_page.h"
@@ -48,6 +49,13 @@ class TNetworkPage final : public TSetupPage {
     // "More" (the retrieved extras) is offered after a Retrieve.
     void SetMoreShown(bool shown);
 
+    // The destination the sensor reports to, as the fields show it.
+    std::string Destination() const;
+    std::string DestinationPort() const;
+    // A destination chosen elsewhere ("Discover"); an edit like the user's when it changes
+    // what the fields show.
+    void ChooseDestination(const std::string& address, const std::string& port);
+
     QComboBox* NetworkTemplateList() const;
     QToolButton* SaveNetworkButton() const;
 
@@ -58,6 +66,8 @@ class TNetworkPage final : public TSetupPage {
     void FindNetworksRequested();
     // "Channels": the channels searched on "Auto Find" are to be chosen.
     void ChannelsRequested();
+    // "Discover": a destination is to be chosen among the devices on the network.
+    void DiscoverRequested();
 
   private:
     // The page's text fields, secrets included.
