@@ -368,6 +368,7 @@ void TToolOperations::ContactFinished() {
 
 void TToolOperations::ContactFailed(const std::string& error) {
     TContactOutcome outcome;
+    outcome.TaskFailed = true;
     if (Contains(error, kDidNotConnect)) {
         outcome.Result = kFailedToConnect;
     } else if (!Contains(error, "Timeout") || !Contains(error, kPacketCommandMarker)) {

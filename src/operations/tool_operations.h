@@ -37,6 +37,8 @@ struct TContactOutcome {
     // An error for a box (explained by the owner); empty when Result tells it all.
     std::string Error;
     std::string Result;  // "Success" or the text shown in maroon
+    // The task failed: the result follows a warning beep.
+    bool TaskFailed = false;
     std::string Timings;
     std::string ChannelAndAp;
 };
