@@ -3,7 +3,8 @@
 # tab after a Retrieve and the option dialogs. Each tab is pictured on a sensor that has it:
 # the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
 # sensor for the Radio tab, and sensors with passwords and CCX with those options on. Then the
-# Status page and the Available Networks dialog after a Status and a scan.
+# Status page and the Available Networks dialog after a Status and a scan, and the
+# connect-time test's chart after 20 cycles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots
+cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots tools-screenshots
 
 out=docs/screenshots
 # Settings and logs of these runs stay out of the user's folders.
@@ -51,3 +52,5 @@ picture wifi-dual-analog "" setup-tsAlarm.png=alarm-dual.png
 picture wifi-analog-counter "" setup-tsAlarm-2.png=alarm-contact.png
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/query-screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/quorvane/tools-screenshots" "$out"

@@ -7,6 +7,8 @@
 namespace {
 constexpr double kBarWidth = 0.6;
 constexpr double kMinimumTopSeconds = 5.0;
+// Room above the highest bar for the legend.
+constexpr double kHeadroom = 1.45;
 }  // namespace
 
 TConnectTimeChart::TConnectTimeChart(QWidget* parent)
@@ -63,14 +65,14 @@ void TConnectTimeChart::AddCycle(int cycle, double connectSeconds, double packet
     lastAverage_ = average;
     DrawAverage(cycle, average);
     plot_->yAxis->setRange(
-        0, std::max({plot_->yAxis->range().upper, (connectSeconds + packetSeconds) * 1.2}));
+        0, std::max({plot_->yAxis->range().upper, (connectSeconds + packetSeconds) * kHeadroom}));
     Redraw(cycle);
 }
 
 void TConnectTimeChart::AddFailedCycle(int cycle, double barSeconds) {
     failed_->addData(cycle, barSeconds);
     DrawAverage(cycle, lastAverage_);
-    plot_->yAxis->setRange(0, std::max(plot_->yAxis->range().upper, barSeconds * 1.1));
+    plot_->yAxis->setRange(0, std::max(plot_->yAxis->range().upper, barSeconds * kHeadroom));
     Redraw(cycle);
 }
 
