@@ -349,6 +349,8 @@ class TfrmMain : public QMainWindow {
     void CalibrateProximitySensor(TfrmToolsAdvanced& dialog);
     void AdjustContrast(TfrmToolsAdvanced& dialog);
     void SetNumberOfChannels(TfrmToolsAdvanced& dialog);
+    // "Send CCX Blink Mode Packet" and the hidden service variants.
+    void btTestCCXClick(bool serviceVariant);
 
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;

@@ -15,14 +15,17 @@
 
 #include "core/debug_log.h"
 #include "engine/cmd_resp_task.h"
+#include "engine/modem_task.h"
 #include "frontend/dialogs/adjust_contrast_dlg.h"
 #include "frontend/dialogs/advanced_tools_dlg.h"
 #include "frontend/dialogs/ir_sens_calib_dlg.h"
 #include "frontend/dialogs/rtd_zero_point_dlg.h"
 #include "frontend/main_window.h"
+#include "frontend/pages/ccx_page.h"
 #include "frontend/pages/connect_time_chart.h"
 #include "frontend/pages/password_page.h"
 #include "frontend/status_bar.h"
+#include "model/codecs/setup_validation.h"
 #include "model/radio_type.h"
 #include "operations/icmp_ping.h"
 #include "operations/operation_settings.h"
@@ -81,6 +84,8 @@ void TfrmMain::CreateTools() {
             tbToolsExit();
         }
     });
+    connect(pages_.Ccx, &TCcxPage::TestPacketRequested, this,
+            [this](bool serviceVariant) { btTestCCXClick(serviceVariant); });
     dbDestinationChange();
 }
 
@@ -601,4 +606,39 @@ void TfrmMain::SetNumberOfChannels(TfrmToolsAdvanced& dialog) {
     ShowAdvancedResult(error, "The number of channels has been set to " + number + "." +
                                   "\r\n\r\n" +
                                   "DISCONNECT THE USB PROGRAMMER TO COMPLETE THE CHANGES.");
+}
+
+// ---- CCX test packet ----
+
+void TfrmMain::btTestCCXClick(bool serviceVariant) {
+    if (ToolTaskBusy() || !radioTask_) {
+        return;
+    }
+    if (!connected_) {
+        messages_.Error(this, kNotConnected);
+        return;
+    }
+    TSensorSetup collected = setup_;
+    pages_.Ccx->CollectSetup(collected);
+    const TSetupRuleFailure failure = ValidateCcxValues(collected, ValidationContext());
+    if (failure.Failed()) {
+        ShowValidationFailure(failure);
+        return;
+    }
+    setup_.Network.UseCCX = collected.Network.UseCCX;
+    setup_.Network.CCXTransmitPeriod = collected.Network.CCXTransmitPeriod;
+    setup_.Network.CCXChannelMask = collected.Network.CCXChannelMask;
+    setup_.Network.CCXDataRate = collected.Network.CCXDataRate;
+    SuspendDevicePolling();
+    const std::string error = SendCcxTestPacket(
+        *radioTask_,
+        CcxTestPacket(setup_.Network.CCXChannelMask, setup_.Network.CCXDataRate, serviceVariant));
+    if (connected_) {
+        ResumeDevicePolling();
+    }
+    if (error.empty()) {
+        messages_.Information(this, "CCX Blink Mode test packet sent!");
+    } else {
+        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, error);
+    }
 }

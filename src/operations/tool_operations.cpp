@@ -157,6 +157,31 @@ std::string ContactChannelText(const std::string& channel, const std::string& fi
     return "(Channel = " + channel + ")(AP MAC = " + firstReply + ")";
 }
 
+TCcxTestPacket CcxTestPacket(int channelMask, int dataRate, bool serviceVariant) {
+    constexpr int kServiceChannelMask = 1057;
+    const int mask = serviceVariant ? kServiceChannelMask : channelMask;
+    TCcxTestPacket packet;
+    packet.WakeByte = std::string(1, serviceVariant ? '\x01' : '\x00');
+    packet.Message.push_back(serviceVariant ? '\x02' : '\x00');
+    packet.Message.push_back(static_cast<char>((mask >> 8) & 0xFF));
+    packet.Message.push_back(static_cast<char>(mask & 0xFF));
+    packet.Message.push_back(static_cast<char>(serviceVariant ? 0 : dataRate & 0xFF));
+    packet.Message.push_back(static_cast<char>(kTestPacketSize));
+    packet.Message += StatusTestPacket();
+    return packet;
+}
+
+std::string SendCcxTestPacket(TModemTask& radio, const TCcxTestPacket& packet) {
+    constexpr int kOnlyWrite = 0;
+    std::string reply;
+    std::string error = radio.SendCmd(packet.WakeByte, reply, false, "", 1, 0, kOnlyWrite);
+    if (error.empty()) {
+        Clock().SleepMs(10);
+        error = radio.SendCmd(packet.Message, reply, false, "", 1, 0, kOnlyWrite);
+    }
+    return error;
+}
+
 // ---- Common ----
 
 TToolOperations::TToolOperations(TCmdRespTask& toolTask) : task_(toolTask) {}

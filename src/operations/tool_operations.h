@@ -9,6 +9,7 @@
 #include "operations/query_operations.h"
 
 class TCmdRespTask;
+class TModemTask;
 
 // The connectivity tools on the tool task: the ping sent by the sensor's radio, the
 // destination test (a test packet to the destination host, timed) and the cycles of the
@@ -71,6 +72,17 @@ bool IsTestPacketEcho(const std::string& reply);
 std::string ContactTimingsText(double connectSeconds, double packetSeconds,
                                const std::string& rssi);
 std::string ContactChannelText(const std::string& channel, const std::string& firstReply);
+
+// The CCX Blink Mode test: a wake byte, then the 80-byte message (lead byte, channel mask
+// high byte first, data rate code, 75, the test packet). The service variant (the hidden
+// "CCX 1" and "CCX 2") uses its own bytes, channel mask 1057 and rate 0.
+struct TCcxTestPacket {
+    std::string WakeByte;
+    std::string Message;
+};
+TCcxTestPacket CcxTestPacket(int channelMask, int dataRate, bool serviceVariant);
+// Sends both without waiting for an answer, 10 ms apart; the medium's error or "".
+std::string SendCcxTestPacket(TModemTask& radio, const TCcxTestPacket& packet);
 
 class TToolOperations {
   public:

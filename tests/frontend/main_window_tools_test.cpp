@@ -343,3 +343,15 @@ TEST(MainWindowTools, CalibrationAndDisplayCommandsAskFirst) {
         }
     }
 }
+
+TEST(MainWindowTools, CcxTestPacketIsSentWhenTheCcxValuesHold) {
+    SensorWindow sensor("wifi-ccx");
+    sensor.WriteSettings("UseDisplayCCX=1\nEnableCCX=1\n");
+    TfrmMain& window = sensor.Show();
+    Retrieve(sensor);
+    // Enabling CCX Blink Mode starts from the usual period, channels and rate.
+    SetChecked(window, "cbCCXEnable", true);
+    Find<QPushButton>(window, "btTestCCX0")->click();
+    EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Information: CCX Blink Mode test packet sent!"}));
+    EXPECT_TRUE(window.IdleTimer().isActive());
+}

@@ -170,6 +170,17 @@ TEST_F(ToolsTest, PingFromTheSensor) {
     EXPECT_NE(Log().find("Ping Error Invalid address!"), std::string::npos);
 }
 
+TEST(CcxTestPacket, WakeByteThenTheEightyByteMessage) {
+    const TCcxTestPacket packet = CcxTestPacket(0x0421, 8, false);
+    EXPECT_EQ(packet.WakeByte, std::string(1, '\0'));
+    ASSERT_EQ(packet.Message.size(), 80u);
+    EXPECT_EQ(packet.Message.substr(0, 5), std::string("\x00\x04\x21\x08\x4B", 5));
+    EXPECT_EQ(packet.Message.substr(5, 4), std::string("\xC3\x3C\x00\x05", 4));
+    const TCcxTestPacket service = CcxTestPacket(0x0001, 8, true);
+    EXPECT_EQ(service.WakeByte, "\x01");
+    EXPECT_EQ(service.Message.substr(0, 5), std::string("\x02\x04\x21\x00\x4B", 5));
+}
+
 // ---- Destination test ----
 
 TEST_F(ToolsTest, DestinationTestSuccessTimesTheConnectionAndThePacket) {
