@@ -146,8 +146,8 @@ void TAdvancedTools::ReturnLink() {
     }
 }
 
-std::string TAdvancedTools::SendLogged(const std::string& command, std::string& reply,
-                                       int timeoutMs) {
+std::string TAdvancedTools::SendBoardCommand(const std::string& command, std::string& reply,
+                                             int timeoutMs) {
     return task_.SendSensorCmd(command, reply, false, timeoutMs);
 }
 
@@ -173,14 +173,14 @@ std::string TAdvancedTools::SendClearLog() {
     std::string reply;
     // Older boards clear their log when the status block is written back.
     if (HexOr(version.substr(0, 2), 0) < 203) {
-        error = SendLogged("%%A0", reply, kQuickTimeoutMs);
+        error = SendBoardCommand("%%A0", reply, kQuickTimeoutMs);
         if (error.empty()) {
             error = reply.size() <= 22
                         ? "Bad response"
-                        : SendLogged("%%A1" + Chars(reply, 12, 23), reply, kQuickTimeoutMs);
+                        : SendBoardCommand("%%A1" + Chars(reply, 12, 23), reply, kQuickTimeoutMs);
         }
     } else {
-        error = SendLogged("%%C0FFEE", reply, kQuickTimeoutMs);
+        error = SendBoardCommand("%%C0FFEE", reply, kQuickTimeoutMs);
     }
     ReturnLink();
     return error;
@@ -212,9 +212,9 @@ std::string TAdvancedTools::RtdCalibration(int channel) {
         error = "This sensor does not support RTD Zero Point calibration!";
     } else {
         std::string reply;
-        error = SendLogged(channel == 1 ? "%%FD" : "%%FE", reply, kSlowTimeoutMs);
+        error = SendBoardCommand(channel == 1 ? "%%FD" : "%%FE", reply, kSlowTimeoutMs);
         if (error.empty()) {
-            error = SendLogged("%%AF", reply, kSlowTimeoutMs);
+            error = SendBoardCommand("%%AF", reply, kSlowTimeoutMs);
         }
         if (error.empty() && !RtdZeroPointAccepted(reply, channel)) {
             error = "RTD Zero Point calibration failed!";
@@ -233,7 +233,7 @@ std::string TAdvancedTools::SendProximityCalibration() {
     }
     if (error.empty()) {
         std::string reply;
-        error = SendLogged("%%CCDDEE", reply, kQuickTimeoutMs);
+        error = SendBoardCommand("%%CCDDEE", reply, kQuickTimeoutMs);
     }
     SetStatus(error.empty() ? "Start IR Sensor Calibration Procedure" : "Error");
     ReturnLink();
@@ -260,7 +260,7 @@ std::string TAdvancedTools::Contrast(int percent) {
     const std::string command = ContrastCommand(percent);
     const int64_t value = ParseHex(command.substr(4));
     std::string reply;
-    error = SendLogged(command, reply, kQuickTimeoutMs);
+    error = SendBoardCommand(command, reply, kQuickTimeoutMs);
     const size_t at = reply.find("%%FC=");
     if (!error.empty() || reply.size() < 7 || at == std::string::npos ||
         HexOr(reply.substr(at + 5, 2), -1) == value) {
@@ -271,8 +271,8 @@ std::string TAdvancedTools::Contrast(int percent) {
         return "Login required!";
     }
     const std::string password = LoginPasswordHex(request_.Password);
-    error = SendLogged("%%FA" + (password.empty() ? std::string(32, '0') : password), reply,
-                       kQuickTimeoutMs);
+    error = SendBoardCommand("%%FA" + (password.empty() ? std::string(32, '0') : password), reply,
+                             kQuickTimeoutMs);
     if (!error.empty()) {
         return error;
     }
@@ -280,7 +280,7 @@ std::string TAdvancedTools::Contrast(int percent) {
     if (code != "01" && code != "02") {
         return "Login failed: Invalid password!";
     }
-    return SendLogged(command, reply, kQuickTimeoutMs);
+    return SendBoardCommand(command, reply, kQuickTimeoutMs);
 }
 
 std::string TAdvancedTools::SendChannelCount(int count) {
@@ -304,5 +304,6 @@ std::string TAdvancedTools::ChannelCount(int count) {
         return "Cannot change the number of channels with this sensor!";
     }
     std::string reply;
-    return SendLogged(ChannelCountCommand(task_.ExtSetupReply(), count), reply, kSlowTimeoutMs);
+    return SendBoardCommand(ChannelCountCommand(task_.ExtSetupReply(), count), reply,
+                            kSlowTimeoutMs);
 }

@@ -64,7 +64,7 @@ class TAdvancedTools {
     // The line back to the radio once the board is done.
     void ReturnLink();
     void SetStatus(const std::string& text) const;
-    std::string SendLogged(const std::string& command, std::string& reply, int timeoutMs);
+    std::string SendBoardCommand(const std::string& command, std::string& reply, int timeoutMs);
     std::string RtdCalibration(int channel);
     std::string ChannelCount(int count);
     std::string Contrast(int percent);

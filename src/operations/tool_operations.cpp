@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 #include "core/address.h"
 #include "core/clock.h"
@@ -46,7 +47,9 @@ double Seconds(int64_t ms) {
 double ParseMs(const std::string& text) {
     try {
         return std::stod(text);
-    } catch (const std::exception&) {
+    } catch (const std::invalid_argument&) {
+        return 0;  // a radio that printed no number gave no time
+    } catch (const std::out_of_range&) {
         return 0;
     }
 }
