@@ -3,9 +3,10 @@
 # tab after a Retrieve and the option dialogs. Each tab is pictured on a sensor that has it:
 # the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
 # sensor for the Radio tab, and sensors with passwords and CCX with those options on. Then the
-# Status page and the Available Networks dialog after a Status and a scan, the compare view, and
-# the Discover window with played devices: broadcast inside a private network namespace
-# (loopback only), or asking 127.0.0.1 alone where the machine allows no namespace.
+# Status page and the Available Networks dialog after a Status and a scan, the connect-time
+# test's chart after 20 cycles, the compare view, and the Discover window with played devices:
+# broadcast inside a private network namespace (loopback only), or asking 127.0.0.1 alone
+# where the machine allows no namespace.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots \
-    compare-screenshot discover-screenshot
+    tools-screenshots compare-screenshot discover-screenshot
 
 out=docs/screenshots
 # Settings and logs of these runs stay out of the user's folders.
@@ -54,6 +55,8 @@ picture wifi-dual-analog "" setup-tsAlarm.png=alarm-dual.png
 picture wifi-analog-counter "" setup-tsAlarm-2.png=alarm-contact.png
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/query-screenshots" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/quorvane/tools-screenshots" "$out"
 if unshare -n true 2>/dev/null; then
     sh tests/discovery/run_in_netns.sh xvfb-run -a -s "-screen 0 1280x1024x24" \
         "$build_dir/apps/quorvane/discover-screenshot" "$out"

@@ -1,4 +1,5 @@
 #include "frontend/main_window.h"
+#include "frontend/main_window_tools.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -157,6 +158,7 @@ void TfrmMain::FormCreate() {
     CreateCommandTasks();
     CreateOperations();
     CreateQueries();
+    CreateTools();
 
     if (!SavedSensorSetupExists()) {
         status_->SetPanelText(1, "Retrieve settings first.");

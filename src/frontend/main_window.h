@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/task_pump.h"
 #include "frontend/companion_programs.h"
@@ -44,6 +45,16 @@ struct TScanOutcome;
 struct TControlCheck;
 struct TRetrieveOutcome;
 struct TUpdateOutcome;
+struct TToolsState;
+struct TPingOutcome;
+struct TContactOutcome;
+struct TCycleOutcome;
+struct TAdvancedToolsRequest;
+enum class TPingTarget;
+class TAdvancedTools;
+class TfrmToolsAdvanced;
+class QLabel;
+class QLineEdit;
 
 namespace Ui {
 class frmMain;
@@ -107,6 +118,9 @@ class TfrmMain : public QMainWindow {
     TMainStatusBar& StatusPanels() const { return *status_; }
     const TTaskPump& Pump() const { return pump_; }
     const QTimer& IdleTimer() const { return idleTimer_; }
+    // The wait before the connect-time test's next cycle; firing it starts that cycle now.
+    const QTimer& ConnectCycleTimer() const;
+    void ConnectCycleTimerFired();
     // The medium, for tests and the operations that talk to the sensor.
     TMediaUSB* Medium() const { return medium_.get(); }
     TModemTask* RadioTask() const { return radioTask_.get(); }
@@ -232,7 +246,7 @@ class TfrmMain : public QMainWindow {
     void ConnectOptionDialogs();
 
     // Retrieve and Update (main_window_operations.cpp).
-    enum class TOperation { None, Retrieve, Update, Status, Info, Scan };
+    enum class TOperation { None, Retrieve, Update, Status, Info, Scan, Tool };
     void CreateOperations();
     // An operation's texts in panel 1 and its steps on the progress bar.
     TOperationObserver PanelObserver();
@@ -356,6 +370,48 @@ class TfrmMain : public QMainWindow {
     // cable again; the button shows "Executing..." meanwhile.
     void RunCompanionProgram(const std::string& path, QPushButton& button, const QString& caption);
     bool OpenDesktopUrl(const QUrl& url);
+    // The Tools page and the Advanced Tools dialog (main_window_tools.cpp).
+    void CreateTools();
+    TPingTarget PingTarget() const;
+    QLineEdit* DestinationField() const;
+    bool ToolTaskBusy() const;
+    void FocusDestination();
+    void dbDestinationChange();
+    // Ping, Ping From This PC, Contact Destination Host, Start and Advanced.
+    void SetToolButtonsEnabled(bool enabled);
+    void tbToolsEnter();
+    void tbToolsExit();
+    void btPingClick();
+    void PingEnded(const TPingOutcome& outcome);
+    void btPingFromPCClick();
+    void btContactDestClick();
+    void ContactEnded(const TContactOutcome& outcome);
+    void ResetConnectTestDisplay();
+    std::vector<QLabel*> ConnectTestLabels() const;
+    void btnStartConnectTestClick();
+    void StartConnectCycle(bool newCycle);
+    void ScheduleConnectCycle(int delayMs, bool newCycle);
+    void ConnectCycleEnded(const TCycleOutcome& outcome);
+    void StopConnectTest();
+    TAdvancedToolsRequest AdvancedToolsRequest();
+    void btnAdvancedClick();
+    bool AdvancedToolAllowed();
+    // Runs a maintenance command to its end with a busy cursor, the dialog's tools off.
+    std::string RunAdvancedCommand(TfrmToolsAdvanced& dialog, const QString& panelText,
+                                   const std::function<std::string()>& command);
+    void ShowAdvancedResult(const std::string& error, const QString& success);
+    void RunConfirmedCommand(TfrmToolsAdvanced& dialog, const QString& question,
+                             const QString& panelText, std::string (TAdvancedTools::*command)(),
+                             const QString& success);
+    void ResetBaudRate(TfrmToolsAdvanced& dialog);
+    void ResetRadio(TfrmToolsAdvanced& dialog);
+    void ClearLogBuffer(TfrmToolsAdvanced& dialog);
+    void CalibrateRtdChannel(TfrmToolsAdvanced& dialog);
+    void CalibrateProximitySensor(TfrmToolsAdvanced& dialog);
+    void AdjustContrast(TfrmToolsAdvanced& dialog);
+    void SetNumberOfChannels(TfrmToolsAdvanced& dialog);
+    // "Send CCX Blink Mode Packet" and the hidden service variants.
+    void btTestCCXClick(bool serviceVariant);
 
     std::unique_ptr<Ui::frmMain> ui_;
     TSetupPages pages_;
@@ -381,6 +437,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TCmdRespTask> toolTask_;
     std::unique_ptr<TSensorOperations> operations_;
     std::unique_ptr<TQueryOperations> queries_;
+    std::unique_ptr<TToolsState> tools_;
     // Hosted in the Alarm tab's panel; replaced when a sensor of another kind is laid out.
     std::unique_ptr<TAlarmInfo> alarmPage_;
     // Hosted in the Status and Info tabs, which own them.

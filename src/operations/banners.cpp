@@ -37,3 +37,16 @@ std::string ErrorBanner(const std::string& operation, const std::string& error, 
     }
     return line + "  " + kStars;
 }
+
+std::string EventBanner(const std::string& operation, const std::string& event, bool withVersion) {
+    std::string line =
+        kStars + "  " + operation + " " + (event.empty() ? "" : event + " ") + BannerTime();
+    if (withVersion) {
+        line += "  Version " + VersionText();
+    }
+    return line + "  " + kStars;
+}
+
+std::string TimedErrorBanner(const std::string& operation, const std::string& error) {
+    return kStars + "  " + operation + " Error " + BannerTime() + " " + error + "  " + kStars;
+}

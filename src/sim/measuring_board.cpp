@@ -186,6 +186,7 @@ std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Execute(const std::stri
         std::string& rtd = blocks_["AF"];
         rtd.resize(8, '0');
         rtd.replace(code == "FD" ? 0 : 4, 4, "0800");
+        ++rtdCalibrations_[code == "FD" ? 0 : 1];
         return TAnswer{"00", 300};
     }
     if (code == "C0" && UpperCase(args) == "FFEE") {
@@ -232,5 +233,6 @@ QJsonObject TMeasuringBoard::State() const {
         {"passThroughOpen", passThrough_},
         {"logEntries", logEntries_},
         {"proximityCalibrations", proximityCalibrations_},
+        {"rtdCalibrations", QJsonArray{rtdCalibrations_[0], rtdCalibrations_[1]}},
     };
 }

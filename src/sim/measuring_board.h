@@ -50,5 +50,6 @@ class TMeasuringBoard {
     bool passThrough_ = false;
     int logEntries_ = 412;
     int proximityCalibrations_ = 0;
+    int rtdCalibrations_[2] = {0, 0};
     std::string line_;
 };

@@ -46,6 +46,11 @@ TCcxPage::TCcxPage(QWidget* parent) : TSetupPage(parent), ui_(std::make_unique<U
     }
     connect(ui_->btnSelectCCXChannelMask, &QPushButton::clicked, this,
             &TCcxPage::ChannelMaskRequested);
+    connect(ui_->btTestCCX0, &QPushButton::clicked, this,
+            [this] { emit TestPacketRequested(false); });
+    for (QPushButton* service : {ui_->btTestCCX1, ui_->btTestCCX2}) {
+        connect(service, &QPushButton::clicked, this, [this] { emit TestPacketRequested(true); });
+    }
     ClearPage();
 }
 

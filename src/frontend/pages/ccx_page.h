@@ -31,6 +31,8 @@ class TCcxPage final : public TSetupPage {
   signals:
     // "Channels": the channel mask is to be chosen.
     void ChannelMaskRequested();
+    // "Send CCX Blink Mode Packet" (serviceVariant: the hidden "CCX 1" and "CCX 2").
+    void TestPacketRequested(bool serviceVariant);
 
   private:
     void FillLists();

@@ -480,3 +480,7 @@ TSetupRuleFailure ValidateSetupValues(const TSensorSetup& setup,
     }
     return failure;
 }
+
+TSetupRuleFailure ValidateCcxValues(const TSensorSetup& setup, const TValidationContext& context) {
+    return CheckCcx(setup, context);
+}

@@ -77,6 +77,10 @@ TSetupRuleFailure ValidateNetworkAndOptionValues(const TSensorSetup& setup,
 TSetupRuleFailure ValidateSensorListValues(const TSensorSetup& setup,
                                            const TValidationContext& context);
 
+// The CCX values alone (enabled CCX: period, channel mask, data rate), as the CCX test
+// packet needs them.
+TSetupRuleFailure ValidateCcxValues(const TSensorSetup& setup, const TValidationContext& context);
+
 // The limits the window's controls hold a setup to: text widths (SSID 32, pass phrase 64,
 // WEP key 26, user name 30, enterprise password 40, ID user 10, ID location 38, channel
 // names 7, channel units 4) and the alarm limits of channels with an alarm page (spans are
