@@ -147,7 +147,7 @@ int main(int argc, char* argv[]) {
     };
     int status = 1;
     {
-        TfrmMain window({&messages, &help, createDriver});
+        TfrmMain window({&messages, &help, createDriver, TDesktopServices{}});
         window.show();
         if (!RunEventLoopUntil([&] { return window.Connected(); })) {
             std::fprintf(stderr, "no sensor found on %s\n", link.c_str());

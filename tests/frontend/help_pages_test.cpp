@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "frontend/dialogs/auto_find_dlg.h"
+#include "frontend/dialogs/discover_dlg.h"
 #include "frontend/dialogs/wifi_networks_dialog.h"
 #include "wait.h"
 #include "window_fixture.h"
@@ -49,7 +50,8 @@ TEST(HelpPages, HelpMenuOpensContentsAndTroubleshooting) {
 
 // Every topic a window opens by number is a page of its own with a title.
 TEST(HelpPages, EveryTopicTheWindowsOpenExists) {
-    const int topics[] = {68, 86, 146, kChannelsHelpContext, kFindNetworksHelpContext, 235, 252};
+    const int topics[] = {
+        68, 86, 146, kChannelsHelpContext, kFindNetworksHelpContext, kDiscoverHelpContext, 252};
     for (int topic : topics) {
         QFile page(QString(QV_HELP_SOURCE_DIR "/topic-%1.html").arg(topic));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic;
