@@ -4,13 +4,14 @@
 #include "element/element_support.h"
 #include "engine/modem_task.h"
 
-void StartElementOperation(TElementCmdRespTask& task, TElementScriptBuilder build) {
+void StartElementOperation(TElementCmdRespTask& task, TElementScriptBuilder build,
+                           bool queryRadio) {
     task.Reset(true);
     task.ClearScript();
     task.readSensorVersionFirst = true;
     if (task.RadioTask() != nullptr) {
-        // The radio's version text is part of the info page.
-        task.RadioTask()->readVersionOnFind = true;
+        task.RadioTask()->readVersionOnFind = queryRadio;
+        task.RadioTask()->readMacOnFind = queryRadio;
     }
     task.OnCustomCommand = task.PassThroughNotice();
     task.OnBuildScript = [build = std::move(build)](TCmdRespTask& t) {

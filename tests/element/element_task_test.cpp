@@ -44,8 +44,8 @@ class ElementTaskTest : public ::testing::Test {
     void SetUp() override { Load("co2"); }
 
     // Runs one operation to its end; returns its error ("" when it finished).
-    std::string Run(TElementScriptBuilder build) {
-        StartElementOperation(task_, std::move(build));
+    std::string Run(TElementScriptBuilder build, bool queryRadio = false) {
+        StartElementOperation(task_, std::move(build), queryRadio);
         std::string error = "not ended";
         task_.OnTaskError = [&error, this](TCmdRespTask&, const std::string& e) {
             error = e;
@@ -92,10 +92,12 @@ class ElementTaskTest : public ::testing::Test {
 };
 
 TEST_F(ElementTaskTest, InfoOpensAndClosesThePassThrough) {
-    std::string error = Run([](TCmdScript& script) {
-        script = InfoOperationScript();
-        return std::string();
-    });
+    std::string error = Run(
+        [](TCmdScript& script) {
+            script = InfoOperationScript();
+            return std::string();
+        },
+        true);
     ASSERT_EQ(error, "");
     EXPECT_FALSE(task_.PassThroughOpen());
     EXPECT_FALSE(BoardPassThroughOpen());
