@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -60,6 +61,10 @@ TEST_F(CarbelinWindowTest, DetectsTheCableAndShowsTheElementsInfo) {
     carbelin::TfrmMain& window = Show();
     ASSERT_FALSE(window.TerminationRequested());
     EXPECT_EQ(window.windowTitle(), "Carbelin");
+    EXPECT_EQ(window.findChild<QAction*>("mnExploreData")->text(),
+              "Explore Data - \"" + root_.path() + "/data\" ...");
+    EXPECT_EQ(window.findChild<QAction*>("mnExploreSetup")->text(),
+              "Explore Setup - \"" + root_.path() + "/setup\" ...");
     // No cable yet: still looking.
     EXPECT_TRUE(WaitFor([&] { return window.PanelText(0) == "Looking for USB Programmer..."; }));
     EXPECT_FALSE(window.Connected());

@@ -1,6 +1,7 @@
 #include "element/window/carbelin_window.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/app.h"
@@ -29,6 +31,10 @@ namespace {
 constexpr int kWindowHeight = 740;
 constexpr const char* kProductFolder = "Carbelin";
 constexpr int kPanelWidths[3] = {250, 255, 96};
+
+QString FolderCaption(const char* prefix, const std::string& folder) {
+    return QString(prefix) + "\"" + QString::fromStdString(folder) + "\" ...";
+}
 }  // namespace
 
 TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
@@ -61,6 +67,17 @@ void TfrmMain::BuildControls() {
     connect(exit, &QAction::triggered, this, &QWidget::close);
     QMenu* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnHelp");
+    QMenu* folders = help->addMenu("Utility Folder Paths");
+    mnExploreData_ = folders->addAction("Data - ");
+    mnExploreData_->setObjectName("mnExploreData");
+    connect(mnExploreData_, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
+    mnExploreSetup_ = folders->addAction("Setup -");
+    mnExploreSetup_->setObjectName("mnExploreSetup");
+    connect(mnExploreSetup_, &QAction::triggered, this, [this] { ExploreFolder(setupFolder_); });
+    QAction* about = help->addAction("&About");
+    connect(about, &QAction::triggered, this, [this] {
+        messages_.Information(this, QString("Carbelin\nVersion ") + kProductVersion);
+    });
 
     pcMain_ = new QTabWidget(this);
     pcMain_->setObjectName("pcMain");
@@ -118,8 +135,10 @@ void TfrmMain::FormCreate() {
         return;
     }
     SetLogPath(dataFolder_ + "/OutputLog.txt");
-
     setupFolder_ = ProductSetupFolder(kProductFolder);
+    mnExploreData_->setText(FolderCaption("Explore Data - ", dataFolder_));
+    mnExploreSetup_->setText(FolderCaption("Explore Setup - ", setupFolder_));
+
     settings_ = std::make_unique<TCarbelinSettings>(
         setupFolder_, setupFolder_ + "/" + ExeBaseName(kProductFolder) + ".INI");
     const std::string settingsError = settings_->OpenSettings();
@@ -167,6 +186,12 @@ bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDri
         medium_.reset();
         driver_.reset();
         return false;
+    }
+}
+
+void TfrmMain::ExploreFolder(const std::string& folder) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)))) {
+        messages_.Warning(this, "Cannot Execute Explorer! ");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "model/device_type.h"
 
 class IFtdiDriver;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,6 +71,7 @@ class TfrmMain : public QMainWindow {
     void FormShow();
     bool CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver);
     void FailStartup(const QString& text);
+    void ExploreFolder(const std::string& folder);
     void StartDetection();
     void pcMainChange();
 
@@ -100,6 +102,8 @@ class TfrmMain : public QMainWindow {
     QLineEdit* edElementFWVer_ = nullptr;
     QPushButton* btInfoGet_ = nullptr;
     QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+    QAction* mnExploreData_ = nullptr;
+    QAction* mnExploreSetup_ = nullptr;
 
     std::string dataFolder_;
     std::string setupFolder_;
