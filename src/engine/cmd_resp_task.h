@@ -116,7 +116,9 @@ class TCmdRespTask {
     // Runs the item at the index (state 2).
     void ExecuteItem(const void* sender);
     void ExecuteDirective(const void* sender, TDirective directive, const TCmdInfo& item);
-    void ExecuteCommand(const TCmdInfo& item);
+    // Runs a sensor, radio or raw-data item; a task whose raw data goes elsewhere (the
+    // element behind the board's pass-through) replaces it.
+    virtual void ExecuteCommand(const TCmdInfo& item);
     void StepReach();
     void StepReboot();
 

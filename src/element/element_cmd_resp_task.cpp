@@ -1,0 +1,77 @@
+#include "element/element_cmd_resp_task.h"
+
+#include "core/text_utils.h"
+#include "element/element_replies.h"
+#include "element/element_script.h"
+#include "engine/modem_task.h"
+#include "engine/sensor_frame.h"
+#include "engine/sensor_identity.h"
+
+namespace {
+const char* const kTimeout = "Timeout";
+constexpr size_t kRadioVersionLength = 40;
+
+std::string WithoutLineEnd(const std::string& line) {
+    const size_t end = line.find_last_not_of("\r\n");
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+}  // namespace
+
+void ClosePassThrough(TModemTask& radio) {
+    std::string reply;
+    // Whatever the board says, the element no longer hears the line afterwards.
+    (void)radio.SendCmd(AppendCrc("%%D0") + "\r", reply, false, "> ", 1, 0,
+                        TElementCmdRespTask::kCloseTimeoutMs);
+}
+
+TElementCmdRespTask::TElementCmdRespTask(TMedia& media) : TCmdRespTask(media, CarbelinVariant()) {}
+
+void TElementCmdRespTask::Reset(bool clearNotifications) {
+    TCmdRespTask::Reset(clearNotifications);
+    passThroughOpen_ = false;
+}
+
+std::string TElementCmdRespTask::SetRadioMode(bool patient) {
+    if (passThroughOpen_) {
+        ClosePassThrough(Radio());
+        passThroughOpen_ = false;
+    }
+    return TCmdRespTask::SetRadioMode(patient);
+}
+
+TCmdRespTask::CustomCommandNotify TElementCmdRespTask::PassThroughNotice() {
+    return [this](const void*, const std::string& text, std::string& error, int) {
+        error.clear();
+        if (text == kPassThroughStarted) {
+            passThroughOpen_ = true;
+        }
+    };
+}
+
+void TElementCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
+    if (item.Kind != cmdkind::kRawData) {
+        TCmdRespTask::ExecuteCommand(item);
+        return;
+    }
+    std::string reply;
+    // Element lines are asked once: an unanswered one is an empty reply for the decoders.
+    const std::string error = Radio().SendCmd(item.Cmd, reply, false, "\r", 1, 0, item.Timeout);
+    if (!error.empty() && error != kTimeout) {
+        Fail("Command - " + WithoutLineEnd(item.Cmd) + ": " + error);
+        return;
+    }
+    responses_.push_back(error.empty() ? reply : std::string());
+    Announce(this, item.Cmd);
+    ++index_;
+}
+
+std::string TElementCmdRespTask::DecodeInfoParms(TInfoParms& info) const {
+    info.SensorSerialNumber = SensorSerialNumber(SensorId(), false);
+    info.SensorFWVer = SensorVersion();
+    const std::string& version = radioTask_ != nullptr ? radioTask_->VersionReply() : "";
+    const size_t ver = version.find("Ver ");
+    info.RadioFWVer = ver == std::string::npos ? version.substr(0, kRadioVersionLength)
+                                               : version.substr(ver + 4, kRadioVersionLength);
+    info.ElementFWVer = ElementFirmware(Responses().size() > 2 ? Responses()[2] : "");
+    return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "element/element_records.h"
+#include "engine/cmd_resp_task.h"
+
+// Carbelin's command task: the shared task in Carbelin's build, which also knows whether the
+// board's pass-through to the element is open and closes it before the line goes back to the
+// radio. Element lines (kind 1) go to the element whatever the radio's connection; one
+// without an answer leaves an empty reply.
+class TElementCmdRespTask : public TCmdRespTask {
+  public:
+    explicit TElementCmdRespTask(TMedia& media);
+
+    void Reset(bool clearNotifications) override;
+    // Closes an open pass-through first ("!2MODEM" and every stop of an operation).
+    std::string SetRadioMode(bool patient) override;
+
+    bool PassThroughOpen() const { return passThroughOpen_; }
+    // The handler of "CMDCUSTOM PASSTHRUSTARTED" that an operation installs as
+    // OnCustomCommand: it marks the pass-through open.
+    CustomCommandNotify PassThroughNotice();
+
+    // The identity texts of the task's start and the "Y" reply of the info script.
+    std::string DecodeInfoParms(TInfoParms& info) const;
+
+    // How long the close waits for the board's prompt.
+    static constexpr int kCloseTimeoutMs = 100;
+
+  protected:
+    void ExecuteCommand(const TCmdInfo& item) override;
+
+  private:
+    bool passThroughOpen_ = false;
+};
+
+// "%%D0" framed with its check digits and CR, sent without regard to the answer (at most
+// kCloseTimeoutMs for the prompt "> "): the board leaves the pass-through on any sensor
+// command it identifies itself for.
+void ClosePassThrough(TModemTask& radio);

@@ -1,0 +1,46 @@
+#include "element/ex_wifi_modem_task.h"
+
+#include "core/text_utils.h"
+#include "element/element_cmd_resp_task.h"
+
+namespace {
+const char* const kUsbError = "USB Programmer Error";
+}  // namespace
+
+TExWifiModemTask::TExWifiModemTask(TMedia& media) : TWifiModemTask(media, CarbelinVariant()) {}
+
+int TExWifiModemTask::RadioKind() const {
+    return Contains(versionReply_, "171") ? 2 : 1;
+}
+
+std::string TExWifiModemTask::FindRadio(int tries) {
+    ClosePassThrough(*this);
+    return TWifiModemTask::FindRadio(tries);
+}
+
+std::string TExWifiModemTask::ReleaseLine() {
+    std::string error = Exchange("leave\r", 600, 3, "> ", true);
+    if (!error.empty()) {
+        return error;
+    }
+    error = TWifiModemTask::ReleaseLine();
+    if (!error.empty()) {
+        return error;
+    }
+    std::string ignored;
+    // Silent already: nothing will answer.
+    SendCmd("exit\r", ignored, false, "", 1, 0, 0);
+    return {};
+}
+
+std::string TExWifiModemTask::TakeLine(bool patient) {
+    const int reentries = patient ? 2 : 1;
+    std::string error = Exchange("set uart tx 1\r", 250);
+    for (int k = 0; k < reentries && !error.empty() && error != kUsbError; ++k) {
+        error = EnterCommandMode(1);
+        if (error.empty()) {
+            error = Exchange("set uart tx 1\r", 250);
+        }
+    }
+    return error;
+}

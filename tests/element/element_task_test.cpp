@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+
+#include "core/clock.h"
+#include "device/device_ids.h"
+#include "device/media_usb.h"
+#include "device/virtual_ftdi_driver.h"
+#include "element/calib_record.h"
+#include "element/element_cmd_resp_task.h"
+#include "element/element_operation.h"
+#include "element/element_replies.h"
+#include "element/element_script.h"
+#include "element/ex_wifi_modem_task.h"
+#include "element/serial_buffer.h"
+#include "sim/scenario.h"
+#include "sim/virtual_sensor.h"
+
+namespace {
+
+// 2024-03-05 14:30:15 local, as days since 1899-12-30.
+constexpr double kWhen = 45356.0 + (14 * 3600 + 30 * 60 + 15) / 86400.0;
+
+// The virtual CO2 sensor behind a virtual cable in virtual time, with Carbelin's element task
+// and radio task over it.
+class ElementTaskTest : public ::testing::Test {
+  protected:
+    void Load(const std::string& scenarioName) {
+        TScenario scenario;
+        ASSERT_EQ(LoadScenario(scenarioName, scenario), "");
+        if (sensor_) {  // another sensor behind another cable
+            media_.Close();
+            driver_.Pull(device_);
+        }
+        sensor_ = std::make_unique<TVirtualSensor>(scenario);
+        device_ =
+            driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)), sensor_.get());
+        ASSERT_EQ(media_.Open(0), 1);
+        task_.SetRadioTask(&radio_);
+    }
+    void SetUp() override { Load("co2"); }
+
+    // Runs one operation to its end; returns its error ("" when it finished).
+    std::string Run(TElementScriptBuilder build, bool queryRadio = false) {
+        StartElementOperation(task_, std::move(build), queryRadio);
+        std::string error = "not ended";
+        task_.OnTaskError = [&error, this](TCmdRespTask&, const std::string& e) {
+            error = e;
+            task_.SetRadioMode(false);  // the window's stop after an error
+        };
+        task_.OnTaskFinished = [&error](TCmdRespTask&) { error.clear(); };
+        for (int steps = 0; task_.State() != TCmdRespTask::kEnded && steps < 1000; ++steps) {
+            bool done = false;
+            task_.Step(done);
+        }
+        return error;
+    }
+    template <typename Script>
+    std::string RunScript(Script make) {
+        return Run([make](TCmdScript& script) {
+            script = make();
+            return std::string();
+        });
+    }
+
+    QJsonObject State(const char* part) const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(sensor_->StateJson()))
+            .object()[part]
+            .toObject();
+    }
+    bool BoardPassThroughOpen() const { return State("board")["passThroughOpen"].toBool(); }
+
+    TAdjustParms RetrieveAdjustments(TSensCalibInfo& record) {
+        EXPECT_EQ(RunScript(AdjustRetrieveOperationScript), "");
+        TAdjustParms parms;
+        EXPECT_EQ(DecodeAdjustParms(task_.Responses(), parms), "");
+        EXPECT_EQ(DecodeCalibRecord(kAdjustmentRecord, task_.Responses(), record), "");
+        return parms;
+    }
+
+    VirtualClock clock_{100000};
+    ScopedClock scopedClock_{clock_};
+    TVirtualFtdiDriver driver_;
+    std::unique_ptr<TVirtualSensor> sensor_;
+    int device_ = 0;
+    TMediaUSB media_{driver_};
+    TExWifiModemTask radio_{media_};
+    TElementCmdRespTask task_{media_};
+};
+
+TEST_F(ElementTaskTest, InfoOpensAndClosesThePassThrough) {
+    std::string error = Run(
+        [](TCmdScript& script) {
+            script = InfoOperationScript();
+            return std::string();
+        },
+        true);
+    ASSERT_EQ(error, "");
+    EXPECT_FALSE(task_.PassThroughOpen());
+    EXPECT_FALSE(BoardPassThroughOpen());
+    ASSERT_EQ(task_.Responses().size(), 3u);
+    EXPECT_EQ(task_.Responses()[0], "");  // the board switches without a word
+
+    TInfoParms info;
+    ASSERT_EQ(task_.DecodeInfoParms(info), "");
+    EXPECT_EQ(info.ElementFWVer, "1.05.16");
+    EXPECT_EQ(info.SensorSerialNumber.size(), 8u);
+    EXPECT_FALSE(info.SensorFWVer.empty());
+    EXPECT_FALSE(info.RadioFWVer.empty());
+    EXPECT_LE(info.RadioFWVer.size(), 40u);
+}
+
+TEST_F(ElementTaskTest, AdjustmentsRoundTrip) {
+    TSensCalibInfo record;
+    const TAdjustParms factory = RetrieveAdjustments(record);
+    EXPECT_FALSE(record.Valid);  // never written
+    EXPECT_EQ(factory.SensorRange, 0);
+    EXPECT_TRUE(factory.BackgroundAutoCal);
+    EXPECT_EQ(factory.AutoCalSettings, 0);
+    EXPECT_EQ(factory.AssumedBackground, 450);
+    EXPECT_EQ(factory.SignalFiltering, 32);
+    EXPECT_EQ(factory.Altitude, 8192);
+    EXPECT_EQ(factory.OutsideLevel, 450);
+
+    struct Case {
+        uint8_t range;
+        bool autoCal;
+        double startup, frequency;
+        int background, filter, altitude, outside;
+    } cases[] = {{2, true, 2.5, 8.0, 400, 16, 9052, 420}, {1, false, 0, 0, 450, 64, 7889, 380}};
+    for (const auto& c : cases) {
+        TAdjustParms parms;
+        parms.SensorRange = c.range;
+        parms.ClipMaxValue = RangePpm(c.range);
+        parms.BackgroundAutoCal = c.autoCal;
+        parms.StartupAutoCalInterval = c.startup;
+        parms.AutoCalFrequency = c.frequency;
+        parms.AssumedBackground = c.background;
+        parms.SignalFiltering = c.filter;
+        parms.Altitude = c.altitude;
+        parms.OutsideLevel = c.outside;
+        TSensCalibInfo written;
+        written.Valid = true;
+        written.AutoCal = 0;
+        written.CalibratedAt = kWhen;
+        written.NextCalibration = kNoNextCalibration;
+        written.CalibratedBy = std::string(30, 'T');
+        ASSERT_EQ(Run([&](TCmdScript& script) {
+                      return AdjustUpdateOperationScript(parms, written, script);
+                  }),
+                  "");
+        EXPECT_FALSE(BoardPassThroughOpen());
+
+        const QJsonArray registers = State("element")["registers21to24"].toArray();
+        EXPECT_EQ(registers[0].toInt() * 256 + registers[1].toInt(), RangePpm(c.range));
+        EXPECT_EQ(registers[2].toInt() * 256 + registers[3].toInt(), RangePpm(c.range));
+
+        TSensCalibInfo back;
+        TAdjustParms read = RetrieveAdjustments(back);
+        EXPECT_EQ(back, written);
+        read.ClipMaxValue = parms.ClipMaxValue;  // not read back from the element
+        TAdjustParms expected = parms;
+        expected.AutoCalSettings = c.autoCal ? 1 : 0;
+        if (!c.autoCal) {
+            expected.AssumedBackground = kDefaultAssumedBackground;
+            expected.StartupAutoCalInterval = kDefaultStartupAutoCalInterval;
+            expected.AutoCalFrequency = kDefaultAutoCalFrequency;
+        }
+        EXPECT_EQ(read, expected) << int(c.range);
+    }
+}
+
+TEST_F(ElementTaskTest, CalibrationByEveryMethodWithItsRecord) {
+    struct Case {
+        uint8_t method;
+        size_t byLength;
+        const char* lastCalibration;
+        int ppm;
+    } cases[] = {{cmAmbientAir, 30, "G 420", 420},
+                 {cmNitrogenZero, 60, "U", 0},
+                 {cmCompareValue, 90, "X 1000", 1000}};
+    for (const auto& c : cases) {
+        TCalibCommand command;
+        command.Method = c.method;
+        command.AmbientLevel = 420;
+        command.CompareValue = 1000;
+        TSensCalibInfo record;
+        record.Valid = true;
+        record.CalMethod = c.method;
+        record.CalibratedAt = kWhen;
+        record.NextCalibration = kWhen + 180;
+        record.CalValue = c.method == cmNitrogenZero ? 0 : c.ppm;
+        record.CalibratedBy = std::string(c.byLength, 'a' + c.method);
+        ASSERT_EQ(Run([&](TCmdScript& script) {
+                      return CalibrateOperationScript(command, record, script);
+                  }),
+                  "");
+        EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
+        EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
+        EXPECT_EQ(State("element")["ppm"].toInt(), c.ppm);
+        EXPECT_FALSE(BoardPassThroughOpen());
+
+        ASSERT_EQ(RunScript(CalibRetrieveOperationScript), "");
+        TCalibCommand level;
+        ASSERT_EQ(DecodeOutsideLevel(task_.Responses(), level), "");
+        EXPECT_EQ(level.AmbientLevel, 420);
+        TSensCalibInfo back;
+        ASSERT_EQ(DecodeCalibRecord(kCalibrationRecord, task_.Responses(), back), "");
+        EXPECT_EQ(back, record);
+    }
+}
+
+TEST_F(ElementTaskTest, ReadingsStreamUntilTheStop) {
+    ASSERT_EQ(Run([](TCmdScript& script) {
+                  BuildReadingsScript(script);
+                  return std::string();
+              }),
+              "");
+    // The pass-through stays open for the stream.
+    EXPECT_TRUE(task_.PassThroughOpen());
+    EXPECT_TRUE(BoardPassThroughOpen());
+
+    TSerialBuffer buffer;
+    std::vector<std::string> lines;
+    for (int tick = 0; tick < 5; ++tick) {
+        clock_.Advance(1000);
+        std::string data;
+        ASSERT_EQ(radio_.ReadAvailable(data), "");
+        buffer.Append(data);
+        for (std::string line = buffer.ExtractReading(); !line.empty();
+             line = buffer.ExtractReading()) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_GE(lines.size(), 3u);
+    int filtered = 0;
+    int unfiltered = 0;
+    EXPECT_EQ(ParseReadingLine(lines[0], filtered, unfiltered), "");
+    EXPECT_EQ(filtered, 612);
+
+    ASSERT_EQ(task_.SetRadioMode(false), "");  // the stop that ends the readings
+    EXPECT_FALSE(task_.PassThroughOpen());
+    EXPECT_FALSE(BoardPassThroughOpen());
+}
+
+TEST_F(ElementTaskTest, ANewOperationClosesAPassThroughLeftOpen) {
+    ASSERT_EQ(Run([](TCmdScript& script) {
+                  BuildReadingsScript(script);
+                  return std::string();
+              }),
+              "");
+    clock_.Advance(3000);
+    // The program ended without its stop: the next start finds the element still streaming.
+    task_.Reset(true);
+    EXPECT_TRUE(BoardPassThroughOpen());
+    ASSERT_EQ(RunScript(InfoOperationScript), "");
+    TInfoParms info;
+    task_.DecodeInfoParms(info);
+    EXPECT_EQ(info.ElementFWVer, "1.05.16");
+    EXPECT_FALSE(BoardPassThroughOpen());
+}
+
+TEST_F(ElementTaskTest, ASensorWithoutElementIsRefusedBeforeTheElementHearsAnything) {
+    Load("wifi-temperature");
+    EXPECT_EQ(RunScript(InfoOperationScript), "This device is not supported!");
+    EXPECT_TRUE(task_.Responses().empty());
+    EXPECT_FALSE(BoardPassThroughOpen());
+}
+
+TEST_F(ElementTaskTest, UnansweredElementLinesAreEmptyReplies) {
+    ASSERT_EQ(Run([](TCmdScript& script) {
+                  BuildInfoScript(script);
+                  // The element does not answer an empty line; the task goes on.
+                  script.push_back(NewCmdInfo(ElementLine(" "), false, cmdkind::kRawData, 0, 100));
+                  AppendToModem(script);
+                  return std::string();
+              }),
+              "");
+    ASSERT_EQ(task_.Responses().size(), 4u);
+    EXPECT_EQ(task_.Responses()[3], "");
+    TInfoParms info;
+    task_.DecodeInfoParms(info);
+    EXPECT_EQ(info.ElementFWVer, "1.05.16");
+}
+
+}  // namespace
