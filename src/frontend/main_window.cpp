@@ -17,6 +17,7 @@
 #include "core/product.h"
 #include "device/check_usb.h"
 #include "device/device_ids.h"
+#include "device/device_link.h"
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"
 #include "device/system_check.h"
@@ -208,21 +209,13 @@ int TfrmMain::CommandModeTries() const {
 }
 
 bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver) {
-    try {
-        driver_ = createDriver();
-        if (!driver_) {
-            return false;
-        }
-        medium_ = std::make_unique<TMediaUSB>(*driver_);
-        medium_->SetOnError([this](const void*, const std::string&) { OnDeviceLost(); });
-        medium_->FindDevice(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)));
-        return true;
-    } catch (const std::exception& e) {
-        LogMessage(std::string("USB driver: ") + e.what());
-        medium_.reset();
-        driver_.reset();
+    TDeviceLink link;
+    if (!link.Create(createDriver, [this](const void*, const std::string&) { OnDeviceLost(); })) {
         return false;
     }
+    driver_ = std::move(link.Driver);
+    medium_ = std::move(link.Medium);
+    return true;
 }
 
 void TfrmMain::CreateCommandTasks() {

@@ -382,6 +382,12 @@ class TfrmMain : public QMainWindow {
     void tbToolsEnter();
     void tbToolsExit();
     void btPingClick();
+    // A ping or the destination test on the tool task, the menus and tool buttons off meanwhile.
+    void BeginToolQuery(const std::function<void()>& start);
+    // Its end: the window's operation over; false when the explained error was shown.
+    bool ToolQueryEnded(const std::string& error);
+    // After its result is shown: the menus and tool buttons on, the device polled.
+    void FinishToolQuery();
     void PingEnded(const TPingOutcome& outcome);
     void btPingFromPCClick();
     void btContactDestClick();

@@ -159,36 +159,51 @@ void TfrmMain::btPingClick() {
         ui_->edIPAddress->setFocus();
         return;
     }
+    const QLineEdit* destination = DestinationField();
+    BeginToolQuery([&] {
+        tools_->Operations->StartPing(
+            {QueryRequest(), PingTarget(), address,
+             destination != nullptr ? destination->text().trimmed().toStdString() : std::string()});
+    });
+}
+
+void TfrmMain::BeginToolQuery(const std::function<void()>& start) {
     SetMenusEnabled(false);
     SetToolButtonsEnabled(false);
-    const QLineEdit* destination = DestinationField();
-    tools_->Operations->StartPing(
-        {QueryRequest(), PingTarget(), address,
-         destination != nullptr ? destination->text().trimmed().toStdString() : std::string()});
+    start();
     SuspendDevicePolling();
     BeginOperation(TOperation::Tool, *toolTask_);
 }
 
-void TfrmMain::PingEnded(const TPingOutcome& outcome) {
+bool TfrmMain::ToolQueryEnded(const std::string& error) {
     EndOperation();
     if (connected_) {
         StopTaskPump();
     }
-    if (!outcome.Error.empty()) {
-        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                       ExplainTaskError(operationDevice_, outcome.Error));
-        if (outcome.InvalidDestination) {
-            FocusDestination();
-        }
-    } else {
-        ui_->lbPingResults->setText(QString::fromStdString(outcome.Result));
-        status_->SetPanelText(1, QString());
+    if (error.empty()) {
+        return true;
     }
+    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
+                   ExplainTaskError(operationDevice_, error));
+    return false;
+}
+
+void TfrmMain::FinishToolQuery() {
     SetMenusEnabled(true);
     if (connected_) {
         SetToolButtonsEnabled(true);
         ResumeDevicePolling();
     }
+}
+
+void TfrmMain::PingEnded(const TPingOutcome& outcome) {
+    if (ToolQueryEnded(outcome.Error)) {
+        ui_->lbPingResults->setText(QString::fromStdString(outcome.Result));
+        status_->SetPanelText(1, QString());
+    } else if (outcome.InvalidDestination) {
+        FocusDestination();
+    }
+    FinishToolQuery();
 }
 
 void TfrmMain::btPingFromPCClick() {
@@ -251,39 +266,27 @@ void TfrmMain::btContactDestClick() {
     ui_->lbContactResults->clear();
     ui_->lbResultTimings->clear();
     ui_->lbResultChBSSID->clear();
-    SetMenusEnabled(false);
-    SetToolButtonsEnabled(false);
-    tools_->Operations->StartContactDest(QueryRequest());
-    SuspendDevicePolling();
-    BeginOperation(TOperation::Tool, *toolTask_);
+    BeginToolQuery([this] { tools_->Operations->StartContactDest(QueryRequest()); });
 }
 
 void TfrmMain::ContactEnded(const TContactOutcome& outcome) {
-    EndOperation();
-    if (connected_) {
-        StopTaskPump();
-    }
-    if (!outcome.Error.empty()) {
-        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                       ExplainTaskError(operationDevice_, outcome.Error));
-    } else if (outcome.Succeeded) {
-        ShowResult(ui_->lbContactResults, outcome.Result, kGreen);
-        ui_->lbResultTimings->setText(QString::fromStdString(outcome.Timings));
-        ui_->lbResultChBSSID->setText(QString::fromStdString(outcome.ChannelAndAp));
-    } else {
-        if (outcome.TaskFailed) {
-            messages_.Beep(TBeep::Warning);
+    // A task error was shown in its box; otherwise the test's result is shown on the page.
+    if (ToolQueryEnded(outcome.Error)) {
+        if (outcome.Succeeded) {
+            ShowResult(ui_->lbContactResults, outcome.Result, kGreen);
+            ui_->lbResultTimings->setText(QString::fromStdString(outcome.Timings));
+            ui_->lbResultChBSSID->setText(QString::fromStdString(outcome.ChannelAndAp));
+        } else {
+            if (outcome.TaskFailed) {
+                messages_.Beep(TBeep::Warning);
+            }
+            ShowResult(ui_->lbContactResults, outcome.Result, kMaroon);
         }
-        ShowResult(ui_->lbContactResults, outcome.Result, kMaroon);
     }
     status_->SetPanelText(1, QString());
-    SetMenusEnabled(true);
     ui_->btRetrieve->setEnabled(connected_);
     ui_->btUpdate->setEnabled(connected_ && !retrieveRequired_);
-    if (connected_) {
-        SetToolButtonsEnabled(true);
-        ResumeDevicePolling();
-    }
+    FinishToolQuery();
 }
 
 // ---- Connect-time test ----
