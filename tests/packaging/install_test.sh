@@ -8,8 +8,9 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-for file in bin/quorvane bin/quorvane-cli bin/sensor-sim \
+for file in bin/quorvane bin/carbelin bin/quorvane-cli bin/sensor-sim \
     share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
+    share/applications/carbelin.desktop share/icons/hicolor/scalable/apps/carbelin.svg \
     share/quorvane/help/index.html lib/udev/rules.d/70-quorvane-programmer.rules; do
     if [ ! -e "$prefix/$file" ]; then
         echo "missing after install: $file" >&2
@@ -17,9 +18,11 @@ for file in bin/quorvane bin/quorvane-cli bin/sensor-sim \
     fi
 done
 
-# The desktop entry starts a program that was installed.
-exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/quorvane.desktop")
-[ -x "$prefix/bin/${exec_line%% *}" ] || { echo "Exec=$exec_line is not installed" >&2; exit 1; }
+# Each desktop entry starts a program that was installed.
+for entry in "$prefix"/share/applications/*.desktop; do
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    [ -x "$prefix/bin/${exec_line%% *}" ] || { echo "Exec=$exec_line is not installed" >&2; exit 1; }
+done
 
 "$prefix/bin/quorvane-cli" --version | grep -q "^quorvane-cli "
 echo "installed and runs from $prefix"
