@@ -17,10 +17,11 @@ void TfrmMain::mnCompareClick() {
         references.push_back({"Sensor (last Retrieve)", *asRead_});
     }
     TIniFile& file = settings_->SettingsFile();
+    const TSavedSetupContext context = SavedSetupContext();
     for (const TSensorSetupEntry& entry : templates_) {
         // Read over the pages: the fields a saved setup does not keep show no difference.
         TSensorSetup saved = pages;
-        if (ReadSensorSetup(file, entry.Name, saved, SavedSetupContext(), true)) {
+        if (ReadSensorSetup(file, entry.Name, saved, context, true)) {
             // Defaults the reading gives for keys this kind of setup does not write.
             if (!file.ValueExists(entry.Name, "CounterPower")) {
                 saved.CounterPower = pages.CounterPower;

@@ -353,14 +353,16 @@ int TfrmMain::FindMatchingSensorSetup() {
     ui_->cbTemplate->setEditText(QString());
     const TSensorSetup pages = CollectPages();
     TIniFile& file = settings_->SettingsFile();
-    const TDeviceType device = SavedSetupContext().ConnectedDevice;
+    // The settings behind the reading and the matching are read once for all setups.
+    const TSavedSetupContext context = SavedSetupContext();
+    const TDeviceType device = context.ConnectedDevice;
     for (size_t i = 0; i < templates_.size(); ++i) {
         const TSensorSetupEntry& entry = templates_[i];
         if (entry.DeviceType != device || entry.RadioType != radioType_) {
             continue;
         }
         TSensorSetup stored = pages;
-        if (!ReadSensorSetup(file, entry.Name, stored, SavedSetupContext(), true) ||
+        if (!ReadSensorSetup(file, entry.Name, stored, context, true) ||
             !SensorSetupMatches(pages, stored, MatchContext(file, entry.Name))) {
             continue;
         }
@@ -376,9 +378,10 @@ int TfrmMain::FindMatchingNetworkSetup() {
     const TSensorSetup pages = CollectPages();
     TIniFile& file = settings_->NetworksFile();
     const std::vector<std::string> names = ListNetworkSetups(file);
+    const TSavedSetupContext context = SavedSetupContext();
     for (size_t i = 0; i < names.size(); ++i) {
         TWifiNetworkSetup stored = pages.Network;
-        ReadNetworkSetup(file, names[i], stored, SavedSetupContext());
+        ReadNetworkSetup(file, names[i], stored, context);
         if (NetworkPartsEqual(pages.Network, stored, MatchContext(file, names[i]))) {
             return static_cast<int>(i);
         }
