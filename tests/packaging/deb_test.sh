@@ -21,15 +21,24 @@ dpkg_in_root=(dpkg --root="$root" --force-not-root --force-script-chrootless)
 
 entry="$root/usr/share/applications/quorvane.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-mkdir -p "$work/setup" "$work/data" "$work/pictures"
+mkdir -p "$work/setup" "$work/data" "$work/pictures" "$work/runtime"
+# A runtime folder of its own: the single-instance guard must not meet a Quorvane that
+# another test starts at the same time (the second instance would hand over and end).
+chmod 700 "$work/runtime"
 printf '[Settings]\nFirstTimeAt=01/01/26 00:00:00\nQuickHelp=0\n' >"$work/setup/QuorvaneCfg.INI"
 # Started as the desktop would: by the entry's command, found on the PATH.
 PATH="$root/usr/bin:$PATH" QUORVANE_SETUP_DIR="$work/setup" QUORVANE_DATA_DIR="$work/data" \
+    XDG_RUNTIME_DIR="$work/runtime" \
     ASAN_OPTIONS=detect_leaks=0 \
     timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    $exec_line --simulate wifi-temperature --screenshot-tabs "$work/pictures" >/dev/null 2>&1
-ls "$work/pictures"/setup-tsSensor.png >/dev/null
-grep -q "Found USB Programmer" "$work/data/OutputLog.txt"
+    $exec_line --simulate wifi-temperature --screenshot-tabs "$work/pictures" \
+    >"$work/run.log" 2>&1 || true
+if [ ! -e "$work/pictures/setup-tsSensor.png" ] ||
+    ! grep -q "Found USB Programmer" "$work/data/OutputLog.txt"; then
+    echo "Quorvane did not start from its desktop entry:" >&2
+    cat "$work/run.log" "$work/data/OutputLog.txt" >&2 2>/dev/null || true
+    exit 1
+fi
 
 "${dpkg_in_root[@]}" -r quorvane >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; exit 1; }
 # Everything but dpkg's own records must be gone.
