@@ -1,7 +1,10 @@
 #include "sim/co2_element.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "sim/sim_text.h"
@@ -11,6 +14,23 @@ namespace {
 constexpr int kReplyLatencyMs = 20;
 constexpr int kReadingPeriodMs = 1000;
 constexpr int kQuietMs = 150;  // line quiet time before a reading goes out
+// The gas drifts this far either side of the scenario's level over this many readings.
+constexpr double kDriftPpm = 25.0;
+constexpr double kDriftPeriod = 4.0 * 3600.0;
+// Measuring noise of the filtered and the unfiltered value, ppm either side.
+constexpr int kFilteredNoise = 3;
+constexpr int kUnfilteredNoise = 8;
+
+// A repeatable pseudo-random number for (seed, k, stream), uniform in [-spread, spread].
+int Noise(uint32_t seed, int64_t k, int stream, int spread) {
+    uint64_t z = (static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(k) ^
+                 (static_cast<uint64_t>(stream) << 60);
+    z += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return static_cast<int>(z % static_cast<uint64_t>(2 * spread + 1)) - spread;
+}
 
 bool ToInt(const std::string& text, int& value) {
     try {
@@ -35,7 +55,10 @@ bool IsDecimal(const std::string& text) {
 }  // namespace
 
 TCo2Element::TCo2Element(const TScenario& scenario, ISimPort& port)
-    : port_(port), ppm_(scenario.co2Ppm) {
+    : port_(port),
+      ppm_(scenario.co2Ppm),
+      seed_(scenario.seed),
+      driftPhase_((Noise(scenario.seed, -1, 3, 1000) + 1000) / 2000.0 * 2.0 * std::numbers::pi) {
     // Range and clip 2000 ppm, assumed background and outside level 450 ppm.
     registers_[21] = 2000 / 256;
     registers_[22] = 2000 % 256;
@@ -57,8 +80,31 @@ std::string TCo2Element::RegisterReply(char letter, int number, int value) const
     return text;
 }
 
-int TCo2Element::Filtered() const {
-    return std::max(0, ppm_ + offset_);
+int TCo2Element::RawReading(int64_t k) const {
+    const double phase =
+        2.0 * std::numbers::pi * static_cast<double>(k) / kDriftPeriod + driftPhase_;
+    const double drift = kDriftPpm * (std::sin(phase) - std::sin(driftPhase_));
+    return static_cast<int>(std::lround(ppm_ + drift)) + Noise(seed_, k, 0, kFilteredNoise);
+}
+
+int TCo2Element::ClipValue() const {
+    const int clip = registers_[23] * 256 + registers_[24];
+    return clip > 0 ? clip : 99999;
+}
+
+int TCo2Element::Reading(int64_t k) const {
+    return std::clamp(RawReading(k) + offset_, 0, ClipValue());
+}
+
+void TCo2Element::Calibrate(const std::string& command, int target) {
+    const int before = Reading(readingCount_);
+    offset_ = target - RawReading(readingCount_);
+    lastCalibration_ = command;
+    calibration_ = QJsonObject{{"command", QString::fromStdString(command)},
+                               {"atReading", static_cast<qint64>(readingCount_)},
+                               {"readingBefore", before},
+                               {"target", target},
+                               {"offset", offset_}};
 }
 
 void TCo2Element::Reply(const std::string& text, int64_t atMs) {
@@ -116,16 +162,13 @@ void TCo2Element::Command(const std::string& line, int64_t atMs) {
         Reply(ValueReply('S', altitude_), atMs);
     } else if (cmd == "G" && w.size() == 1) {
         const int level = parameters_[10] * 256 + parameters_[11];
-        offset_ = level - ppm_;
-        lastCalibration_ = "G " + std::to_string(level);
+        Calibrate("G " + std::to_string(level), level);
         Reply(ValueReply('G', level), atMs);
     } else if (cmd == "U" && w.size() == 1) {
-        offset_ = -ppm_;
-        lastCalibration_ = "U";
+        Calibrate("U", 0);
         Reply(ValueReply('U', 0), atMs);
     } else if (cmd == "X" && hasA && a >= 0) {
-        offset_ = a - ppm_;
-        lastCalibration_ = "X " + std::to_string(a);
+        Calibrate("X " + std::to_string(a), a);
         Reply(ValueReply('X', a), atMs);
     } else if (cmd == "Y" && w.size() == 1) {
         Reply(" Y,1.05.16\r\n", atMs);
@@ -149,10 +192,11 @@ void TCo2Element::Advance(int64_t nowMs) {
             nextReadingMs_ = quiet;
             continue;
         }
-        const int drift = (readingCount_ % 7) - 3;
+        const int filtered = Reading(readingCount_);
+        const int unfiltered =
+            std::clamp(filtered + Noise(seed_, readingCount_, 1, kUnfilteredNoise), 0, ClipValue());
         char text[32];
-        std::snprintf(text, sizeof text, " Z %05d z %05d\r\n", Filtered(),
-                      std::max(0, Filtered() + drift));
+        std::snprintf(text, sizeof text, " Z %05d z %05d\r\n", filtered, unfiltered);
         port_.Emit(TSimSource::Element, TSimOutputKind::Unsolicited, text, nextReadingMs_);
         ++readingCount_;
         nextReadingMs_ += kReadingPeriodMs;
@@ -181,7 +225,9 @@ QJsonObject TCo2Element::State() const {
         {"signalFilter", filter_},
         {"altitude", altitude_},
         {"streaming", streaming_},
-        {"ppm", Filtered()},
+        {"ppm", Reading(readingCount_)},
+        {"readingCount", static_cast<qint64>(readingCount_)},
         {"lastCalibration", QString::fromStdString(lastCalibration_)},
+        {"calibration", calibration_},
     };
 }

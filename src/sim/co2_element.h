@@ -9,7 +9,9 @@
 
 // The CO2 measuring element behind the board's pass-through: a short command language of
 // single letters and decimal numbers, one line each, answered with fixed-width reply lines;
-// in streaming mode ("K 1") a reading line every second.
+// in streaming mode ("K 1") a reading line every second. The gas it measures drifts slowly
+// around the scenario's level with a little noise, the same series for the same seed; a
+// calibration shifts the output so that the next reading is the calibration's target.
 class TCo2Element {
   public:
     TCo2Element(const TScenario& scenario, ISimPort& port);
@@ -26,7 +28,12 @@ class TCo2Element {
     void Reply(const std::string& text, int64_t atMs);
     std::string ValueReply(char letter, int value) const;
     std::string RegisterReply(char letter, int number, int value) const;
-    int Filtered() const;
+    // The k-th reading before calibration, and as the element reports it.
+    int RawReading(int64_t k) const;
+    int Reading(int64_t k) const;
+    int ClipValue() const;
+    // The output is shifted so that the next reading becomes target.
+    void Calibrate(const std::string& command, int target);
 
     ISimPort& port_;
     std::array<int, 32> registers_{};
@@ -36,12 +43,15 @@ class TCo2Element {
     std::string autoCalFrequency_ = "7.0";
     int filter_ = 32;
     int altitude_ = 8192;
-    int ppm_;         // what the gas around the element is
+    int ppm_;  // the level the gas around the element drifts about
+    uint32_t seed_;
+    double driftPhase_;
     int offset_ = 0;  // calibration correction
     bool streaming_ = false;
     int64_t nextReadingMs_ = 0;
     int64_t lastReplyMs_ = -1000;
     int64_t quietFromMs_ = 0;
-    int readingCount_ = 0;
+    int64_t readingCount_ = 0;
     std::string lastCalibration_;
+    QJsonObject calibration_;  // the last calibration's step
 };

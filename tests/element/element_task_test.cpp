@@ -15,6 +15,7 @@
 #include "element/element_replies.h"
 #include "element/element_script.h"
 #include "element/ex_wifi_modem_task.h"
+#include "element/readings_collection.h"
 #include "element/serial_buffer.h"
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
@@ -28,9 +29,10 @@ constexpr double kWhen = 45356.0 + (14 * 3600 + 30 * 60 + 15) / 86400.0;
 // and radio task over it.
 class ElementTaskTest : public ::testing::Test {
   protected:
-    void Load(const std::string& scenarioName) {
+    void Load(const std::string& scenarioName, uint32_t seed = 1) {
         TScenario scenario;
         ASSERT_EQ(LoadScenario(scenarioName, scenario), "");
+        scenario.seed = seed;
         if (sensor_) {  // another sensor behind another cable
             media_.Close();
             driver_.Pull(device_);
@@ -80,6 +82,31 @@ class ElementTaskTest : public ::testing::Test {
         EXPECT_EQ(DecodeCalibRecord(kAdjustmentRecord, task_.Responses(), record), "");
         return parms;
     }
+
+    // Streams readings for the given seconds, one tick a second as the window's timer,
+    // and stops them again; returns the filtered values.
+    std::vector<int> CollectReadings(TReadingsCollection& readings, int seconds) {
+        std::vector<int> values;
+        EXPECT_EQ(Run([](TCmdScript& script) {
+                      BuildReadingsScript(script);
+                      return std::string();
+                  }),
+                  "");
+        readings.Start(task_.SensorId());
+        for (int tick = 0; tick < seconds; ++tick) {
+            clock_.Advance(1000);
+            std::string data;
+            EXPECT_EQ(radio_.ReadAvailable(data), "");
+            const TReadingTick result = readings.Tick(data, Now());
+            EXPECT_NE(result, TReadingTick::Failed) << readings.Error();
+            if (result == TReadingTick::Reading) {
+                values.push_back(readings.Current());
+            }
+        }
+        EXPECT_EQ(task_.SetRadioMode(false), "");
+        return values;
+    }
+    double Now() { return kWhen + clock_.NowMs() / 86400000.0; }
 
     VirtualClock clock_{100000};
     ScopedClock scopedClock_{clock_};
@@ -200,7 +227,7 @@ TEST_F(ElementTaskTest, CalibrationByEveryMethodWithItsRecord) {
                   "");
         EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
         EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
-        EXPECT_EQ(State("element")["ppm"].toInt(), c.ppm);
+        EXPECT_EQ(State("element")["calibration"].toObject()["target"].toInt(), c.ppm);
         EXPECT_FALSE(BoardPassThroughOpen());
 
         ASSERT_EQ(RunScript(CalibRetrieveOperationScript), "");
@@ -239,11 +266,77 @@ TEST_F(ElementTaskTest, ReadingsStreamUntilTheStop) {
     int filtered = 0;
     int unfiltered = 0;
     EXPECT_EQ(ParseReadingLine(lines[0], filtered, unfiltered), "");
-    EXPECT_EQ(filtered, 612);
+    EXPECT_NEAR(filtered, 612, 5);  // the scenario's level with a little noise
 
     ASSERT_EQ(task_.SetRadioMode(false), "");  // the stop that ends the readings
     EXPECT_FALSE(task_.PassThroughOpen());
     EXPECT_FALSE(BoardPassThroughOpen());
+}
+
+TEST_F(ElementTaskTest, ReadingsDriftRepeatablyForTheSeed) {
+    TReadingsCollection readings;
+    readings.Reset(Now());
+    const std::vector<int> first = CollectReadings(readings, 20);
+    ASSERT_GE(first.size(), 15u);
+    EXPECT_EQ(readings.Count(), static_cast<int>(first.size()));
+    EXPECT_EQ(readings.Points().size(), first.size());
+    EXPECT_GT(readings.Maximum(), readings.Minimum());  // not a flat line
+    EXPECT_NEAR(readings.Average(), 612, 10);
+    EXPECT_EQ(readings.SerialNumber().size(), 8u);
+
+    struct Case {
+        uint32_t seed;
+        bool same;
+    } cases[] = {{1, true}, {7, false}};
+    for (const Case& c : cases) {
+        Load("co2", c.seed);
+        TReadingsCollection again;
+        again.Reset(Now());
+        EXPECT_EQ(CollectReadings(again, 20) == first, c.same) << c.seed;
+    }
+}
+
+TEST_F(ElementTaskTest, EachCalibrationStepsTheReadingsToItsTarget) {
+    struct Case {
+        uint8_t method;
+        int target;
+    } cases[] = {{cmAmbientAir, 420}, {cmNitrogenZero, 0}, {cmCompareValue, 1000}};
+    for (const Case& c : cases) {
+        Load("co2");
+        TReadingsCollection readings;
+        readings.Reset(Now());
+        for (int value : CollectReadings(readings, 5)) {
+            EXPECT_NEAR(value, 612, 10);
+        }
+        TCalibCommand command;
+        command.Method = c.method;
+        command.AmbientLevel = 420;
+        command.CompareValue = 1000;
+        TSensCalibInfo record;
+        record.Valid = true;
+        record.CalMethod = c.method;
+        record.CalibratedAt = kWhen;
+        record.CalValue = c.target;
+        record.CalibratedBy = "R. Tech";
+        ASSERT_EQ(Run([&](TCmdScript& script) {
+                      return CalibrateOperationScript(command, record, script);
+                  }),
+                  "");
+        EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
+        const QJsonObject step = State("element")["calibration"].toObject();
+        EXPECT_EQ(step["target"].toInt(), c.target);
+        EXPECT_NEAR(step["readingBefore"].toInt(), 612, 10);
+
+        // The collection resumes with its statistics; the readings now hover at the target.
+        const int before = readings.Count();
+        const std::vector<int> after = CollectReadings(readings, 5);
+        ASSERT_GE(after.size(), 3u);
+        for (int value : after) {
+            EXPECT_NEAR(value, c.target, 6) << int(c.method);
+            EXPECT_GE(value, 0);
+        }
+        EXPECT_EQ(readings.Count(), before + static_cast<int>(after.size()));
+    }
 }
 
 TEST_F(ElementTaskTest, ANewOperationClosesAPassThroughLeftOpen) {
