@@ -7,6 +7,9 @@
 #include "model/radio_type.h"
 
 namespace {
+// A week of readings at most.
+constexpr int kMaxReadingSeconds = 7 * 86400;
+
 const std::map<std::string, int> kRadioNames = {
     {"none", rtNone},     {"wifi", rtWifi},         {"digi", rtDigiXSC},
     {"other", rtUnknown}, {"zigbee", rtDigiZigbee},
@@ -74,6 +77,17 @@ std::string TakeDiscoverOptions(const std::vector<std::string>& positional, TCli
     return "";
 }
 
+std::string TakeElementOptions(const std::vector<std::string>& positional, TCliOptions& options) {
+    if (positional.size() != 2 || (positional[1] != "info" && positional[1] != "readings")) {
+        return "element needs info or readings";
+    }
+    options.Element.Action = positional[1];
+    if (options.Element.Action == "readings" && options.Element.Seconds == 0) {
+        return "element readings needs --seconds";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
@@ -86,6 +100,7 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     std::vector<std::string> positional;
     std::optional<std::string> passwordOption;
     std::string passwordFile;
+    std::optional<std::string> secondsText;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         if (TakeValue(args, i, "--port", value, error) ||
@@ -109,9 +124,9 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         } else if (TakeValue(args, i, "--scan-list", value, error)) {
             options.Discover.ScanListFile = value;
         } else if (TakeValue(args, i, "--seconds", value, error)) {
-            if (error.empty() && !ReadNumber(value, 1, 3600, options.Discover.Seconds)) {
-                error = "--seconds must be a whole number from 1 to 3600";
-            }
+            secondsText = value;
+        } else if (TakeValue(args, i, "--csv", value, error)) {
+            options.Element.CsvFile = value;
         } else if (args[i] == "--show-secrets") {
             options.ShowSecrets = true;
         } else if (args[i] == "--help") {
@@ -145,6 +160,18 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         return "no command given";
     }
     options.Command = positional[0];
+    const bool readings =
+        options.Command == "element" && positional.size() == 2 && positional[1] == "readings";
+    if (secondsText) {
+        const int highest = readings ? kMaxReadingSeconds : 3600;
+        int& seconds = readings ? options.Element.Seconds : options.Discover.Seconds;
+        if (!ReadNumber(*secondsText, 1, highest, seconds)) {
+            return "--seconds must be a whole number from 1 to " + std::to_string(highest);
+        }
+    }
+    if (!options.Element.CsvFile.empty() && !readings) {
+        return "--csv is for element readings only";
+    }
     if (options.Command == "identify" || options.Command == "retrieve" ||
         options.Command == "status" || options.Command == "info" || options.Command == "scan" ||
         options.Command == "doctor") {
@@ -153,6 +180,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         }
     } else if (options.Command == "discover") {
         return TakeDiscoverOptions(positional, options);
+    } else if (options.Command == "element") {
+        return TakeElementOptions(positional, options);
     } else if (options.Command == "update" || options.Command == "diff") {
         if (positional.size() != 2) {
             return options.Command + " needs one setup file";

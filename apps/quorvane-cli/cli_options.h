@@ -14,6 +14,13 @@ struct TDiscoverOptions {
     int Seconds = 5;           // how long replies are collected
 };
 
+// The element command's choices.
+struct TElementOptions {
+    std::string Action;   // "info" or "readings"
+    int Seconds = 0;      // readings: how long they are collected
+    std::string CsvFile;  // readings: the file written at the end; standard output when empty
+};
+
 // The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
     TBackendOptions Backend;
@@ -23,10 +30,12 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    // "identify", "retrieve", "update", "diff", "status", "info", "scan" or "doctor"
+    // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover"
+    // or "element"
     std::string Command;
     std::string SetupFile;  // update: the setup to write; diff: the setup to compare
     TDiscoverOptions Discover;
+    TElementOptions Element;
 };
 
 inline constexpr const char* kCliUsage =
@@ -34,6 +43,9 @@ inline constexpr const char* kCliUsage =
     "[--radio none|wifi|digi|other|zigbee]\n"
     "                    [--password-file FILE] [--show-secrets] COMMAND\n"
     "       quorvane-cli discover [--multicast | --scan-list FILE] [--port N] [--seconds S]\n"
+    "       quorvane-cli [--port PATH | --simulate SCENARIO] element info\n"
+    "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S\n"
+    "                    [--csv FILE]\n"
     "       quorvane-cli --help | --version\n"
     "  identify           print the sensor's identity as JSON\n"
     "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
@@ -58,6 +70,14 @@ inline constexpr const char* kCliUsage =
     "                     the multicast group, or to each address of a file (one IPv4\n"
     "                     address a line, # starts a comment); listens on port N (6767, or\n"
     "                     N + 1 when N is taken) for S seconds (5)\n"
+    "  element info       print the CO2 element's sensor serial number and the sensor's,\n"
+    "                     radio's and element's firmware versions as JSON\n"
+    "  element readings   collect the CO2 element's readings for S seconds (one a second)\n"
+    "                     and print them as CSV as they come, or write them to FILE at the\n"
+    "                     end: \"Serial Number\", \"Passing Time\" (days hh:mm:ss since the\n"
+    "                     start), \"Value\" (ppm); a semicolon separates the fields where the\n"
+    "                     locale's decimal separator is a comma; Ctrl+C ends early\n"
+    "                     The element commands use Carbelin's settings and output log.\n"
     "The sensor password comes from the first line of --password-file FILE or from the\n"
     "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
     "this machine can read it in the process list.\n"

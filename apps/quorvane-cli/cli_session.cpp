@@ -1,6 +1,8 @@
 #include "cli_session.h"
 
+#include "cable_search.h"
 #include "discover_command.h"
+#include "element_command.h"
 #include "query_json.h"
 
 #include <unistd.h>
@@ -14,7 +16,6 @@
 
 #include "core/debug_log.h"
 #include "core/folders.h"
-#include "device/find_usb_task.h"
 #include "device/media_usb.h"
 #include "device/system_check.h"
 #include "engine/cmd_resp_task.h"
@@ -38,9 +39,6 @@ constexpr const char* kProductFolder = "Quorvane";
 // Quorvane's own settings files (its executable name has no "."), whatever the tool is called.
 constexpr const char* kSettingsFile = "QuorvaneCfg.INI";
 constexpr const char* kOlderSettingsFile = "Quorvane.INI";
-constexpr const char* kNoDevice = "No USB Programmer or device connected!";
-// Each detection step tries one device kind; two rounds over the kinds find any cable.
-constexpr int kDetectionSteps = 8;
 
 std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
     const TSensorKindInfo& k = facts.Identity;
@@ -201,15 +199,10 @@ class TCliSession {
     }
 
     bool FindDevice() {
-        TFindUSBTask find(*media_);
-        find.SetBaudRate(settings_->ReadBaud());
-        for (int step = 0; step < kDetectionSteps && !find.Found(); ++step) {
-            bool done = false;
-            find.Step(done);
-        }
-        deviceType_ = find.DeviceKind();
-        openFailure_ = find.OpenFailure();
-        return find.Found();
+        const TCableSearch search = FindCable(*media_, settings_->ReadBaud());
+        deviceType_ = search.DeviceType;
+        openFailure_ = search.OpenFailure;
+        return search.Found;
     }
 
     void CreateTasks() {
@@ -394,9 +387,13 @@ class TCliSession {
 
 }  // namespace
 
-int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err) {
+int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err,
+                  const TCliStream& stream) {
     if (options.Command == "discover") {
         return RunDiscoverCommand(options.Discover, out, err);
+    }
+    if (options.Command == "element") {
+        return RunElementCommand(options, out, err, stream);
     }
     if (options.Command == "doctor") {
         const std::vector<TSystemCheck> checks = RunSystemChecks(

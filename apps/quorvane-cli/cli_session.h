@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli_options.h"
@@ -12,7 +13,12 @@ enum TCliExit : int {
     kExitNoDevice = 3,  // no cable or device found
 };
 
+// Writes output at once (readings stream while they are collected).
+using TCliStream = std::function<void(const std::string&)>;
+
 // Runs one command of the tool: finds the cable (or the simulated or named one), runs the
 // operation on the command tasks and prints its result. Output and errors go to the given
-// texts; the output log and the update log are those of Quorvane.
-int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err);
+// texts, output that streams to `stream`; the output log and the update log are those of
+// Quorvane (of Carbelin for the element commands).
+int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err,
+                  const TCliStream& stream);

@@ -20,7 +20,8 @@ void DropDebugTraces(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 }  // namespace
 
-// quorvane-cli: Retrieve, Update, Status, Info and the network scan without a window.
+// quorvane-cli: Retrieve, Update, Status, Info, the network scan and the CO2 element's info and
+// readings without a window.
 int main(int argc, char* argv[]) {
     qInstallMessageHandler(DropDebugTraces);
     QCoreApplication application(argc, argv);
@@ -49,7 +50,10 @@ int main(int argc, char* argv[]) {
     std::string err;
     int status = kExitFailed;
     try {
-        status = RunCliCommand(options, out, err);
+        status = RunCliCommand(options, out, err, [](const std::string& text) {
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
+        });
     } catch (const std::exception& e) {
         // A programming error: reported, never a crash without a word.
         app.LogUnhandledException(ExceptionClassName(e), e.what());
