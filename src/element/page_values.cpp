@@ -71,9 +71,13 @@ TAdjustParms ReadAdjustParms(const TAdjustPageValues& page, int32_t clipMaxSetti
         parms.StartupAutoCalInterval = 0.0;
     }
     parms.SignalFiltering = page.SignalFiltering;
-    if (page.AltitudeRow >= 0 && page.AltitudeRow < static_cast<int>(kAltitudeTable.size())) {
-        parms.Altitude = kAltitudeTable[static_cast<size_t>(page.AltitudeRow)].Value;
-    }
+    // A value outside the table (a hand-edited set) shows no row; the element is then given
+    // the page's default row rather than a number no altitude has.
+    const bool rowChosen =
+        page.AltitudeRow >= 0 && page.AltitudeRow < static_cast<int>(kAltitudeTable.size());
+    parms.Altitude =
+        kAltitudeTable[static_cast<size_t>(rowChosen ? page.AltitudeRow : kDefaultAltitudeRow)]
+            .Value;
     if (!ReadPageInteger(page.OutsideLevel, parms.OutsideLevel)) {
         parms.OutsideLevel = kTextDefaultPpm;
     }

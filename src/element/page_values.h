@@ -10,6 +10,8 @@
 // its controls, and the records made from them.
 
 inline constexpr int kNoChoice = -1;
+// The altitude row a reset page shows ("500" feet).
+inline constexpr int kDefaultAltitudeRow = 3;
 
 struct TAdjustPageValues {
     int SensorRange = kNoChoice;        // 0, 1, 2 for the three range buttons
@@ -19,8 +21,8 @@ struct TAdjustPageValues {
     std::string AutoCalFrequency;
     std::string StartupAutoCalInterval;
     std::string OutsideLevel;
-    int32_t SignalFiltering = 32;  // the track bar
-    int AltitudeRow = 3;           // row of the altitude table; kNoChoice for none
+    int32_t SignalFiltering = 32;           // the track bar
+    int AltitudeRow = kDefaultAltitudeRow;  // row of the altitude table; kNoChoice for none
     // The adjustment record's controls.
     std::string CalibratedBy;
     bool NextCalibrationChecked = false;
@@ -50,8 +52,8 @@ int SelectNearestAltitude(int32_t value);
 
 // The record from the page. The range gives the clip value unless the setting
 // "ClipMaxSensorValue" (clipMaxSetting) is other than -1; numbers that do not read take 450
-// (background, outside level) or 0 (intervals); CalibrationMode and, without a chosen
-// altitude row, Altitude stay as in `current`.
+// (background, outside level) or 0 (intervals); without a chosen altitude row the default
+// row's value is taken; CalibrationMode stays as in `current`.
 TAdjustParms ReadAdjustParms(const TAdjustPageValues& page, int32_t clipMaxSetting,
                              const QLocale& locale, const TAdjustParms& current);
 

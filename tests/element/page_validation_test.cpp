@@ -225,7 +225,7 @@ TEST(ReadAdjustParms, PageToRecord) {
     EXPECT_EQ(parms.OutsideLevel, 450);
     EXPECT_EQ(parms.AutoCalFrequency, 0.0);
     EXPECT_EQ(parms.StartupAutoCalInterval, 0.0);
-    EXPECT_EQ(parms.Altitude, 9999);
+    EXPECT_EQ(parms.Altitude, 8344);  // no row: the default row, never a value of no row
 }
 
 TEST(FormatInterval, OneDecimalInTheLocalesForm) {
