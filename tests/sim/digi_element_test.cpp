@@ -97,12 +97,21 @@ TEST_F(CO2Element, RegistersParametersAndSettings) {
 TEST_F(CO2Element, StreamsReadingsOnceASecondAndCalibrates) {
     Element("K 1");
     const std::string lines = wire.Collect(3050);
-    EXPECT_EQ(lines, " Z 00612 z 00609\r\n Z 00612 z 00610\r\n Z 00612 z 00611\r\n");
+    // Three readings near the scenario's level, the same ones for the same seed.
+    ASSERT_EQ(lines.size(), 3 * 18u) << lines;
+    for (size_t at = 0; at < lines.size(); at += 18) {
+        EXPECT_EQ(lines.substr(at, 3), " Z ");
+        EXPECT_EQ(lines.substr(at + 8, 3), " z ");
+        EXPECT_NEAR(std::stoi(lines.substr(at + 3, 5)), 612, 10);
+        EXPECT_NEAR(std::stoi(lines.substr(at + 11, 5)), 612, 20);
+        EXPECT_EQ(lines.substr(at + 16, 2), "\r\n");
+    }
     Element("K 0");
     Element("P 10 1");
     Element("P 11 194");
     EXPECT_EQ(Element("G"), " G 00450\r\n");
     Element("K 1");
+    // A calibration makes the next reading its target.
     EXPECT_EQ(wire.Collect(1050).substr(0, 8), " Z 00450");
     Element("X 1000");
     EXPECT_EQ(wire.Collect(1100, "\r\n").substr(0, 8), " Z 01000");
@@ -113,6 +122,24 @@ TEST_F(CO2Element, StreamsReadingsOnceASecondAndCalibrates) {
         EXPECT_EQ(Element("p 10"), " p 00010 00001\r\n") << i;
     }
     EXPECT_EQ(wire.Collect(1200, "\r\n").substr(0, 3), " Z ");
+}
+
+// The first readings of a CO2 element with the given seed.
+std::string FirstReadings(uint32_t seed) {
+    TScenario scenario = TSimWire::Preset("co2");
+    scenario.seed = seed;
+    TSimWire wire(scenario);
+    wire.ReachBoard();
+    wire.Exchange(BoardFrame("AE"), "\r", 100);
+    wire.Exchange("K 1\r\n", "\r\n");
+    return wire.Collect(5050);
+}
+
+TEST(CO2ElementSeries, TheSeedMakesTheSeries) {
+    const std::string first = FirstReadings(1);
+    EXPECT_EQ(first.size(), 5 * 18u);
+    EXPECT_EQ(FirstReadings(1), first);
+    EXPECT_NE(FirstReadings(2), first);
 }
 
 TEST(Scenarios, PresetsAreUniqueAndAnswer) {
