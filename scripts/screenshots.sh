@@ -4,9 +4,9 @@
 # the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
 # sensor for the Radio tab, and sensors with passwords and CCX with those options on. Then the
 # Status page and the Available Networks dialog after a Status and a scan, the connect-time
-# test's chart after 20 cycles, the compare view, and the Discover window with played devices:
-# broadcast inside a private network namespace (loopback only), or asking 127.0.0.1 alone
-# where the machine allows no namespace.
+# test's chart after 20 cycles, the compare view, the Discover window with played devices
+# (broadcast inside a private network namespace, loopback only, or asking 127.0.0.1 alone
+# where the machine allows no namespace), and Carbelin's pages on the virtual CO2 sensor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots \
-    tools-screenshots compare-screenshot discover-screenshot
+    tools-screenshots compare-screenshot discover-screenshot carbelin-screenshots
 
 out=docs/screenshots
 # Settings and logs of these runs stay out of the user's folders.
@@ -66,6 +66,11 @@ else
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/quorvane/compare-screenshot" "$out/compare-view.png"
+# Carbelin's pages on the virtual CO2 sensor, its settings and logs in the work folder.
+mkdir -p "$work/carbelin"
+CARBELIN_SETUP_DIR="$work/carbelin/setup" CARBELIN_DATA_DIR="$work/carbelin/data" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/carbelin/carbelin-screenshots" "$out"
 # At 150 % scaling: the main window and a dialog, to check that texts still fit.
 (
     export QT_SCALE_FACTOR=1.5

@@ -48,7 +48,10 @@ int main(int argc, char* argv[]) {
         }
         return std::shared_ptr<IFtdiDriver>(std::move(backend.driver));
     };
-    carbelin::TfrmMain window({&messages, createDriver});
+    carbelin::TfrmMainServices services;
+    services.Messages = &messages;
+    services.CreateDriver = createDriver;
+    carbelin::TfrmMain window(services);
     app.SetErrorFallbackFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {

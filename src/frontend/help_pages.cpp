@@ -11,13 +11,13 @@ THelpPages::THelpPages(QString folder, Opener opener)
     }
 }
 
-QString THelpPages::DefaultFolder() {
-    // Beside the program in a build folder; in share/quorvane once installed.
+QString THelpPages::DefaultFolder(const QString& program) {
+    // Beside the program in a build folder; in share/<program> once installed.
     const QString beside = QCoreApplication::applicationDirPath() + "/help";
     if (QFileInfo(beside).isDir()) {
         return beside;
     }
-    return QCoreApplication::applicationDirPath() + "/../share/quorvane/help";
+    return QCoreApplication::applicationDirPath() + "/../share/" + program + "/help";
 }
 
 QString THelpPages::TopicPath(int topic) const {

@@ -21,8 +21,13 @@ class THelpPages {
     QString TopicPath(int topic) const;
     const QString& Folder() const { return folder_; }
 
-    // The help folder beside the running executable.
-    static QString DefaultFolder();
+    // What the windows say when a page did not open.
+    static constexpr const char* kNotOpened =
+        "Cannot open the help page. Check that the help pages are installed and that the "
+        "desktop has a default web browser (xdg-settings set default-web-browser ...).";
+
+    // The help folder beside the running executable, or the program's installed one.
+    static QString DefaultFolder(const QString& program = "quorvane");
 
   private:
     bool OpenPage(const QString& path) const;

@@ -360,10 +360,7 @@ void TfrmMain::ConnectMenus() {
 
 void TfrmMain::ReportHelpOpened(bool opened) {
     if (!opened) {
-        messages_.Warning(this,
-                          "Cannot open the help page. Check that the help pages are "
-                          "installed and that the desktop has a default web browser "
-                          "(xdg-settings set default-web-browser ...).");
+        messages_.Warning(this, THelpPages::kNotOpened);
     }
 }
 

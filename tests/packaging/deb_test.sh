@@ -40,6 +40,29 @@ if [ ! -e "$work/pictures/setup-tsSensor.png" ] ||
     exit 1
 fi
 
+# Carbelin from its entry: it runs until closed, so it is ended once it has found the cable.
+carbelin_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/carbelin.desktop")
+mkdir -p "$work/carbelin-setup" "$work/carbelin-data"
+printf '[Settings]\nQuickHelp=0\n' >"$work/carbelin-setup/carbelin.INI"
+PATH="$root/usr/bin:$PATH" CARBELIN_SETUP_DIR="$work/carbelin-setup" \
+    CARBELIN_DATA_DIR="$work/carbelin-data" XDG_RUNTIME_DIR="$work/runtime" \
+    ASAN_OPTIONS=detect_leaks=0 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" $carbelin_exec --simulate co2 \
+    >"$work/carbelin.log" 2>&1 &
+carbelin_pid=$!
+for _ in $(seq 1 120); do
+    grep -qs "Found USB Programmer" "$work/carbelin-data/OutputLog.txt" && break
+    sleep 0.5
+done
+pkill -TERM -P "$carbelin_pid" 2>/dev/null || true
+pkill -TERM -f "$root/usr/bin/carbelin" 2>/dev/null || true
+wait "$carbelin_pid" 2>/dev/null || true
+if ! grep -q "Found USB Programmer" "$work/carbelin-data/OutputLog.txt" 2>/dev/null; then
+    echo "Carbelin did not start from its desktop entry:" >&2
+    cat "$work/carbelin.log" "$work/carbelin-data/OutputLog.txt" >&2 2>/dev/null || true
+    exit 1
+fi
+
 "${dpkg_in_root[@]}" -r quorvane >"$work/remove.log" 2>&1 || { cat "$work/remove.log" >&2; exit 1; }
 # Everything but dpkg's own records must be gone.
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o -type f -print)

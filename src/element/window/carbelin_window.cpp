@@ -3,27 +3,37 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/app.h"
+#include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/folders.h"
 #include "device/check_usb.h"
-#include "device/device_ids.h"
 #include "device/device_link.h"
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"
 #include "element/element_cmd_resp_task.h"
+#include "element/element_time.h"
 #include "element/ex_wifi_modem_task.h"
-#include "element/serial_buffer.h"
+#include "element/readings_collection.h"
+#include "element/window/about_window.h"
+#include "element/window/adjustments_page.h"
+#include "element/window/calib_record_view.h"
+#include "element/window/calibration_page.h"
+#include "element/window/readings_page.h"
+#include "frontend/status_bar.h"
 #include "storage/carbelin_settings.h"
 
 namespace carbelin {
@@ -31,7 +41,14 @@ namespace carbelin {
 namespace {
 constexpr int kWindowHeight = 740;
 constexpr const char* kProductFolder = "Carbelin";
-constexpr int kPanelWidths[3] = {250, 255, 96};
+constexpr int kQuickHelpTopic = 9;
+constexpr int kQuickHelpSplashMs = 12000;
+constexpr int kSplashMs = 5000;
+constexpr int kReadingsTimerMs = 1000;
+
+enum TPage { pgReadings = 0, pgAdjustments = 1, pgCalibration = 2, pgInfo = 3 };
+// The help topic of each page, in page order.
+constexpr int kPageHelpTopics[4] = {27, 31, 39, 56};
 
 QString FolderCaption(const char* prefix, const std::string& folder) {
     return QString(prefix) + "\"" + QString::fromStdString(folder) + "\" ...";
@@ -39,7 +56,32 @@ QString FolderCaption(const char* prefix, const std::string& folder) {
 }  // namespace
 
 TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
-    : QMainWindow(parent), messages_(*services.Messages), createDriver_(services.CreateDriver) {
+    : QMainWindow(parent),
+      messages_(*services.Messages),
+      services_(services),
+      help_(THelpPages::DefaultFolder("carbelin"), services.OpenUrl) {
+    if (!services_.OpenUrl) {
+        services_.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    }
+    if (!services_.ChooseSaveFile) {
+        services_.ChooseSaveFile = [](QWidget* owner, const QString& proposed) {
+            QFileDialog dialog(owner, "Save Readings", proposed, "CSV files (*.csv)");
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix("csv");
+            dialog.selectFile(proposed);
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        };
+    }
+    if (!services_.AskSetName) {
+        services_.AskSetName = [](QWidget* owner) {
+            return QInputDialog::getText(owner, "Save Adjustment Parameters",
+                                         "Enter the name to associate the Adjustment "
+                                         "Parameters")
+                .trimmed();
+        };
+    }
+    startWallTime_ = ElementNow();
+    startClockMs_ = Clock().NowMs();
     BuildControls();
     FormCreate();
 }
@@ -47,6 +89,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
 TfrmMain::~TfrmMain() {
     pump_.StopTaskPump();
     idleTimer_.stop();
+    readingsTimer_.stop();
+    responsiveClock_.Release();
     if (findTask_) {
         findTask_->OnSearching = nullptr;
         findTask_->OnFound = nullptr;
@@ -61,31 +105,17 @@ void TfrmMain::BuildControls() {
     setObjectName("frmMain");
     setWindowTitle("Carbelin");
     resize(652, kWindowHeight);
-
-    QMenu* file = menuBar()->addMenu("&File");
-    file->setObjectName("mnFile");
-    QAction* exit = file->addAction("E&xit");
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    QMenu* help = menuBar()->addMenu("&Help");
-    help->setObjectName("mnHelp");
-    QMenu* folders = help->addMenu("Utility Folder Paths");
-    mnExploreData_ = folders->addAction("Data - ");
-    mnExploreData_->setObjectName("mnExploreData");
-    connect(mnExploreData_, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
-    mnExploreSetup_ = folders->addAction("Setup -");
-    mnExploreSetup_->setObjectName("mnExploreSetup");
-    connect(mnExploreSetup_, &QAction::triggered, this, [this] { ExploreFolder(setupFolder_); });
-    QAction* about = help->addAction("&About");
-    connect(about, &QAction::triggered, this, [this] {
-        messages_.Information(this, QString("Carbelin\nVersion ") + kProductVersion);
-    });
+    BuildMenus();
 
     pcMain_ = new QTabWidget(this);
     pcMain_->setObjectName("pcMain");
-    for (const char* caption : {"&Readings", "&Adjustments", "&Calibration"}) {
-        auto* page = new QWidget(pcMain_);
-        pcMain_->addTab(page, caption);
-    }
+    readingsPage_ = new TReadingsPage(pcMain_);
+    pcMain_->addTab(readingsPage_, "&Readings");
+    adjustmentsPage_ = new TAdjustmentsPage(pcMain_);
+    pcMain_->addTab(adjustmentsPage_, "&Adjustments");
+    calibrationPage_ = new TCalibrationPage(pcMain_);
+    pcMain_->addTab(calibrationPage_, "&Calibration");
+
     tsInfo_ = new QWidget(pcMain_);
     tsInfo_->setObjectName("tsInfo");
     auto* form = new QFormLayout;
@@ -102,34 +132,100 @@ void TfrmMain::BuildControls() {
     edSensorFWVer_ = field("edSensorFWVer", "Sensor Firmware Version:");
     edRadioFWVer_ = field("edRadioFWVer", "Radio Firmware Version:");
     edElementFWVer_ = field("edElementFWVer", "Sensor Element Firmware Version:");
-    btInfoGet_ = new QPushButton("Get", tsInfo_);
+    btInfoGet_ = new QPushButton("&Get", tsInfo_);
     btInfoGet_->setObjectName("btInfoGet");
     auto* infoLayout = new QVBoxLayout(tsInfo_);
     infoLayout->addLayout(form);
-    infoLayout->addWidget(btInfoGet_);
+    infoLayout->addWidget(btInfoGet_, 0, Qt::AlignLeft);
     infoLayout->addStretch();
     pcMain_->addTab(tsInfo_, "&Info");
     setCentralWidget(pcMain_);
-    connect(btInfoGet_, &QPushButton::clicked, this, &TfrmMain::btInfoGetClick);
-    connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::pcMainChange);
 
-    for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel(this);
-        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        panels_[i]->setAlignment(Qt::AlignCenter);
-        panels_[i]->setMinimumWidth(kPanelWidths[i]);
-        statusBar()->addWidget(panels_[i]);
-    }
-    panels_[0]->setText("Attach USB Programmer");
+    connect(btInfoGet_, &QPushButton::clicked, this, &TfrmMain::btInfoGetClick);
+    connect(readingsPage_, &TReadingsPage::StartClicked, this, [this] { StartReadings(false); });
+    connect(readingsPage_, &TReadingsPage::StopClicked, this, [this] {
+        status_->SetPanelText(1, "...Stopping...");
+        statusBar()->repaint();
+        StopReadings(true);
+        status_->SetPanelText(1, {});
+    });
+    connect(readingsPage_, &TReadingsPage::ClearClicked, this, &TfrmMain::ResetReadings);
+    connect(readingsPage_, &TReadingsPage::SaveClicked, this, &TfrmMain::SaveReadings);
+    connect(adjustmentsPage_, &TAdjustmentsPage::RetrieveClicked, this,
+            &TfrmMain::btAdjustRetrieveClick);
+    connect(adjustmentsPage_, &TAdjustmentsPage::UpdateClicked, this,
+            &TfrmMain::btAdjustUpdateClick);
+    connect(adjustmentsPage_, &TAdjustmentsPage::Modified, this,
+            [this] { SetAdjustModified(true); });
+    connect(calibrationPage_, &TCalibrationPage::CalibrateClicked, this,
+            &TfrmMain::btCalibrateClick);
+    connect(calibrationPage_, &TCalibrationPage::RetrieveClicked, this,
+            &TfrmMain::btCalibRetrieveClick);
+    connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &TfrmMain::ShowHelpContext);
+
+    status_ = new TMainStatusBar(statusBar());
+    status_->SetPanelText(0, "Attach USB Programmer");
+    about_ = new TAboutWindow(kProductVersion, this);
+}
+
+void TfrmMain::BuildMenus() {
+    mnFile_ = menuBar()->addMenu("&File");
+    mnFile_->setObjectName("mnFile");
+    mnNew_ = mnFile_->addAction("&New");
+    mnNew_->setObjectName("mnNew");
+    connect(mnNew_, &QAction::triggered, this, [this] {
+        ResetAdjustmentsPage();
+        SetAdjustModified(false);
+    });
+    mnOpen_ = mnFile_->addMenu("&Open");
+    mnOpen_->setObjectName("mnOpen");
+    mnSave_ = mnFile_->addMenu("&Save");
+    mnSave_->setObjectName("mnSave");
+    mnDelete_ = mnFile_->addMenu("&Delete");
+    mnDelete_->setObjectName("mnDelete");
+    mnRename_ = mnFile_->addMenu("&Rename");
+    mnRename_->setObjectName("mnRename");
+    mnRename_->menuAction()->setVisible(false);
+    mnFile_->addSeparator();
+    QAction* exit = mnFile_->addAction("E&xit");
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    mnHelp_ = menuBar()->addMenu("&Help");
+    mnHelp_->setObjectName("mnHelp");
+    QAction* contents = mnHelp_->addAction("Content");
+    connect(contents, &QAction::triggered, this, [this] {
+        if (!help_.ShowContents()) {
+            messages_.Warning(this, THelpPages::kNotOpened);
+        }
+    });
+    QMenu* folders = mnHelp_->addMenu("Utility Folder Paths");
+    mnExploreData_ = folders->addAction("Data - ");
+    mnExploreData_->setObjectName("mnExploreData");
+    connect(mnExploreData_, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
+    mnExploreSetup_ = folders->addAction("Setup -");
+    mnExploreSetup_->setObjectName("mnExploreSetup");
+    connect(mnExploreSetup_, &QAction::triggered, this, [this] { ExploreFolder(setupFolder_); });
+    QAction* acknowledgements = mnHelp_->addAction("Acknowledgements...");
+    connect(acknowledgements, &QAction::triggered, this,
+            [this] { TAcknowledgementsDialog(this).exec(); });
+    QAction* about = mnHelp_->addAction("&About");
+    connect(about, &QAction::triggered, this, [this] { about_->show(); });
 }
 
 QString TfrmMain::PanelText(int panel) const {
-    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+    return status_->PanelText(panel);
+}
+
+int TfrmMain::SplashTimeMs() const {
+    return about_->SplashTimeMs();
 }
 
 void TfrmMain::FormCreate() {
     // The application title; a display name would be appended to every window caption.
     QApplication::setApplicationName("Carbelin");
+    adjustModified_ = false;
     dataFolder_ = ProductDataFolder(kProductFolder);
     if (!QDir().mkpath(QString::fromStdString(dataFolder_))) {
         FailStartup(QString::fromStdString("Cannot create folder: " + dataFolder_));
@@ -140,6 +236,14 @@ void TfrmMain::FormCreate() {
     mnExploreData_->setText(FolderCaption("Explore Data - ", dataFolder_));
     mnExploreSetup_->setText(FolderCaption("Explore Setup - ", setupFolder_));
 
+    UpdateModifiedPanel(false);
+    readingsPage_->SetRunning(false);
+    calibCommand_ = TCalibCommand{};
+    readings_ = std::make_unique<TReadingsCollection>();
+    ResetReadings();
+    readingsTimer_.setInterval(kReadingsTimerMs);
+    connect(&readingsTimer_, &QTimer::timeout, this, &TfrmMain::ReadingsTimerTick);
+
     settings_ = std::make_unique<TCarbelinSettings>(
         setupFolder_, setupFolder_ + "/" + ExeBaseName(kProductFolder) + ".INI");
     const std::string settingsError = settings_->OpenSettings();
@@ -149,9 +253,9 @@ void TfrmMain::FormCreate() {
     }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage(std::string("Starting Carbelin    Version ") + kProductVersion);
-    pcMain_->setCurrentIndex(0);
+    pcMain_->setCurrentIndex(pgReadings);
 
-    if (!CreateDeviceLink(createDriver_)) {
+    if (!CreateDeviceLink(services_.CreateDriver)) {
         FailStartup(
             "USB Drivers not properly installed.  Please exit and then connect USB Wifi "
             "Programming cable!  Restart this program!");
@@ -169,7 +273,6 @@ void TfrmMain::FormCreate() {
     radioTask_->Reset();
     elementTask_ = std::make_unique<TElementCmdRespTask>(*medium_);
     elementTask_->SetRadioTask(radioTask_.get());
-    lineBuffer_ = std::make_unique<TSerialBuffer>();
 }
 
 bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver) {
@@ -202,9 +305,33 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    pcMain_->setCurrentIndex(0);
+    ResetAllPages();
+    int splashMs = kSplashMs;
+    if (settings_->ReadQuickHelp()) {
+        splashMs = kQuickHelpSplashMs;
+        help_.ShowTopic(kQuickHelpTopic);  // a first start without help pages still starts
+        settings_->WriteQuickHelp(false);
+    }
+    about_->ShowAsSplash(splashMs);
     SuspendDevicePolling();
     StartDetection();
+}
+
+void TfrmMain::ResetAllPages() {
+    pcMain_->setCurrentIndex(pgReadings);
+    ResetReadings();
+    ResetAdjustmentsPage();
+    calibrationPage_->SetValueTexts("450", "925");
+    calibrationPage_->SelectCalibMethod(cmNone, TCalibrationPage::kNoValue);
+    calibrationPage_->Record().Clear();
+    for (QLineEdit* edit :
+         {edSensorSerialNumber_, edSensorFWVer_, edRadioFWVer_, edElementFWVer_}) {
+        edit->clear();
+    }
+}
+
+void TfrmMain::ResetAdjustmentsPage() {
+    adjustmentsPage_->Reset();
 }
 
 void TfrmMain::StartDetection() {
@@ -221,15 +348,15 @@ void TfrmMain::OnSearchStarted() {
     if (isMinimized()) {
         showNormal();
     }
-    panels_[0]->setText("Looking for USB Programmer...");
+    status_->SetPanelText(0, "Looking for USB Programmer...");
     connected_ = false;
 }
 
 void TfrmMain::OnDeviceFound(TDeviceType kind) {
     messages_.Beep(TBeep::Default);
     LogMessage("Found USB Programmer");
-    panels_[0]->setText(kind == TDeviceType::UsbProgrammer ? "Found USB Programmer"
-                                                           : "Found Device");
+    status_->SetPanelText(
+        0, kind == TDeviceType::UsbProgrammer ? "Found USB Programmer" : "Found Device");
     deviceKind_ = kind;
     connected_ = true;
     ResumeDevicePolling();
@@ -237,13 +364,16 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
 
 void TfrmMain::OnDeviceLost() {
     pump_.StopTaskPump();
-    if (operationRunning_) {
-        // The operation's own error, if it comes, still ends it; the window is usable now.
-        operationRunning_ = false;
-        btInfoGet_->setEnabled(true);
-        SetMenusEnabled(true);
+    readingsTimer_.stop();
+    if (readingsRunning_) {
+        readingsRunning_ = false;
+        readingsPage_->SetRunning(false);
     }
-    panels_[0]->setText("USB Programmer Disconnected");
+    if (OperationRunning()) {
+        // The pump no longer steps the task: the operation ends here, its buttons come back.
+        FinishOperationUi();
+    }
+    status_->SetPanelText(0, "USB Programmer Disconnected");
     connected_ = false;
     deviceKind_ = TDeviceType::None;
     SuspendDevicePolling();
@@ -268,14 +398,56 @@ void TfrmMain::SuspendDevicePolling() {
 }
 
 void TfrmMain::SetMenusEnabled(bool enabled) {
+    mnFile_->setEnabled(enabled);
+    mnHelp_->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
     pcMain_->setEnabled(enabled);
 }
 
-void TfrmMain::pcMainChange() {
-    if (pcMain_->currentWidget() == tsInfo_ && connected_ && !operationRunning_) {
-        btInfoGetClick();
+void TfrmMain::PageChanged(int index) {
+    if (revertingPage_) {
+        return;
     }
+    UpdateModifiedPanel(index == pgAdjustments);
+    const bool onAdjustments = index == pgAdjustments;
+    for (QAction* item : {mnNew_, mnOpen_->menuAction(), mnSave_->menuAction(),
+                          mnDelete_->menuAction(), mnRename_->menuAction()}) {
+        item->setEnabled(onAdjustments);
+    }
+    if (onAdjustments) {
+        RebuildAdjustmentSetMenus();
+    }
+    if (index == pgInfo) {
+        if (readingsRunning_ &&
+            !AskToStopReadings(
+                "Switching to the Info Page will stop the collecting of readings.  Continue?")) {
+            revertingPage_ = true;
+            pcMain_->setCurrentIndex(previousPage_);
+            revertingPage_ = false;
+            return;
+        }
+        InfoRetrieve(false);
+    }
+    previousPage_ = index;
+}
+
+void TfrmMain::ShowHelpContext() {
+    // F1 opens the topic of the page on display.
+    const int index = pcMain_->currentIndex();
+    if (index >= 0 && index < 4 && !help_.ShowTopic(kPageHelpTopics[index])) {
+        messages_.Warning(this, THelpPages::kNotOpened);
+    }
+}
+
+void TfrmMain::UpdateModifiedPanel(bool show) {
+    status_->SetPanelText(2, show && adjustModified_ && pcMain_->currentIndex() == pgAdjustments
+                                 ? "Modified"
+                                 : QString());
+}
+
+void TfrmMain::SetAdjustModified(bool modified) {
+    adjustModified_ = modified;
+    UpdateModifiedPanel(true);
 }
 
 }  // namespace carbelin
