@@ -32,6 +32,7 @@
 #include "element/readings_collection.h"
 #include "element/window/carbelin_window.h"
 #include "element/window/readings_page.h"
+#include "frontend/accessibility.h"
 #include "frontend/wait.h"
 #include "frontend/window_fixture.h"
 #include "sim/scenario.h"
@@ -207,6 +208,11 @@ TEST_F(CarbelinWindowTest, UnpluggingDuringAnOperationGivesTheWindowBack) {
     EXPECT_TRUE(Child<QPushButton>("btInfoGet")->isEnabled());
     EXPECT_TRUE(window.menuBar()->isEnabled());
     EXPECT_FALSE(window.findChild<QWidget*>("pbStatus")->isVisible());
+}
+
+TEST_F(CarbelinWindowTest, EveryControlHasAnAccessibleName) {
+    Show();
+    EXPECT_EQ(UnnamedControls(*window_), QStringList());
 }
 
 TEST_F(CarbelinWindowTest, TheFirstStartShowsQuickHelpAndALongerSplash) {

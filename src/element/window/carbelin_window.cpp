@@ -109,6 +109,7 @@ void TfrmMain::BuildControls() {
 
     pcMain_ = new QTabWidget(this);
     pcMain_->setObjectName("pcMain");
+    pcMain_->setAccessibleName("Pages");
     readingsPage_ = new TReadingsPage(pcMain_);
     pcMain_->addTab(readingsPage_, "&Readings");
     adjustmentsPage_ = new TAdjustmentsPage(pcMain_);
