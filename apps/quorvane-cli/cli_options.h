@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/backend.h"
 
@@ -14,6 +15,16 @@ struct TDiscoverOptions {
     int Seconds = 5;           // how long replies are collected
 };
 
+// The batch command's choices: the operation and where the cables come from (exactly one of
+// the ports, all cables, or virtual sensors).
+struct TBatchOptions {
+    std::string Operation;               // "update" or "retrieve"
+    std::vector<std::string> Ports;      // "--ports PATH...": serial ports, opened as such only
+    bool AllCables = false;              // "--all-cables": every cable of ours on the machine
+    std::vector<std::string> Scenarios;  // "--simulate SCENARIO", once per virtual sensor
+    std::string OutputFolder = ".";      // retrieve: "--output-dir DIR"
+};
+
 // The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
     TBackendOptions Backend;
@@ -23,10 +34,13 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    // "identify", "retrieve", "update", "diff", "status", "info", "scan" or "doctor"
+    // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover"
+    // or "batch"
     std::string Command;
-    std::string SetupFile;  // update: the setup to write; diff: the setup to compare
+    // update, batch update: the setup to write; diff: the setup to compare
+    std::string SetupFile;
     TDiscoverOptions Discover;
+    TBatchOptions Batch;
 };
 
 inline constexpr const char* kCliUsage =
@@ -34,6 +48,9 @@ inline constexpr const char* kCliUsage =
     "[--radio none|wifi|digi|other|zigbee]\n"
     "                    [--password-file FILE] [--show-secrets] COMMAND\n"
     "       quorvane-cli discover [--multicast | --scan-list FILE] [--port N] [--seconds S]\n"
+    "       quorvane-cli batch update FILE | batch retrieve [--output-dir DIR]\n"
+    "                    (--ports PATH... | --all-cables | --simulate SCENARIO...)\n"
+    "                    [--radio TYPE] [--password-file FILE] [--show-secrets]\n"
     "       quorvane-cli --help | --version\n"
     "  identify           print the sensor's identity as JSON\n"
     "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
@@ -58,6 +75,13 @@ inline constexpr const char* kCliUsage =
     "                     the multicast group, or to each address of a file (one IPv4\n"
     "                     address a line, # starts a comment); listens on port N (6767, or\n"
     "                     N + 1 when N is taken) for S seconds (5)\n"
+    "  batch update FILE  the same update on every cable at once: the serial ports listed\n"
+    "                     after --ports (to the end of the line or the next option), every\n"
+    "                     cable of ours on the machine (--all-cables), or one virtual sensor\n"
+    "                     per --simulate; a live table on a terminal, else one JSON line per\n"
+    "                     sensor; exit status 1 when one sensor failed\n"
+    "  batch retrieve     the retrieve on every cable at once, each sensor's setup written to\n"
+    "                     DIR/SERIAL.json (DIR: --output-dir, else the current folder)\n"
     "The sensor password comes from the first line of --password-file FILE or from the\n"
     "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
     "this machine can read it in the process list.\n"
