@@ -3,6 +3,7 @@
 // through the serial backend as quorvane-cli batch update --ports reaches them. Prints the
 // wall times, their ratio and the CPU this process used while each ran.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,6 +35,25 @@ double CpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// CPU time of other processes (the sensor-sims), from /proc/PID/stat: user + system.
+double ProcessesCpuMs(const std::vector<qint64>& pids) {
+    double ms = 0;
+    const double tickMs = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const qint64 pid : pids) {
+        QFile stat(QString("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // The fields after the command name, which is in parentheses and may hold blanks.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12) {
+            ms += (fields[11].toDouble() + fields[12].toDouble()) * tickMs;
+        }
+    }
+    return ms;
+}
+
 // A scenario file for sensor-sim: the temperature preset with the serial number n.
 std::string ScenarioFile(const QTemporaryDir& folder, int n) {
     TScenario scenario;
@@ -53,12 +73,13 @@ std::string ScenarioFile(const QTemporaryDir& folder, int n) {
 struct TFigures {
     double wallMs = 0;
     double cpuMs = 0;
+    double simCpuMs = 0;
     int succeeded = 0;
     std::string firstError;
 };
 
 TFigures UpdateOn(const std::vector<std::string>& links, const TSessionSetup& setup,
-                  const TSetupFile& file) {
+                  const TSetupFile& file, const std::vector<qint64>& simPids) {
     const std::string programmer(DeviceSerialNumber(TDeviceType::UsbProgrammer));
     std::vector<std::unique_ptr<TSerialPortDriver>> drivers;
     std::vector<TBatchCable> cables;
@@ -68,6 +89,7 @@ TFigures UpdateOn(const std::vector<std::string>& links, const TSessionSetup& se
     }
     TFigures figures;
     const double cpu0 = CpuMs();
+    const double simCpu0 = ProcessesCpuMs(simPids);
     const double t0 = WallMs();
     const std::vector<TBatchReport> ends =
         RunBatch(cables, setup, [&file](TCableSession& session, std::string&) {
@@ -76,6 +98,7 @@ TFigures UpdateOn(const std::vector<std::string>& links, const TSessionSetup& se
         });
     figures.wallMs = WallMs() - t0;
     figures.cpuMs = CpuMs() - cpu0;
+    figures.simCpuMs = ProcessesCpuMs(simPids) - simCpu0;
     for (const TBatchReport& end : ends) {
         if (end.Result.Ok()) {
             ++figures.succeeded;
@@ -87,8 +110,9 @@ TFigures UpdateOn(const std::vector<std::string>& links, const TSessionSetup& se
 }
 
 void Print(const char* name, const TFigures& figures, size_t cables) {
-    std::printf("%-22s %3d/%-3zu %9.0f %9.0f %8.1f %%\n", name, figures.succeeded, cables,
-                figures.wallMs, figures.cpuMs, 100.0 * figures.cpuMs / figures.wallMs);
+    std::printf("%-22s %3d/%-3zu %9.0f %9.0f %8.1f %% %12.0f\n", name, figures.succeeded, cables,
+                figures.wallMs, figures.cpuMs, 100.0 * figures.cpuMs / figures.wallMs,
+                figures.simCpuMs);
     if (!figures.firstError.empty()) {
         std::printf("  first failure: %s\n", figures.firstError.c_str());
     }
@@ -126,17 +150,22 @@ int main(int argc, char* argv[]) {
         const std::string scenario = ScenarioFile(folder, n);
         sims.push_back(std::make_unique<TSimOnPty>(SENSOR_SIM_EXE, scenario.c_str(), links.back()));
     }
-    const TFigures one = UpdateOn({links[0]}, setup, file);
-    const TFigures all = UpdateOn(links, setup, file);
+    std::vector<qint64> pids;
+    for (const auto& sim : sims) {
+        pids.push_back(sim->Process().processId());
+    }
+    const TFigures one = UpdateOn({links[0]}, setup, file, {pids[0]});
+    const TFigures all = UpdateOn(links, setup, file, pids);
 
     std::printf(
         "Update of a Wi-Fi temperature sensor, sensor-sim --realtime on pseudo-terminals\n");
-    std::printf("%-22s %7s %9s %9s %10s\n", "run", "ok", "wall ms", "cpu ms", "cpu/core");
+    std::printf("%-22s %7s %9s %9s %10s %12s\n", "run", "ok", "wall ms", "cpu ms", "cpu/core",
+                "sim cpu ms");
     Print("one Update on 1 cable", one, 1);
     Print("batch Update, 8 cables", all, links.size());
     std::printf("wall time ratio 8 cables / 1 cable: %.3f\n", all.wallMs / one.wallMs);
     std::printf(
-        "(cpu: this process only, user + system, as a share of one core over the wall "
-        "time)\n");
+        "(cpu: this process, user + system, and its share of one core over the wall time; sim "
+        "cpu: the sensor-sims it talked to)\n");
     return one.succeeded == 1 && all.succeeded == kCables ? 0 : 1;
 }

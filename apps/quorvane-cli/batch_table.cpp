@@ -1,5 +1,8 @@
 #include "batch_table.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -17,6 +20,16 @@ std::string OnOneLine(const std::string& text) {
         if (byte < 0x20 || byte == 0x7F) {
             c = ' ';
         }
+    }
+    return line;
+}
+
+// A line cut to the terminal's width: a wrapped line would throw the redrawing off.
+std::string Fitted(std::string line, std::FILE* out) {
+    winsize size{};
+    if (::ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
+        line.size() >= size.ws_col) {
+        line.resize(size.ws_col - 1u);
     }
     return line;
 }
@@ -79,13 +92,19 @@ void TBatchTable::Draw() {
         // Back to the header line: the table is drawn again over itself.
         std::fprintf(out_, "\033[%zuA", rows_.size() + 1);
     }
-    std::fprintf(out_, "\r\033[K%-*s  %-*s  %-*s  %s\n", cableWidth, "Cable", kSerialWidth,
-                 "Serial", kStepWidth, "Step", "Outcome");
+    const auto drawLine = [this, cableWidth](const std::string& cable, const std::string& serial,
+                                             const std::string& step, const std::string& outcome) {
+        std::string line(static_cast<size_t>(cableWidth) + kSerialWidth + kStepWidth + 6, ' ');
+        line.replace(0, cable.size(), cable);
+        line.replace(static_cast<size_t>(cableWidth) + 2, serial.size(), serial);
+        line.replace(static_cast<size_t>(cableWidth) + kSerialWidth + 4, step.size(), step);
+        std::fprintf(out_, "\r\033[K%s\n", Fitted(line + outcome, out_).c_str());
+    };
+    drawLine("Cable", "Serial", "Step", "Outcome");
     for (size_t i = 0; i < rows_.size(); ++i) {
         const TRow& row = rows_[i];
-        std::fprintf(out_, "\r\033[K%-*s  %-*s  %-*s  %s\n", cableWidth,
-                     OnOneLine(cables_[i]).c_str(), kSerialWidth, row.serial.c_str(), kStepWidth,
-                     row.step.c_str(), row.outcome.c_str());
+        drawLine(OnOneLine(cables_[i]), row.serial.substr(0, kSerialWidth),
+                 row.step.substr(0, kStepWidth), row.outcome);
     }
     std::fflush(out_);
     drawn_ = true;

@@ -20,6 +20,7 @@
 #include "model/setup_json.h"
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
+#include "storage/parameter_report.h"
 
 namespace {
 
@@ -168,6 +169,19 @@ TEST_F(BatchRunnerTest, EverySensorIsConfiguredAlike) {
                   1)
             << SerialOf(i);
     }
+    // The report: its header once, then one whole record per sensor.
+    const std::string report = TempFolder::Read(folder_.File(kParameterReportFile));
+    ASSERT_EQ(report.rfind("{\r\n\"SensorParameters\": 0\r\n", 0), 0u) << report.substr(0, 80);
+    for (int i = 0; i < kSensors; ++i) {
+        const std::regex record("\r\n,\"Update - [^\r\n]*\"SerialNumber\": \"" + SerialOf(i) +
+                                "\"[^\r\n]*\\}\r\n");
+        EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), record),
+                                std::sregex_iterator()),
+                  1)
+            << SerialOf(i);
+    }
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2 + kSensors);
+
     // Every output-log line names the cable it was written for (replies carry their own
     // line ends, so lines are found by their time stamps).
     const std::string log = TempFolder::Read(folder_.File("OutputLog.txt"));
