@@ -88,6 +88,40 @@ std::string TakeElementOptions(const std::vector<std::string>& positional, TCliO
     return "";
 }
 
+// batch: the operation, and exactly one source of cables.
+std::string TakeBatchOptions(const std::vector<std::string>& positional, TCliOptions& options) {
+    TBatchOptions& batch = options.Batch;
+    batch.Operation = positional.size() > 1 ? positional[1] : "";
+    if (batch.Operation == "update") {
+        if (positional.size() != 3) {
+            return "batch update needs one setup file";
+        }
+        options.SetupFile = positional[2];
+    } else if (batch.Operation == "retrieve") {
+        if (positional.size() != 2) {
+            return "batch retrieve takes no argument";
+        }
+    } else {
+        return "batch needs update FILE or retrieve";
+    }
+    if (!options.Backend.portPath.empty()) {
+        return "batch takes its cables from --ports, not --port";
+    }
+    const int sources = (batch.Ports.empty() ? 0 : 1) + (batch.AllCables ? 1 : 0) +
+                        (batch.Scenarios.empty() ? 0 : 1);
+    if (sources != 1) {
+        return "batch needs one of --ports PATH..., --all-cables or --simulate SCENARIO";
+    }
+    for (size_t i = 0; i < batch.Ports.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (batch.Ports[i] == batch.Ports[j]) {
+                return "--ports names " + batch.Ports[i] + " twice";
+            }
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
@@ -101,11 +135,27 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     std::optional<std::string> passwordOption;
     std::string passwordFile;
     std::optional<std::string> secondsText;
+    std::string batchOnlyOption;  // given, although only batch retrieve takes it
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
-        if (TakeValue(args, i, "--port", value, error) ||
-            TakeValue(args, i, "--simulate", value, error)) {
+        if (TakeValue(args, i, "--port", value, error)) {
             // Read by the backend options above.
+        } else if (TakeValue(args, i, "--simulate", value, error)) {
+            // The backend options keep the last; a batch takes each.
+            options.Batch.Scenarios.push_back(value);
+        } else if (args[i] == "--ports") {
+            // The paths follow up to the end or the next option.
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                options.Batch.Ports.push_back(args[++i]);
+            }
+            if (options.Batch.Ports.empty()) {
+                error = "--ports needs at least one path";
+            }
+        } else if (args[i] == "--all-cables") {
+            options.Batch.AllCables = true;
+        } else if (TakeValue(args, i, "--output-dir", value, error)) {
+            options.Batch.OutputFolder = value;
+            batchOnlyOption = "--output-dir";
         } else if (TakeValue(args, i, "--radio", value, error)) {
             if (error.empty()) {
                 const auto found = kRadioNames.find(value);
@@ -171,6 +221,17 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     }
     if (!options.Element.CsvFile.empty() && !readings) {
         return "--csv is for element readings only";
+    }
+    if (options.Command == "batch") {
+        error = TakeBatchOptions(positional, options);
+        if (error.empty() && !batchOnlyOption.empty() && options.Batch.Operation != "retrieve") {
+            error = batchOnlyOption + " is for batch retrieve only";
+        }
+        return error;
+    }
+    if (!options.Batch.Ports.empty() || options.Batch.AllCables || !batchOnlyOption.empty() ||
+        options.Batch.Scenarios.size() > 1) {
+        return "--ports, --all-cables, --output-dir and a second --simulate are for batch only";
     }
     if (options.Command == "identify" || options.Command == "retrieve" ||
         options.Command == "status" || options.Command == "info" || options.Command == "scan" ||

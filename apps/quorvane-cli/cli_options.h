@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/backend.h"
 
@@ -21,6 +22,16 @@ struct TElementOptions {
     std::string CsvFile;  // readings: the file written at the end; standard output when empty
 };
 
+// The batch command's choices: the operation and where the cables come from (exactly one of
+// the ports, all cables, or virtual sensors).
+struct TBatchOptions {
+    std::string Operation;               // "update" or "retrieve"
+    std::vector<std::string> Ports;      // "--ports PATH...": serial ports, opened as such only
+    bool AllCables = false;              // "--all-cables": every cable of ours on the machine
+    std::vector<std::string> Scenarios;  // "--simulate SCENARIO", once per virtual sensor
+    std::string OutputFolder = ".";      // retrieve: "--output-dir DIR"
+};
+
 // The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
     TBackendOptions Backend;
@@ -30,12 +41,14 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
-    // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover"
-    // or "element"
+    // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover",
+    // "element" or "batch"
     std::string Command;
-    std::string SetupFile;  // update: the setup to write; diff: the setup to compare
+    // update, batch update: the setup to write; diff: the setup to compare
+    std::string SetupFile;
     TDiscoverOptions Discover;
     TElementOptions Element;
+    TBatchOptions Batch;
 };
 
 inline constexpr const char* kCliUsage =
@@ -46,6 +59,9 @@ inline constexpr const char* kCliUsage =
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element info\n"
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S\n"
     "                    [--csv FILE]\n"
+    "       quorvane-cli batch update FILE | batch retrieve [--output-dir DIR]\n"
+    "                    (--ports PATH... | --all-cables | --simulate SCENARIO...)\n"
+    "                    [--radio TYPE] [--password-file FILE] [--show-secrets]\n"
     "       quorvane-cli --help | --version\n"
     "  identify           print the sensor's identity as JSON\n"
     "  retrieve           print the whole setup as JSON; the pass phrase and the WEP key\n"
@@ -78,6 +94,13 @@ inline constexpr const char* kCliUsage =
     "                     start), \"Value\" (ppm); a semicolon separates the fields where the\n"
     "                     locale's decimal separator is a comma; Ctrl+C ends early\n"
     "                     The element commands use Carbelin's settings and output log.\n"
+    "  batch update FILE  the same update on every cable at once: the serial ports listed\n"
+    "                     after --ports (to the end of the line or the next option), every\n"
+    "                     cable of ours on the machine (--all-cables), or one virtual sensor\n"
+    "                     per --simulate; a live table on a terminal, else one JSON line per\n"
+    "                     sensor; exit status 1 when one sensor failed\n"
+    "  batch retrieve     the retrieve on every cable at once, each sensor's setup written to\n"
+    "                     DIR/SERIAL.json (DIR: --output-dir, else the current folder)\n"
     "The sensor password comes from the first line of --password-file FILE or from the\n"
     "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
     "this machine can read it in the process list.\n"

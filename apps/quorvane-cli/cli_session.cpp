@@ -1,6 +1,6 @@
 #include "cli_session.h"
 
-#include "cable_search.h"
+#include "batch_command.h"
 #include "discover_command.h"
 #include "element_command.h"
 #include "query_json.h"
@@ -10,35 +10,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "core/debug_log.h"
 #include "core/folders.h"
-#include "device/media_usb.h"
 #include "device/system_check.h"
-#include "engine/cmd_resp_task.h"
-#include "engine/radio_select.h"
-#include "model/engr_units.h"
 #include "model/radio_type.h"
 #include "model/setup_diff.h"
 #include "model/setup_json.h"
-#include "operations/operation_settings.h"
+#include "operations/cable_session.h"
 #include "operations/query_operations.h"
-#include "operations/sensor_operations.h"
-#include "operations/setup_file.h"
-#include "operations/task_error.h"
-#include "operations/task_runner.h"
-#include "storage/enum_engr.h"
-#include "storage/quorvane_settings.h"
+#include "sim/backend.h"
 
 namespace {
-
-constexpr const char* kProductFolder = "Quorvane";
-// Quorvane's own settings files (its executable name has no "."), whatever the tool is called.
-constexpr const char* kSettingsFile = "QuorvaneCfg.INI";
-constexpr const char* kOlderSettingsFile = "Quorvane.INI";
 
 std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
     const TSensorKindInfo& k = facts.Identity;
@@ -58,17 +41,6 @@ std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
                          {"MacAddress", QString::fromStdString(facts.MacAddress)},
                          {"RadioVersion", QString::fromStdString(facts.RadioVersion)}};
     return QJsonDocument(identity).toJson(QJsonDocument::Indented).toStdString();
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
 }
 
 // The progress line on standard error while an operation runs, when that is a terminal.
@@ -132,7 +104,7 @@ class TCliSession {
         : options_(options), out_(out), err_(err) {}
 
     int Run() {
-        const int opened = OpenSettings();
+        const int opened = OpenCliSettings(options_, setup_, err_);
         if (opened != kExitOk) {
             return opened;
         }
@@ -141,26 +113,20 @@ class TCliSession {
             err_ = backend_.error;
             return kExitUsage;
         }
-        std::string setupText;
         TSetupFile setupFile;
         if (options_.Command == "update" || options_.Command == "diff") {
-            if (!ReadFile(options_.SetupFile, setupText)) {
-                err_ = "Cannot read " + options_.SetupFile;
-                return kExitUsage;
-            }
-            // A file that is broken on its own is refused before the cable is opened.
-            const TSetupRuleFailure failure = ReadSetupFile(setupText, radioType_, setupFile);
-            if (failure.Failed()) {
-                err_ = options_.SetupFile + ": " + FailureText(failure);
-                return kExitUsage;
+            const int read =
+                ReadCliSetupFile(options_.SetupFile, setup_.RadioType, setupFile, err_);
+            if (read != kExitOk) {
+                return read;
             }
         }
-        media_ = std::make_unique<TMediaUSB>(*backend_.driver);
-        if (!FindDevice()) {
-            err_ = openFailure_.empty() ? kNoDevice : openFailure_;
-            return kExitNoDevice;
+        session_ = std::make_unique<TCableSession>(*backend_.driver, setup_);
+        session_->SetObserver(progress_.Observer());
+        const TSessionResult found = session_->Open();
+        if (!found.Ok()) {
+            return Ended(found);
         }
-        CreateTasks();
         if (options_.Command == "identify") {
             return Identify();
         }
@@ -178,134 +144,67 @@ class TCliSession {
     }
 
   private:
-    int OpenSettings() {
-        const std::string setupFolder = ProductSetupFolder(kProductFolder);
-        dataFolder_ = ProductDataFolder(kProductFolder);
-        SetLogPath(dataFolder_ + "/OutputLog.txt");
-        settings_ = std::make_unique<TQuorvaneSettings>(
-            setupFolder, setupFolder + "/" + kSettingsFile, setupFolder + "/" + kOlderSettingsFile);
-        const std::string error = settings_->OpenSettings();
-        if (!error.empty()) {
-            err_ = error;
-            return kExitFailed;
+    // The exit status of an ended operation; its text goes to standard error.
+    int Ended(const TSessionResult& result) {
+        progress_.Clear();
+        err_ = result.Text;
+        if (result.End == TSessionEnd::Refused) {
+            err_ = options_.SetupFile + ": " + result.Text;
         }
-        SetLoggingOn(settings_->ReadDebugLog());
-        BuildWorkingEngrTable(setupFolder);
-        SetTempDisplayUnit(settings_->ReadTempUnits());
-        radioType_ = options_.RadioType.value_or(settings_->ReadRadioType());
-        operationSettings_ = ReadOperationSettings(*settings_);
-        ReadAsTheSensorHolds(operationSettings_);
-        return kExitOk;
-    }
-
-    bool FindDevice() {
-        const TCableSearch search = FindCable(*media_, settings_->ReadBaud());
-        deviceType_ = search.DeviceType;
-        openFailure_ = search.OpenFailure;
-        return search.Found;
-    }
-
-    void CreateTasks() {
-        retrieveTask_ = std::make_unique<TCmdRespTask>(*media_);
-        updateTask_ = std::make_unique<TCmdRespTask>(*media_);
-        toolTask_ = std::make_unique<TCmdRespTask>(*media_);
-        SelectRadioTask(radio_, radioType_, *media_,
-                        {retrieveTask_.get(), updateTask_.get(), toolTask_.get()});
-        retrieveTask_->SetRadioTask(radio_.get());
-        updateTask_->SetRadioTask(radio_.get());
-        toolTask_->SetRadioTask(radio_.get());
-        operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
-        operations_->SetObserver(progress_.Observer());
-        queries_ = std::make_unique<TQueryOperations>(*toolTask_);
-        queries_->SetObserver(progress_.Observer());
-    }
-
-    TRetrieveRequest RetrieveRequest() const {
-        TRetrieveRequest request;
-        request.DeviceType = deviceType_;
-        request.RadioType = radioType_;
-        request.Settings = operationSettings_;
-        return request;
-    }
-
-    // The text shown for a failed operation, as the window would show it.
-    std::string Shown(const std::string& error, bool taskError) const {
-        return taskError ? ExplainTaskError(deviceType_, error) : error;
+        return CliExitOf(result.End);
     }
 
     int Identify() {
-        operations_->StartIdentify(RetrieveRequest());
-        RunTaskToEnd(*retrieveTask_);
+        TSensorFacts facts;
+        const TSessionResult result = session_->Identify(facts);
+        if (!result.Ok()) {
+            return Ended(result);
+        }
         progress_.Clear();
-        const TRetrieveOutcome& outcome = operations_->LastRetrieve();
-        if (!outcome.Succeeded) {
-            err_ = Shown(outcome.Error, outcome.TaskError);
-            return kExitFailed;
-        }
-        out_ = IdentityJson(outcome.Facts, deviceType_);
-        return kExitOk;
-    }
-
-    int Retrieve(TSensorSetup& setup) {
-        operations_->StartRetrieve(RetrieveRequest());
-        RunTaskToEnd(*retrieveTask_);
-        progress_.Clear();
-        const TRetrieveOutcome& outcome = operations_->LastRetrieve();
-        if (!outcome.Succeeded) {
-            err_ =
-                Shown(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
-            return kExitFailed;
-        }
-        if (!outcome.CcxWarning.empty()) {
-            err_ = outcome.CcxWarning;
-        }
-        setup = outcome.Setup;
+        out_ = IdentityJson(facts, session_->DeviceType());
         return kExitOk;
     }
 
     int RetrieveAndPrint() {
         TSensorSetup setup;
-        const int status = Retrieve(setup);
-        if (status == kExitOk) {
+        const TSessionResult result = session_->Retrieve(setup);
+        if (result.Ok()) {
             out_ = SensorSetupToJson(setup, {.ShowSecrets = options_.ShowSecrets});
         }
-        return status;
+        return Ended(result);
     }
 
     // Status, Info or the scan on the tool task, printed as JSON.
     int Query() {
-        TQueryRequest request;
-        request.DeviceType = deviceType_;
-        request.RadioType = radioType_;
-        request.Settings = operationSettings_;
+        const TQueryRequest request = session_->QueryRequest();
         const std::string& command = options_.Command;
-        if (command == "scan" && radioType_ != rtWifi) {
+        if (command == "scan" && setup_.RadioType != rtWifi) {
             err_ = "scan needs a Wi-Fi radio";
             return kExitUsage;
         }
+        TQueryOperations& queries = session_->Queries();
         if (command == "status") {
-            queries_->StartStatus(request, false);
+            queries.StartStatus(request, false);
         } else if (command == "info") {
-            queries_->StartInfo(request);
+            queries.StartInfo(request);
         } else {
-            queries_->StartScan(request);
+            queries.StartScan(request);
         }
-        RunTaskToEnd(*toolTask_);
-        progress_.Clear();
         const TQueryOutcome& outcome =
-            command == "status" ? static_cast<const TQueryOutcome&>(queries_->LastStatus())
-            : command == "info" ? static_cast<const TQueryOutcome&>(queries_->LastInfo())
-                                : static_cast<const TQueryOutcome&>(queries_->LastScan());
-        if (!outcome.Succeeded) {
-            err_ = Shown(outcome.Error, outcome.TaskError);
-            return kExitFailed;
+            command == "status" ? static_cast<const TQueryOutcome&>(queries.LastStatus())
+            : command == "info" ? static_cast<const TQueryOutcome&>(queries.LastInfo())
+                                : static_cast<const TQueryOutcome&>(queries.LastScan());
+        const TSessionResult result = session_->RunQuery(outcome);
+        if (!result.Ok()) {
+            return Ended(result);
         }
+        progress_.Clear();
         if (command == "status") {
-            out_ = StatusJson(queries_->LastStatus());
+            out_ = StatusJson(queries.LastStatus());
         } else if (command == "info") {
-            out_ = InfoJson(queries_->LastInfo());
+            out_ = InfoJson(queries.LastInfo());
         } else {
-            const TNetworkList networks = FilterNetworks(queries_->LastScan().Networks);
+            const TNetworkList networks = FilterNetworks(queries.LastScan().Networks);
             out_ = ScanJson(networks);
             // The radio left its network for the scan, as the dialog tells the user.
             err_ = std::string(networks.empty() ? kNoNetworksFound + std::string("\n") : "") +
@@ -315,80 +214,41 @@ class TCliSession {
         return kExitOk;
     }
 
-    // Reads the target sensor first: fields the file leaves out keep what it holds, and
-    // values equal to what it holds pass although no list offers them.
-    // The sensor's setup as read now and the Update request the file gives over it.
-    int PrepareUpdate(const TSetupFile& setupFile, TSensorSetup& asRead, TUpdateRequest& request) {
-        const int retrieved = Retrieve(asRead);
-        if (retrieved != kExitOk) {
-            return retrieved;
-        }
-        request.DeviceType = deviceType_;
-        request.RadioType = radioType_;
-        request.Settings = operationSettings_;
-        request.DataFolder = dataFolder_;
-        request.LoginPassword = options_.Password;
-        ApplySetupFile(setupFile, asRead, request);
-        return kExitOk;
-    }
-
     int Diff(const TSetupFile& setupFile) {
         TSensorSetup asRead;
         TUpdateRequest request;
-        const int prepared = PrepareUpdate(setupFile, asRead, request);
-        if (prepared == kExitOk) {
+        const TSessionResult prepared = session_->PrepareUpdate(setupFile, asRead, request);
+        if (prepared.Ok()) {
             out_ = DifferencesText(DiffSetups(asRead, request.Setup));
         }
-        return prepared;
+        return Ended(prepared);
     }
 
     int Update(const TSetupFile& setupFile) {
-        TSensorSetup asRead;
-        TUpdateRequest request;
-        const int prepared = PrepareUpdate(setupFile, asRead, request);
-        if (prepared != kExitOk) {
-            return prepared;
+        std::string message;
+        const TSessionResult result = session_->Update(setupFile, message);
+        if (result.Ok()) {
+            out_ = message + "\n";
         }
-        if (!operations_->StartUpdate(request).empty()) {
-            err_ = options_.SetupFile + ": " + FailureText(operations_->LastRefusal());
-            return kExitUsage;
-        }
-        RunTaskToEnd(*updateTask_);
-        progress_.Clear();
-        const TUpdateOutcome& outcome = operations_->LastUpdate();
-        if (!outcome.Succeeded) {
-            err_ =
-                Shown(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError);
-            return kExitFailed;
-        }
-        out_ = outcome.Message + "\n";
-        return kExitOk;
+        return Ended(result);
     }
 
     const TCliOptions& options_;
     std::string& out_;
     std::string& err_;
-    std::unique_ptr<TQuorvaneSettings> settings_;
-    TOperationSettings operationSettings_;
-    std::string dataFolder_;
+    TSessionSetup setup_;
     TBackend backend_;
-    std::unique_ptr<TMediaUSB> media_;
-    std::unique_ptr<TCmdRespTask> retrieveTask_;
-    std::unique_ptr<TCmdRespTask> updateTask_;
-    std::unique_ptr<TModemTask> radio_;
-    std::unique_ptr<TCmdRespTask> toolTask_;
-    std::unique_ptr<TSensorOperations> operations_;
-    std::unique_ptr<TQueryOperations> queries_;
+    std::unique_ptr<TCableSession> session_;
     TProgressLine progress_;
-    TDeviceType deviceType_ = TDeviceType::None;
-    std::string openFailure_;  // why a device that is there could not be opened
-    int radioType_ = 1;
 };
 
 }  // namespace
 
 int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err,
                   const TCliStream& stream) {
+    if (options.Command == "batch") {
+        return RunBatchCommand(options, stdout, err);
+    }
     if (options.Command == "discover") {
         return RunDiscoverCommand(options.Discover, out, err);
     }

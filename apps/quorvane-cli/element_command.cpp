@@ -1,7 +1,5 @@
 #include "element_command.h"
 
-#include "cable_search.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "element/readings_collection.h"
 #include "element/readings_csv.h"
 #include "operations/banners.h"
+#include "operations/cable_search.h"
 #include "operations/task_runner.h"
 #include "sim/backend.h"
 #include "storage/carbelin_settings.h"

@@ -17,8 +17,17 @@ void RealClock::SleepMs(int64_t ms) {
 namespace {
 RealClock realClock;
 IClock* currentClock = &realClock;
+thread_local IClock* threadClock = nullptr;
 }  // namespace
 
-IClock& Clock() { return *currentClock; }
+IClock& Clock() {
+    return threadClock != nullptr ? *threadClock : *currentClock;
+}
 
-void SetClock(IClock* clock) { currentClock = clock != nullptr ? clock : &realClock; }
+void SetThreadClock(IClock* clock) {
+    threadClock = clock;
+}
+
+void SetClock(IClock* clock) {
+    currentClock = clock != nullptr ? clock : &realClock;
+}

@@ -7,10 +7,10 @@
 #include "core/output_file.h"
 
 namespace {
+// Path and switch are set before any worker thread starts and only read afterwards.
 struct LogState {
     std::string path;
     bool on = false;
-    bool hex = false;
 };
 
 LogState& State() {
@@ -18,17 +18,41 @@ LogState& State() {
     return state;
 }
 
-void Write(const std::string& line) { AppendLine(State().path, TimeStamp() + line, ""); }
+// The script's hexadecimal directive belongs to the task that ran it, and a batch runs one
+// task per thread; the cable prefix tells the workers' lines apart.
+thread_local bool hexMode = false;
+thread_local std::string linePrefix;
 
-std::string InMode(const std::string& text) { return State().hex ? BytesToHex(text) : text; }
+void Write(const std::string& line) {
+    AppendLine(State().path, TimeStamp() + linePrefix + line, "");
+}
+
+std::string InMode(const std::string& text) {
+    return hexMode ? BytesToHex(text) : text;
+}
 }  // namespace
 
-void SetLogPath(const std::string& path) { State().path = path; }
-const std::string& LogPath() { return State().path; }
-void SetLoggingOn(bool on) { State().on = on; }
-bool LoggingOn() { return State().on; }
-void SetLogHexMode(bool on) { State().hex = on; }
-bool LogHexMode() { return State().hex; }
+void SetLogPath(const std::string& path) {
+    State().path = path;
+}
+const std::string& LogPath() {
+    return State().path;
+}
+void SetLoggingOn(bool on) {
+    State().on = on;
+}
+bool LoggingOn() {
+    return State().on;
+}
+void SetLogHexMode(bool on) {
+    hexMode = on;
+}
+bool LogHexMode() {
+    return hexMode;
+}
+void SetThreadLogPrefix(const std::string& prefix) {
+    linePrefix = prefix;
+}
 
 std::string TimeStamp() {
     return QDateTime::currentDateTime().toString("mm:ss.zzz").toStdString() + "| ";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -75,8 +76,11 @@ void TOutputFile::WriteLine(const std::string& text) {
     if (file_ == nullptr) {
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fwrite("\r\n", 1, 2, file_);
+    // One write of the whole line: in append mode it lands after whatever another writer
+    // appended, never inside it.
+    const std::string line = text + "\r\n";
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fflush(file_);
 }
 
 int TOutputFile::Close() {
@@ -88,6 +92,10 @@ int TOutputFile::Close() {
 }
 
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header) {
+    // Batch workers append to the same logs and report: one line (and a new file's header)
+    // at a time, so that no line is split and no header is written twice.
+    static std::mutex appending;
+    const std::lock_guard<std::mutex> lock(appending);
     TOutputFile writer;
     int result = writer.Open(fileName, true, header, false);
     if (result > 0) {

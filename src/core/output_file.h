@@ -5,7 +5,7 @@
 
 // Appends lines to a text file. Used by the output log, the update log and the report.
 class TOutputFile {
-public:
+  public:
     TOutputFile() = default;
     ~TOutputFile();
     TOutputFile(const TOutputFile&) = delete;
@@ -19,10 +19,11 @@ public:
     int Close();
     bool IsOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
-// Opens the file for appending, writes one line and closes it again.
+// Opens the file for appending, writes one line and closes it again. Safe from several
+// threads: lines are appended whole, one after the other.
 // Returns the result of Open (or of Close after a write).
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header);

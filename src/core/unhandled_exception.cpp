@@ -19,7 +19,13 @@ void Report(const std::string& className, const std::string& message) {
 }
 }  // namespace
 
-void SetUnhandledExceptionSink(UnhandledExceptionSink sink) { Sink() = std::move(sink); }
+void SetUnhandledExceptionSink(UnhandledExceptionSink sink) {
+    Sink() = std::move(sink);
+}
+
+void ReportUnhandledException(const std::string& className, const std::string& message) {
+    Report(className, message);
+}
 
 std::string ExceptionClassName(const std::exception& e) {
     const char* mangled = typeid(e).name();

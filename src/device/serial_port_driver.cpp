@@ -168,6 +168,14 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
         return listedPorts_;
     }
     listStale_ = false;
+    const std::vector<TPortEntry> entries = ListFtdiPorts();
+    listedPorts_ = entries;
+    enumerated_ = true;
+    enumeratedAtMs_ = now;
+    return entries;
+}
+
+std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::ListFtdiPorts() {
     std::vector<TPortEntry> entries;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) {
@@ -179,9 +187,6 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
     // A stable order, so an index found by a search still names the same port at Open.
     std::sort(entries.begin(), entries.end(),
               [](const TPortEntry& a, const TPortEntry& b) { return a.path < b.path; });
-    listedPorts_ = entries;
-    enumerated_ = true;
-    enumeratedAtMs_ = now;
     return entries;
 }
 

@@ -59,12 +59,15 @@ class TSerialPortDriver final : public IFtdiDriver {
     TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
     bool DevicesMayHaveChanged() override;
 
-  private:
     struct TPortEntry {
         std::string path;
         std::string serialNumber;
         std::string description;
     };
+    // The FTDI USB serial ports of the machine, in path order (lists them afresh).
+    static std::vector<TPortEntry> ListFtdiPorts();
+
+  private:
     struct TOpenPort;
 
     // The FTDI ports, listed afresh when device nodes changed (or, where the system gives no

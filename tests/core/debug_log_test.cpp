@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "core/hex_text.h"
 #include "temp_folder.h"
@@ -87,4 +89,29 @@ TEST_F(DebugLogTest, LoggingOffCreatesNoFile) {
     LogMessage("nothing");
     LogCommand("x", 1);
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+// Batch workers log from threads of their own: each line whole, with its worker's prefix, and
+// one worker's hexadecimal mode leaves the others' lines as text.
+TEST_F(DebugLogTest, WorkerThreadsKeepTheirPrefixAndMode) {
+    constexpr int kLines = 200;
+    const auto worker = [](const std::string& prefix, bool hex) {
+        SetThreadLogPrefix(prefix + "| ");
+        SetLogHexMode(hex);
+        for (int i = 0; i < kLines; ++i) {
+            LogMessage("AB");
+        }
+        SetLogHexMode(false);
+        SetThreadLogPrefix("");
+    };
+    std::thread text(worker, "ttyA", false);
+    std::thread hex(worker, "ttyB", true);
+    text.join();
+    hex.join();
+    LogMessage("main");
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), size_t{2 * kLines + 1});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ttyA| AB"), kLines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ttyB| " + BytesToHex("AB")), kLines);
+    EXPECT_EQ(lines.back(), "main");
 }

@@ -1,4 +1,4 @@
-#include "cable_search.h"
+#include "operations/cable_search.h"
 
 #include "device/find_usb_task.h"
 #include "device/media_usb.h"

@@ -1,0 +1,77 @@
+#include "cli_setup.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/debug_log.h"
+#include "core/folders.h"
+#include "model/engr_units.h"
+#include "storage/enum_engr.h"
+#include "storage/quorvane_settings.h"
+
+namespace {
+// Quorvane's own settings files (its executable name has no "."), whatever the tool is called.
+constexpr const char* kSettingsFile = "QuorvaneCfg.INI";
+constexpr const char* kOlderSettingsFile = "Quorvane.INI";
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+}  // namespace
+
+int CliExitOf(TSessionEnd end) {
+    switch (end) {
+        case TSessionEnd::Done:
+            return kExitOk;
+        case TSessionEnd::Refused:
+            return kExitUsage;
+        case TSessionEnd::NoDevice:
+            return kExitNoDevice;
+        case TSessionEnd::Failed:
+            break;
+    }
+    return kExitFailed;
+}
+
+int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::string& err) {
+    const std::string setupFolder = ProductSetupFolder(kProductFolder);
+    setup.DataFolder = ProductDataFolder(kProductFolder);
+    SetLogPath(setup.DataFolder + "/OutputLog.txt");
+    TQuorvaneSettings settings(setupFolder, setupFolder + "/" + kSettingsFile,
+                               setupFolder + "/" + kOlderSettingsFile);
+    const std::string error = settings.OpenSettings();
+    if (!error.empty()) {
+        err = error;
+        return kExitFailed;
+    }
+    SetLoggingOn(settings.ReadDebugLog());
+    BuildWorkingEngrTable(setupFolder);
+    SetTempDisplayUnit(settings.ReadTempUnits());
+    setup.RadioType = options.RadioType.value_or(settings.ReadRadioType());
+    setup.BaudRate = settings.ReadBaud();
+    setup.Settings = ReadOperationSettings(settings);
+    ReadAsTheSensorHolds(setup.Settings);
+    setup.Password = options.Password;
+    return kExitOk;
+}
+
+int ReadCliSetupFile(const std::string& path, int radioType, TSetupFile& file, std::string& err) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        err = "Cannot read " + path;
+        return kExitUsage;
+    }
+    const TSetupRuleFailure failure = ReadSetupFile(text, radioType, file);
+    if (failure.Failed()) {
+        err = path + ": " + FailureText(failure);
+        return kExitUsage;
+    }
+    return kExitOk;
+}

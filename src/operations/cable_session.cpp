@@ -1,0 +1,140 @@
+#include "operations/cable_session.h"
+
+#include "device/media_usb.h"
+#include "engine/cmd_resp_task.h"
+#include "engine/radio_select.h"
+#include "operations/task_error.h"
+#include "operations/task_runner.h"
+
+TCableSession::TCableSession(IFtdiDriver& driver, const TSessionSetup& setup)
+    : setup_(setup), media_(std::make_unique<TMediaUSB>(driver)) {
+    retrieveTask_ = std::make_unique<TCmdRespTask>(*media_);
+    updateTask_ = std::make_unique<TCmdRespTask>(*media_);
+    toolTask_ = std::make_unique<TCmdRespTask>(*media_);
+    SelectRadioTask(radio_, setup_.RadioType, *media_,
+                    {retrieveTask_.get(), updateTask_.get(), toolTask_.get()});
+    retrieveTask_->SetRadioTask(radio_.get());
+    updateTask_->SetRadioTask(radio_.get());
+    toolTask_->SetRadioTask(radio_.get());
+    operations_ = std::make_unique<TSensorOperations>(*retrieveTask_, *updateTask_);
+    queries_ = std::make_unique<TQueryOperations>(*toolTask_);
+}
+
+TCableSession::~TCableSession() {
+    // The port is released on the thread that opened it.
+    media_->Close();
+}
+
+void TCableSession::SetObserver(TOperationObserver observer) {
+    operations_->SetObserver(observer);
+    queries_->SetObserver(std::move(observer));
+}
+
+TSessionResult TCableSession::Open() {
+    const TCableSearch search = FindCable(*media_, setup_.BaudRate);
+    deviceType_ = search.DeviceType;
+    if (!search.Found) {
+        return {TSessionEnd::NoDevice, search.OpenFailure.empty() ? kNoDevice : search.OpenFailure};
+    }
+    return {};
+}
+
+TRetrieveRequest TCableSession::RetrieveRequest() const {
+    TRetrieveRequest request;
+    request.DeviceType = deviceType_;
+    request.RadioType = setup_.RadioType;
+    request.Settings = setup_.Settings;
+    return request;
+}
+
+TQueryRequest TCableSession::QueryRequest() const {
+    TQueryRequest request;
+    request.DeviceType = deviceType_;
+    request.RadioType = setup_.RadioType;
+    request.Settings = setup_.Settings;
+    return request;
+}
+
+std::string TCableSession::Shown(const std::string& error, bool taskError) const {
+    return taskError ? ExplainTaskError(deviceType_, error) : error;
+}
+
+const TSensorFacts& TCableSession::Facts() const {
+    // An Update that failed before it identified the sensor knows less than the Retrieve
+    // that preceded it on the same sensor.
+    const TSensorFacts& updated = operations_->LastUpdate().Facts;
+    return lastWasUpdate_ && !updated.SerialNumber.empty() ? updated
+                                                           : operations_->LastRetrieve().Facts;
+}
+
+TSessionResult TCableSession::Identify(TSensorFacts& facts) {
+    lastWasUpdate_ = false;
+    operations_->StartIdentify(RetrieveRequest());
+    RunTaskToEnd(*retrieveTask_);
+    const TRetrieveOutcome& outcome = operations_->LastRetrieve();
+    if (!outcome.Succeeded) {
+        return {TSessionEnd::Failed, Shown(outcome.Error, outcome.TaskError)};
+    }
+    facts = outcome.Facts;
+    return {};
+}
+
+TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
+    lastWasUpdate_ = false;
+    operations_->StartRetrieve(RetrieveRequest());
+    RunTaskToEnd(*retrieveTask_);
+    const TRetrieveOutcome& outcome = operations_->LastRetrieve();
+    if (!outcome.Succeeded) {
+        return {
+            TSessionEnd::Failed,
+            Shown(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError)};
+    }
+    setup = outcome.Setup;
+    return {TSessionEnd::Done, outcome.CcxWarning};
+}
+
+// Reads the target sensor first: fields the file leaves out keep what it holds, and values
+// equal to what it holds pass although no list offers them.
+TSessionResult TCableSession::PrepareUpdate(const TSetupFile& file, TSensorSetup& asRead,
+                                            TUpdateRequest& request) {
+    const TSessionResult retrieved = Retrieve(asRead);
+    if (!retrieved.Ok()) {
+        return retrieved;
+    }
+    request.DeviceType = deviceType_;
+    request.RadioType = setup_.RadioType;
+    request.Settings = setup_.Settings;
+    request.DataFolder = setup_.DataFolder;
+    request.LoginPassword = setup_.Password;
+    ApplySetupFile(file, asRead, request);
+    return {};
+}
+
+TSessionResult TCableSession::Update(const TSetupFile& file, std::string& message) {
+    TSensorSetup asRead;
+    TUpdateRequest request;
+    const TSessionResult prepared = PrepareUpdate(file, asRead, request);
+    if (!prepared.Ok()) {
+        return prepared;
+    }
+    if (!operations_->StartUpdate(request).empty()) {
+        return {TSessionEnd::Refused, FailureText(operations_->LastRefusal())};
+    }
+    lastWasUpdate_ = true;
+    RunTaskToEnd(*updateTask_);
+    const TUpdateOutcome& outcome = operations_->LastUpdate();
+    if (!outcome.Succeeded) {
+        return {TSessionEnd::Failed,
+                Shown(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError)};
+    }
+    message = outcome.Message;
+    return {TSessionEnd::Done, prepared.Text};
+}
+
+TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome) {
+    RunTaskToEnd(*toolTask_);
+    if (!outcome.Succeeded) {
+        return {TSessionEnd::Failed, Shown(outcome.Error, outcome.TaskError)};
+    }
+    return {};
+}

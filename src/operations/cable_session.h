@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "model/device_type.h"
+#include "model/sensor_setup.h"
+#include "operations/cable_search.h"
+#include "operations/operation_settings.h"
+#include "operations/query_operations.h"
+#include "operations/sensor_operations.h"
+#include "operations/setup_file.h"
+
+class IFtdiDriver;
+class TCmdRespTask;
+class TMediaUSB;
+class TModemTask;
+
+// What every session of one run shares, read once from the settings before any cable is
+// opened and never changed afterwards.
+struct TSessionSetup {
+    int RadioType = 1;
+    int BaudRate = 19200;  // the settings value "Baud"
+    TOperationSettings Settings;
+    // Where "UpdateLog.txt" and the parameter report go.
+    std::string DataFolder;
+    // The sensor password an Update logs in with (empty: none).
+    std::string Password;
+};
+
+// How an operation of a session ended; the tool turns it into its exit status.
+enum class TSessionEnd {
+    Done,
+    Failed,    // the operation failed on the line or in the sensor
+    Refused,   // the setup file breaks a rule for this sensor: nothing was written
+    NoDevice,  // no cable, or none that could be opened
+};
+
+struct TSessionResult {
+    TSessionEnd End = TSessionEnd::Done;
+    // The text shown to the user: the error as the window would show it, a refusal's rule
+    // message with its field, or a warning beside a success (the CCX boot image).
+    std::string Text;
+    bool Ok() const { return End == TSessionEnd::Done; }
+};
+
+// One cable and the sensor behind it, as the command-line tool drives it: the medium,
+// detection, the radio task and the three command tasks of Quorvane's window, and the
+// operations on them, run to their end one at a time. Each session owns all of these, so
+// sessions of several cables may run on threads of their own.
+class TCableSession {
+  public:
+    // The driver and the setup must outlive the session.
+    TCableSession(IFtdiDriver& driver, const TSessionSetup& setup);
+    ~TCableSession();
+    TCableSession(const TCableSession&) = delete;
+    TCableSession& operator=(const TCableSession&) = delete;
+
+    // Progress of the operations (optional callbacks).
+    void SetObserver(TOperationObserver observer);
+
+    // Finds the cable and what stands behind it and opens it.
+    TSessionResult Open();
+    TDeviceType DeviceType() const { return deviceType_; }
+
+    TSessionResult Identify(TSensorFacts& facts);
+    TSessionResult Retrieve(TSensorSetup& setup);
+    // The facts of the sensor as the last Retrieve or Update learned them.
+    const TSensorFacts& Facts() const;
+
+    // Reads the sensor and lays the file over what it holds (see ApplySetupFile).
+    TSessionResult PrepareUpdate(const TSetupFile& file, TSensorSetup& asRead,
+                                 TUpdateRequest& request);
+    // Retrieve, then Update with the file; message is the "Configured!" text, and a success
+    // carries the Retrieve's warning.
+    TSessionResult Update(const TSetupFile& file, std::string& message);
+
+    TQueryOperations& Queries() { return *queries_; }
+    TQueryRequest QueryRequest() const;
+    // Runs the query started on Queries() to its end; the outcome's error as shown.
+    TSessionResult RunQuery(const TQueryOutcome& outcome);
+
+  private:
+    TRetrieveRequest RetrieveRequest() const;
+    // The text shown for a failed operation, as the window would show it.
+    std::string Shown(const std::string& error, bool taskError) const;
+
+    const TSessionSetup& setup_;
+    std::unique_ptr<TMediaUSB> media_;
+    std::unique_ptr<TCmdRespTask> retrieveTask_;
+    std::unique_ptr<TCmdRespTask> updateTask_;
+    std::unique_ptr<TCmdRespTask> toolTask_;
+    std::unique_ptr<TModemTask> radio_;
+    std::unique_ptr<TSensorOperations> operations_;
+    std::unique_ptr<TQueryOperations> queries_;
+    TDeviceType deviceType_ = TDeviceType::None;
+    bool lastWasUpdate_ = false;
+};
