@@ -5,7 +5,9 @@
 // without an error text, read a value other than the sensor's, or reported an Update
 // successful while the sensor holds something other than what was written.
 //
-//   soak_retrieve_update [--operations N] [--seed FIRST]
+//   soak_retrieve_update [--operations N] [--seed FIRST] [--log FILE]
+//
+// --log appends the output log of every operation to FILE, to look into one seed.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/debug_log.h"
 #include "device/device_ids.h"
 #include "device/media_usb.h"
 #include "device/virtual_ftdi_driver.h"
@@ -333,14 +336,17 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules("*.debug=false");
     int operations = 1000;
     uint32_t firstSeed = 1;
+    std::string logFile;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--operations") {
             operations = std::atoi(argv[i + 1]);
         } else if (option == "--seed") {
             firstSeed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        } else if (option == "--log") {
+            logFile = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: soak_retrieve_update [--operations N] [--seed FIRST]\n");
+            std::fprintf(stderr, "usage: soak_retrieve_update [--operations N] [--seed FIRST] [--log FILE]\n");
             return 2;
         }
     }
@@ -357,6 +363,10 @@ int main(int argc, char** argv) {
         }
         if (child == 0) {
             alarm(kChildWallSeconds);
+            if (!logFile.empty()) {
+                SetLogPath(logFile);
+                SetLoggingOn(true);
+            }
             VirtualClock clock(100000);
             ScopedClock scopedClock(clock);
             _exit(RunOperation(seed));
