@@ -49,7 +49,7 @@ if $seed; then
 fi
 
 # The allocator's fill and deep allocation stacks cost more than the fuzzing itself.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=5:max_malloc_fill_size=0:detect_leaks=1}
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=5:max_malloc_fill_size=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0
@@ -79,7 +79,9 @@ for target in "${targets[@]}"; do
     elapsed=$(( $(date +%s) - start ))
     executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 |
                grep -o '[0-9]*$' || echo 0)
-    found=$(find "$findings" -type f | wc -l)
+    # Slow units are no findings: on a busy machine any input may be slow once.
+    found=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+            -o -name 'oom-*' \) | wc -l)
     if [ $status -ne 0 ] && [ "$found" -eq 0 ]; then
         found=1  # a failing replay of the committed corpus
     fi
