@@ -46,7 +46,8 @@ std::string ToCrLf(const std::string& text) {
 // that is written back as a different section.
 std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     std::string text(bytes, size);
-    size_t start = 0;
+    // The parser takes a UTF-8 signature for no part of the first line.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
