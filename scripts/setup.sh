@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev libqt6serialport6
     libsimpleini-dev libqcustomplot-dev
     libgtest-dev googletest
+    clang libclang-rt-14-dev
     xvfb xauth
 )
 

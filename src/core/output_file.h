@@ -23,7 +23,13 @@ class TOutputFile {
     std::FILE* file_ = nullptr;
 };
 
-// Opens the file for appending, writes one line and closes it again. Safe from several
-// threads: lines are appended whole, one after the other.
-// Returns the result of Open (or of Close after a write).
+// Appends one line (and CR LF), with the header first when the file is new, in a single
+// write; a line cut by a killed writer is ended before the new one. For logs, which grow
+// line by line; safe from several threads. 1 on success, 0 on a file error.
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header);
+
+// Appends one record (and CR LF; it may hold line breaks) by writing the whole file anew
+// and renaming it into place, so that a writer killed at any moment leaves the file with the
+// record or without it, never part of one. Writers in other processes take turns. For files
+// of records, which a reader takes apart record by record.
+int AppendRecord(const std::string& fileName, const std::string& record, const std::string& header);

@@ -8,7 +8,7 @@
 
 namespace {
 const char* const kUsbError = "USB Programmer Error";
-constexpr int kRegisterReadAttempts = 4;
+constexpr int kRegisterReadAttempts = 6;
 
 // "ATDT": a register read, whose answer is the register's value in hexadecimal digits (or,
 // for the action commands of the same form such as "ATWR", "OK").
@@ -18,13 +18,19 @@ bool IsRegisterRead(const std::string& command) {
            std::isalpha(static_cast<unsigned char>(command[3]));
 }
 
+// An action's confirmation or a refusal.
+bool IsActionAnswer(const std::string& reply) {
+    const std::string value = reply.substr(0, reply.find('\r'));
+    return value == "OK" || value == "ERROR";
+}
+
 // A register value as the modem prints it, an action's confirmation or a refusal; anything
 // else is line noise.
 bool IsRegisterAnswer(const std::string& reply) {
-    const std::string value = reply.substr(0, reply.find('\r'));
-    if (value == "OK" || value == "ERROR") {
+    if (IsActionAnswer(reply)) {
         return true;
     }
+    const std::string value = reply.substr(0, reply.find('\r'));
     return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
         return std::isxdigit(static_cast<unsigned char>(c)) != 0;
     });
@@ -67,17 +73,28 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
     std::string reply;
     std::string error;
     switch (item.SubKind) {
-        case 0:
-            // A garbled register value is asked again like a lost one; a Retrieve must not
-            // decode noise into the setup.
+        case 0: {
+            // A garbled register value is asked again like a lost one, and a value counts
+            // only once two answers agree: noise in front of a value can itself read as
+            // digits. A Retrieve must not decode noise into the setup.
+            std::string unconfirmed;
             for (int attempt = 0; attempt < kRegisterReadAttempts; ++attempt) {
                 error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
-                if (!error.empty() || !IsRegisterRead(item.Cmd) || IsRegisterAnswer(reply)) {
+                if (!error.empty() || !IsRegisterRead(item.Cmd)) {
                     break;
                 }
                 error = "Bad Response";
+                if (!IsRegisterAnswer(reply)) {
+                    continue;
+                }
+                if (IsActionAnswer(reply) || reply == unconfirmed) {
+                    error.clear();
+                    break;
+                }
+                unconfirmed = reply;
             }
             break;
+        }
         case 1:
             error = SendCmd(item.Cmd, reply, false, "", 1, item.MinLen, item.Timeout);
             break;

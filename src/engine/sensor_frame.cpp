@@ -56,6 +56,14 @@ std::string AppendCrc(const std::string& command) {
     return command + digits;
 }
 
+std::string SensorReplyLine(const std::string& command, const std::string& reply) {
+    const std::string frame = reply.substr(0, reply.find('\r'));
+    if (frame.size() < 6) {
+        return {};
+    }
+    return frame.substr(0, 2) + SensorReplyKey(command) + "=" + frame.substr(2, frame.size() - 6);
+}
+
 bool ReplyCrcOk(const std::string& reply) {
     const std::string frame = reply.substr(0, reply.find('\r'));
     const int length = static_cast<int>(frame.size());

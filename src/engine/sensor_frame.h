@@ -14,6 +14,10 @@ uint16_t CrcToWire(uint16_t crc);
 std::string AppendCrc(const std::string& command);
 // True when a received reply (cut at its first carriage return) carries the right CRC.
 bool ReplyCrcOk(const std::string& reply);
+// The reply-list line of a received reply whose check digits are right (ReplyCrcOk):
+// the frame's first two characters ("%%") + the command's key + "=" + the frame's data,
+// without its CRC, carriage return and whatever trailed it.
+std::string SensorReplyLine(const std::string& command, const std::string& reply);
 // Key under which a sensor reply is stored: the command code, for "EF" the code and the
 // next four characters.
 std::string SensorReplyKey(const std::string& command);

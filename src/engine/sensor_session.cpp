@@ -59,10 +59,7 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
             error = "Bad Error Check (CRC)";
             continue;
         }
-        // "%%" + data + CRC + CR (+ whatever trailed the CR, which the check ignored).
-        const std::string frameOnly = reply.substr(0, reply.find('\r') + 1);
-        reply = frameOnly.substr(0, 2) + SensorReplyKey(command) + "=" +
-                frameOnly.substr(2, frameOnly.size() - 7);
+        reply = SensorReplyLine(command, reply);
         if (OnCustomCheck) {
             OnCustomCheck(*this, command, retry, reply);
         }

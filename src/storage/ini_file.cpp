@@ -41,6 +41,28 @@ std::string ToCrLf(const std::string& text) {
     return result;
 }
 
+// The text with every section line that lacks its "]" emptied. The parser skips such a line
+// but keeps the broken name as the section of the keys below it, a name running over lines
+// that is written back as a different section.
+std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
+    std::string text(bytes, size);
+    // The parser takes a UTF-8 signature for no part of the first line.
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const size_t first = text.find_first_not_of(" \t", start);
+        if (first < end && text[first] == '[' && text.find(']', first) >= end) {
+            text.erase(start, end - start);
+            end = start;
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 }  // namespace
 
 QLocale NumberLocale(const QLocale& locale) {
@@ -87,7 +109,9 @@ bool TIniFile::Load() {
     if (file.error() != QFileDevice::NoError || bytes.contains('\0')) {
         return false;
     }
-    if (data_->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) < 0) {
+    const std::string text =
+        WithoutBrokenSectionLines(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (data_->ini.LoadData(text.data(), text.size()) < 0) {
         data_->ini.Reset();
         return false;
     }

@@ -417,5 +417,5 @@ void AppendReportRecord(const std::string& dataFolder, const std::string& record
     if (dataFolder.empty() || !QDir().mkpath(QString::fromStdString(dataFolder))) {
         return;
     }
-    AppendLine(dataFolder + "/" + kParameterReportFile, "," + record, kReportHeader);
+    AppendRecord(dataFolder + "/" + kParameterReportFile, "," + record, kReportHeader);
 }

@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "temp_folder.h"
@@ -83,5 +86,41 @@ TEST(TOutputFileTest, FilesAreReadableByTheirOwnerOnly) {
         file.WriteLine("line");
         file.Close();
         EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// Lines and records go on after what the file holds; a last line that a killed writer cut
+// short is ended first, so the new one is not read as its continuation. A record is written
+// through a whole new file, which is owner-only like the rest.
+TEST(TOutputFileTest, AppendersEndACutLineAndKeepTheFileTheirOwners) {
+    namespace fs = std::filesystem;
+    using TAppender = int (*)(const std::string&, const std::string&, const std::string&);
+    struct Case {
+        const char* name;
+        std::optional<std::string> existing;  // nullopt: the file is new
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"new", std::nullopt, "head\r\nrec\r\nord\r\n"},
+        {"whole lines", "head\r\nold\r\n", "head\r\nold\r\nrec\r\nord\r\n"},
+        {"a cut last line", "head\r\nol", "head\r\nol\r\nrec\r\nord\r\n"},
+        {"a cut line end", "head\r\nold\r", "head\r\nold\r\r\nrec\r\nord\r\n"},
+    };
+    for (const auto& [appenderName, appender] :
+         {std::pair<const char*, TAppender>{"line", AppendLine}, {"record", AppendRecord}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(appenderName) + ": " + c.name);
+            TempFolder folder;
+            const std::string name = folder.File("report.txt");
+            if (c.existing) {
+                std::ofstream(name, std::ios::binary) << *c.existing;
+                fs::permissions(name, fs::perms(0644));
+            }
+            EXPECT_EQ(appender(name, "rec\r\nord", "head"), 1);
+            EXPECT_EQ(TempFolder::Read(name), c.expected);
+            EXPECT_EQ(fs::status(name).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_FALSE(fs::exists(name + ".new-" + std::to_string(::getpid())));
+        }
     }
 }

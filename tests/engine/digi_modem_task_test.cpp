@@ -106,6 +106,36 @@ TEST_F(DigiRadio, ScriptCommands) {
     }
 }
 
+// Noise in front of a register value can itself be hexadecimal digits: a value counts only
+// once two answers agree, so a noisy answer is neither decoded nor taken for the value.
+TEST_F(DigiRadio, RegisterValueCountsOnceTwoAnswersAgree) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answers;  // one each, then the last one for good
+        int asked;
+    };
+    const Case cases[] = {
+        {"a clean line", {"1064\r"}, 2},
+        {"digits of noise before the first answer", {"3A71064\r", "1064\r"}, 3},
+        {"noise twice, then the value", {"121064\r", "1064\r", "3F1064\r", "1064\r"}, 5},
+        {"an action is taken at once", {"OK\r"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        for (size_t i = 0; i + 1 < c.answers.size(); ++i) {
+            peer_.On("ATVR\r", c.answers[i], 5, 1);
+        }
+        peer_.On("ATVR\r", c.answers.back(), 5);
+        const int before = peer_.CountOf("ATVR\r");
+        std::vector<std::string> responses;
+        EXPECT_EQ(radio_.ExecuteRadioCmd({"ATVR", true, 0, 0, 0, "", 500}, responses), "");
+        const std::string value = c.answers.back().substr(0, c.answers.back().size() - 1);
+        EXPECT_EQ(responses, std::vector<std::string>({"ATVR=" + value}));
+        EXPECT_EQ(peer_.CountOf("ATVR\r") - before, c.asked);
+    }
+}
+
 TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
     bool connected = true;
     EXPECT_EQ(radio_.WaitForConnection(9000, true, false, connected, nullptr), "Error");

@@ -7,6 +7,7 @@
 
 #include "operations/setup_file.h"
 #include "operations_fixture.h"
+#include "sim/saved_state.h"
 
 namespace {
 
@@ -43,27 +44,6 @@ std::string Joined(const std::vector<std::string>& items) {
         text += item + " ";
     }
     return text;
-}
-
-// What holds a setup: the board, the Digi modem's saved values, the Wi-Fi radio's saved
-// configuration. Left out: the board's readings log, which a write of the reporting options
-// empties, its login state, and the radio's MAC address that every Update stamps into the
-// board ("%%F1").
-QJsonObject SavedState(const QJsonObject& state) {
-    QJsonObject board = state["board"].toObject();
-    board.remove("logEntries");
-    board.remove("loggedIn");
-    QJsonObject blocks = board["blocks"].toObject();
-    blocks.remove("F0");
-    board["blocks"] = blocks;
-    QJsonObject kept{{"board", board}};
-    if (state.contains("digi")) {
-        kept["digi"] = state["digi"].toObject()["saved"];
-    }
-    if (state.contains("wifi")) {
-        kept["wifi"] = state["wifi"].toObject()["saved"];
-    }
-    return kept;
 }
 
 using TValues = std::map<std::string, std::string>;
@@ -239,7 +219,7 @@ class SetupFileTest : public OperationsTest {
 
     std::vector<std::string> ChangesSince(const QJsonObject& before) const {
         std::vector<std::string> changed;
-        Differences(SavedState(before), SavedState(State()), "", changed);
+        Differences(SavedSetupState(before), SavedSetupState(State()), "", changed);
         std::sort(changed.begin(), changed.end());
         return changed;
     }

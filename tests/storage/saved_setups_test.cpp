@@ -2,15 +2,14 @@
 // plain keys, the defaults and mappings of the reading side, and owner-only files.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
+#include <memory>
 
 #include "core/temp_folder.h"
+#include "killed_writer.h"
 #include "model/hex_fields.h"
 #include "model/radio_type.h"
 #include "model/security.h"
@@ -203,44 +202,26 @@ TEST_F(SavedSetupsTest, KilledWriterLeavesAWholeSetup) {
     ASSERT_TRUE(WriteSensorSetup(file_, "Freezers", first, context_));
     ASSERT_TRUE(ReadSensorSetup(file_, "Freezers", firstRead, context_));
     ASSERT_NE(firstRead, secondRead);
-    constexpr int kKills = 200;
     bool secondSeen = false;
-    for (int kill = 0; kill < kKills; ++kill) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TIniFile writer(Path());
-            writer.Load();
-            for (int i = 0;; ++i) {
-                const auto start = std::chrono::steady_clock::now();
-                WriteSensorSetup(writer, "Freezers", i % 2 == 0 ? second : first, context_);
-                if (i == 0) {
-                    const long long took = std::chrono::duration_cast<std::chrono::microseconds>(
-                                               std::chrono::steady_clock::now() - start)
-                                               .count();
-                    (void)!write(ready[1], &took, sizeof took);
-                }
+    std::unique_ptr<TIniFile> writer;  // made in each child
+    const std::string complaint = KillWriterRepeatedly(
+        KillsPerFileKind(200), [](int) {},
+        [&](int i) {
+            if (!writer) {
+                writer = std::make_unique<TIniFile>(Path());
+                writer->Load();
             }
-        }
-        long long writeMicroseconds = 0;
-        ASSERT_EQ(read(ready[0], &writeMicroseconds, sizeof writeMicroseconds),
-                  static_cast<ssize_t>(sizeof writeMicroseconds));
-        close(ready[0]);
-        close(ready[1]);
-        // Somewhere within the next two writes.
-        usleep(static_cast<useconds_t>((kill * 7919) % (2 * writeMicroseconds + 1)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        TIniFile reader(Path());
-        ASSERT_TRUE(reader.Load()) << "kill " << kill;
-        TSensorSetup read;
-        ASSERT_TRUE(ReadSensorSetup(reader, "Freezers", read, context_)) << "kill " << kill;
-        const bool whole = read == firstRead || read == secondRead;
-        ASSERT_TRUE(whole) << "kill " << kill << " left a mixed setup";
-        secondSeen = secondSeen || read == secondRead;
-    }
+            WriteSensorSetup(*writer, "Freezers", i % 2 == 0 ? second : first, context_);
+        },
+        [&]() -> std::string {
+            TIniFile reader(Path());
+            TSensorSetup read;
+            if (!reader.Load() || !ReadSensorSetup(reader, "Freezers", read, context_)) {
+                return "no setup to read";
+            }
+            secondSeen = secondSeen || read == secondRead;
+            return read == firstRead || read == secondRead ? "" : "a mixed setup";
+        });
+    EXPECT_EQ(complaint, "");
     EXPECT_TRUE(secondSeen) << "the writer never wrote";
 }
