@@ -20,8 +20,8 @@ std::string WithoutLineEnd(const std::string& line) {
 void ClosePassThrough(TModemTask& radio) {
     std::string reply;
     // Whatever the board says, the element no longer hears the line afterwards.
-    (void)radio.SendCmd(AppendCrc("%%D0") + "\r", reply, false, "> ", 1, 0,
-                        TElementCmdRespTask::kCloseTimeoutMs);
+    (void)radio.SendCmd(AppendCrc("%%D0") + "\r", reply,
+                        {.terminator = "> ", .timeoutMs = TElementCmdRespTask::kCloseTimeoutMs});
 }
 
 TElementCmdRespTask::TElementCmdRespTask(TMedia& media) : TCmdRespTask(media, CarbelinVariant()) {}
@@ -55,7 +55,8 @@ void TElementCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
     }
     std::string reply;
     // Element lines are asked once: an unanswered one is an empty reply for the decoders.
-    const std::string error = Radio().SendCmd(item.Cmd, reply, false, "\r", 1, 0, item.Timeout);
+    const std::string error =
+        Radio().SendCmd(item.Cmd, reply, {.terminator = "\r", .timeoutMs = item.Timeout});
     if (!error.empty() && error != kTimeout) {
         Fail("Command - " + WithoutLineEnd(item.Cmd) + ": " + error);
         return;

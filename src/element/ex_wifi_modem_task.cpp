@@ -19,7 +19,8 @@ std::string TExWifiModemTask::FindRadio(int tries) {
 }
 
 std::string TExWifiModemTask::ReleaseLine() {
-    std::string error = Exchange("leave\r", 600, 3, "> ", true);
+    std::string error = Exchange(
+        "leave\r", {.echoCheck = true, .terminator = kPrompt, .attempts = 3, .timeoutMs = 600});
     if (!error.empty()) {
         return error;
     }
@@ -29,17 +30,18 @@ std::string TExWifiModemTask::ReleaseLine() {
     }
     std::string ignored;
     // Silent already: nothing will answer.
-    SendCmd("exit\r", ignored, false, "", 1, 0, 0);
+    SendCmd("exit\r", ignored, {.timeoutMs = 0});
     return {};
 }
 
 std::string TExWifiModemTask::TakeLine(bool patient) {
     const int reentries = patient ? 2 : 1;
-    std::string error = Exchange("set uart tx 1\r", 250);
+    const TReplyWait takeLineWait{.terminator = kPrompt, .timeoutMs = 250};
+    std::string error = Exchange("set uart tx 1\r", takeLineWait);
     for (int k = 0; k < reentries && !error.empty() && error != kUsbError; ++k) {
         error = EnterCommandMode(1);
         if (error.empty()) {
-            error = Exchange("set uart tx 1\r", 250);
+            error = Exchange("set uart tx 1\r", takeLineWait);
         }
     }
     return error;

@@ -163,10 +163,14 @@ void TCmdRespTask::StepReboot() {
     std::string reply;
     std::string error;
     if (radio.VersionNumber() < 5) {
-        error = radio.SendCmd("reboot\r", reply, true, "Rebooting...\r", 3, 0,
-                              variant_.oldFirmwareRebootTimeoutMs);
+        error = radio.SendCmd("reboot\r", reply,
+                              {.echoCheck = true,
+                               .terminator = "Rebooting...\r",
+                               .attempts = 3,
+                               .timeoutMs = variant_.oldFirmwareRebootTimeoutMs});
     } else {
-        error = radio.SendCmd("reboot\r", reply, false, "*Reboot*", 3, 0, 2000);
+        error = radio.SendCmd("reboot\r", reply,
+                              {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000});
     }
     if (OnReboot) {
         OnReboot(*this);
@@ -261,13 +265,14 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
             bool connected = false;
             auto progress = [this](const std::string& t) { Announce(this, t); };
             if (variant_.tolerateOnlyDidNotConnect) {
-                error = Radio().WaitForConnection(connectWaitMs, true, false, connected, progress);
+                error = Radio().WaitForConnection({.waitMs = connectWaitMs, .reportFailure = true},
+                                                  connected, progress);
                 if (tolerant && error == "Did not connect") {
                     error.clear();
                 }
             } else {
-                error =
-                    Radio().WaitForConnection(connectWaitMs, !tolerant, false, connected, progress);
+                error = Radio().WaitForConnection(
+                    {.waitMs = connectWaitMs, .reportFailure = !tolerant}, connected, progress);
                 radioConnected_ = connected;
             }
             if (!error.empty()) {
@@ -332,8 +337,11 @@ void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
         case cmdkind::kRawData:
             if (radioConnected_ || !variant_.rawDataNeedsConnection) {
                 std::string reply;
-                error = Radio().SendCmd(text, reply, false, item.SubKind == 0 ? "\r" : "", 2,
-                                        item.MinLen, item.Timeout);
+                error = Radio().SendCmd(text, reply,
+                                        {.terminator = item.SubKind == 0 ? "\r" : "",
+                                         .attempts = 2,
+                                         .minLen = item.MinLen,
+                                         .timeoutMs = item.Timeout});
                 if (!error.empty()) {
                     failItem(error);
                     return;
@@ -344,7 +352,9 @@ void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
         case cmdkind::kSensor:
         case cmdkind::kSensorTolerant: {
             std::string reply;
-            error = SendSensorCmd(text, reply, item.Kind == cmdkind::kSensorTolerant, item.Timeout);
+            error = SendSensorCmd(
+                text, reply,
+                {.tolerant = item.Kind == cmdkind::kSensorTolerant, .timeoutMs = item.Timeout});
             if (!error.empty()) {
                 SetRadioMode(false);
                 failItem(error);

@@ -49,13 +49,31 @@ class TCmdRespTask {
     // Reads the identity ("%%B0") into SensorId.
     virtual std::string ReadSensorId(bool radioSilenced);
 
+    // Time-out of the identification commands.
+    static constexpr int kIdentTimeoutMs = 250;
+    static constexpr int kSensorAttempts = 4;
+
+    // How a framed sensor command waits for its reply.
+    struct TSensorWait {
+        // A board that never answers (on every attempt) or answers short passes, with an
+        // empty reply.
+        bool tolerant = false;
+        // One attempt's limit.
+        int timeoutMs = kIdentTimeoutMs;
+    };
     // Frames the command ("%%" + payload), sends it up to 4 times and unwraps the reply.
-    std::string SendSensorCmd(const std::string& command, std::string& reply, bool tolerant,
-                              int timeoutMs);
+    std::string SendSensorCmd(const std::string& command, std::string& reply,
+                              const TSensorWait& wait);
     std::string SensorLogin();
-    // Password texts in the form the sensor expects (32 characters); empty means none.
-    void SetLogin(bool login, bool changePassword, const std::string& password,
-                  const std::string& newPassword);
+    // The login that identification runs; passwords in the form the sensor expects
+    // (32 characters), empty meaning none.
+    struct TSensorLogin {
+        bool login = false;
+        bool changePassword = false;
+        std::string password = "";
+        std::string newPassword = "";
+    };
+    void SetLogin(const TSensorLogin& login);
 
     // Takes over the items of the list (which is left empty); index back to 0.
     void SetScript(TCmdScript&& items);
@@ -105,10 +123,6 @@ class TCmdRespTask {
     CustomCheckNotify OnCustomCheck;
     StepNotify OnStep;
     CustomCommandNotify OnCustomCommand;
-
-    // Time-out of the identification commands.
-    static constexpr int kIdentTimeoutMs = 250;
-    static constexpr int kSensorAttempts = 4;
 
   protected:
     TModemTask& Radio() const;

@@ -42,12 +42,12 @@ std::string TDigiModemTask::EnterCommandMode(int tries) {
     std::string error = kNotSupported;
     std::string reply;
     for (int k = 0; k < tries; ++k) {
-        error = SendCmd("AT\r", reply, false, "\r", 1, 0, 250);
+        error = SendCmd("AT\r", reply, {.terminator = "\r", .timeoutMs = 250});
         if (error.empty() || error == kUsbError) {
             return error;
         }
         Clock().SleepMs(kGuardTimeMs);
-        error = SendCmd("+++", reply, false, "OK\r", 1, 0, 1100);
+        error = SendCmd("+++", reply, {.terminator = "OK\r", .timeoutMs = 1100});
         if (error.empty() || error == kUsbError) {
             return error;
         }
@@ -55,7 +55,7 @@ std::string TDigiModemTask::EnterCommandMode(int tries) {
     return error;
 }
 
-std::string TDigiModemTask::WaitForConnection(int, bool, bool, bool& connected,
+std::string TDigiModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
                                               const ProgressNotify&) {
     // The connection wait is a Wi-Fi feature.
     connected = false;
@@ -71,7 +71,8 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
             // A garbled register value is asked again like a lost one; a Retrieve must not
             // decode noise into the setup.
             for (int attempt = 0; attempt < kRegisterReadAttempts; ++attempt) {
-                error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
+                error = SendCmd(item.Cmd + "\r", reply,
+                                {.terminator = "\r", .attempts = 4, .timeoutMs = item.Timeout});
                 if (!error.empty() || !IsRegisterRead(item.Cmd) || IsRegisterAnswer(reply)) {
                     break;
                 }
@@ -79,13 +80,14 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
             }
             break;
         case 1:
-            error = SendCmd(item.Cmd, reply, false, "", 1, item.MinLen, item.Timeout);
+            error = SendCmd(item.Cmd, reply, {.minLen = item.MinLen, .timeoutMs = item.Timeout});
             break;
         case 2:
-            error = SendCmd(item.Cmd + "\r", reply, false, "", 1, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply, {.timeoutMs = item.Timeout});
             break;
         default:
-            error = SendCmd(item.Cmd, reply, false, item.Expect, 1, 0, item.Timeout);
+            error =
+                SendCmd(item.Cmd, reply, {.terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
     if (!error.empty()) {
@@ -110,6 +112,6 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
 std::string TDigiModemTask::ExitCommandMode() {
     std::string reply;
     // The modem leaves command mode whatever it answers; only a failing cable is an error.
-    const std::string error = SendCmd("ATCN\r", reply, false, "", 1, 0, 250);
+    const std::string error = SendCmd("ATCN\r", reply, {.timeoutMs = 250});
     return error == "Timeout" ? std::string() : error;
 }

@@ -28,9 +28,16 @@ bool EchoBad(bool echoCheck, const std::string& reply, const std::string& comman
 }
 }  // namespace
 
-std::string SendCmd(TMedia& media, const std::string& command, std::string& reply, bool echoCheck,
-                    const std::string& terminator, int attempts, int minLen, int timeoutMs,
-                    const TEngineVariant& variant, const ReceiveNotify& onReceiving) {
+std::string SendCmd(const TExchangeLine& line, const std::string& command, std::string& reply,
+                    const TReplyWait& wait) {
+    TMedia& media = line.media;
+    const TEngineVariant& variant = line.variant;
+    const ReceiveNotify& onReceiving = line.onReceiving;
+    const bool echoCheck = wait.echoCheck;
+    const std::string& terminator = wait.terminator;
+    const int attempts = wait.attempts;
+    const int minLen = wait.minLen;
+    const int timeoutMs = wait.timeoutMs;
     reply.clear();
     if (attempts <= 0) {
         return kTimeout;

@@ -9,11 +9,10 @@ TModemTask::TModemTask(TMedia& media, const TEngineVariant& variant)
     Reset();
 }
 
-std::string TModemTask::SendCmd(const std::string& command, std::string& reply, bool echoCheck,
-                                const std::string& terminator, int attempts, int minLen,
-                                int timeoutMs) {
-    return ::SendCmd(media_, command, reply, echoCheck, terminator, attempts, minLen, timeoutMs,
-                     variant_, OnReceiving);
+std::string TModemTask::SendCmd(const std::string& command, std::string& reply,
+                                const TReplyWait& wait) {
+    return ::SendCmd({.media = media_, .variant = variant_, .onReceiving = OnReceiving}, command,
+                     reply, wait);
 }
 
 std::string TModemTask::EnterCommandMode(int) {
@@ -26,7 +25,8 @@ std::string TModemTask::FindRadioAnyBaud() {
     return kNotSupported;
 }
 
-std::string TModemTask::WaitForConnection(int, bool, bool, bool& connected, const ProgressNotify&) {
+std::string TModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
+                                          const ProgressNotify&) {
     connected = false;
     return kNotSupported;
 }

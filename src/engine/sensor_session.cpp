@@ -32,13 +32,15 @@ int LoginCode(const std::string& reply) {
 }  // namespace
 
 std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string& reply,
-                                        bool tolerant, int timeoutMs) {
+                                        const TSensorWait& wait) {
+    const bool tolerant = wait.tolerant;
+    const int timeoutMs = wait.timeoutMs;
     std::string error;
     reply.clear();
     for (int attempt = 0; attempt < kSensorAttempts; ++attempt) {
         bool retry = false;
         const std::string frame = AppendCrc(command) + "\r";
-        error = Radio().SendCmd(frame, reply, false, "\r", 1, 0, timeoutMs);
+        error = Radio().SendCmd(frame, reply, {.terminator = "\r", .timeoutMs = timeoutMs});
         if (!error.empty()) {
             // A tolerated read is tried as often as any other: one lost reply must not pass
             // for a sensor that does not answer it, whose values would then be defaults.
@@ -73,12 +75,11 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
     return error;
 }
 
-void TCmdRespTask::SetLogin(bool login, bool changePassword, const std::string& password,
-                            const std::string& newPassword) {
-    login_ = login;
-    changePassword_ = changePassword;
-    password_ = password;
-    newPassword_ = newPassword;
+void TCmdRespTask::SetLogin(const TSensorLogin& login) {
+    login_ = login.login;
+    changePassword_ = login.changePassword;
+    password_ = login.password;
+    newPassword_ = login.newPassword;
 }
 
 std::string TCmdRespTask::SetRadioMode(bool patient) {
@@ -101,7 +102,7 @@ std::string TCmdRespTask::EnterSensorMode() {
         return kSensorModeFailed + e;
     };
     std::string reply;
-    error = SendSensorCmd("%%D0", reply, false, kIdentTimeoutMs);
+    error = SendSensorCmd("%%D0", reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         return identifyFailed(error);
     }
@@ -110,17 +111,17 @@ std::string TCmdRespTask::EnterSensorMode() {
         return {};
     }
     extSetupReply_.clear();
-    error = SendSensorCmd("%%F4", reply, false, kIdentTimeoutMs);
+    error = SendSensorCmd("%%F4", reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         return identifyFailed(error);
     }
     extSetupReply_ = ReplyData(reply);
-    error = SendSensorCmd("%%F6", reply, false, kIdentTimeoutMs);
+    error = SendSensorCmd("%%F6", reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         return identifyFailed(error);
     }
     extScalingReply_ = ReplyData(reply);
-    error = SendSensorCmd("%%A2", reply, false, kIdentTimeoutMs);
+    error = SendSensorCmd("%%A2", reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         SetRadioMode(false);
         return error;
@@ -147,7 +148,7 @@ std::string TCmdRespTask::SensorLogin() {
     std::string reply;
     std::string error =
         SendSensorCmd("%%FA" + (password_.empty() ? std::string(kPasswordLength, '0') : password_),
-                      reply, false, kIdentTimeoutMs);
+                      reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         loginResult_ = 2;
         return kSensorModeFailed + error;
@@ -156,7 +157,8 @@ std::string TCmdRespTask::SensorLogin() {
     if (result == 0) {
         error = invalid;
         if (changePassword_ && !newPassword_.empty()) {
-            if (SendSensorCmd("%%FA" + newPassword_, reply, false, kIdentTimeoutMs).empty()) {
+            if (SendSensorCmd("%%FA" + newPassword_, reply, {.timeoutMs = kIdentTimeoutMs})
+                    .empty()) {
                 error = LoginCode(reply) == 0 ? invalid : std::string();
             }
         }
@@ -167,7 +169,7 @@ std::string TCmdRespTask::SensorLogin() {
         }
         const std::string command =
             "%%FB" + (newPassword_.empty() ? std::string(kPasswordLength, 'F') : newPassword_);
-        error = SendSensorCmd(command, reply, false, kIdentTimeoutMs);
+        error = SendSensorCmd(command, reply, {.timeoutMs = kIdentTimeoutMs});
         if (!error.empty()) {
             error = kSensorModeFailed + error;
         } else if (ReplyData(reply) != command.substr(4)) {
@@ -188,7 +190,7 @@ std::string TCmdRespTask::ReadSensorId(bool radioSilenced) {
         }
     }
     std::string reply;
-    const std::string error = SendSensorCmd("%%B0", reply, false, kIdentTimeoutMs);
+    const std::string error = SendSensorCmd("%%B0", reply, {.timeoutMs = kIdentTimeoutMs});
     if (!error.empty()) {
         SetRadioMode(false);
         return error;

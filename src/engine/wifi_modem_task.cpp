@@ -49,21 +49,19 @@ int TWifiModemTask::RadioKind() const {
     return versionNumber_ <= 13 ? 1 : 0;
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, int timeoutMs, int tries,
-                                     const std::string& terminator, bool echo) {
+std::string TWifiModemTask::Exchange(const std::string& command, const TReplyWait& wait) {
     std::string reply;
-    return Exchange(command, reply, timeoutMs, tries, terminator, echo);
+    return Exchange(command, reply, wait);
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, std::string& reply, int timeoutMs,
-                                     int tries, const std::string& terminator, bool echo) {
-    return SendCmd(command, reply, echo, terminator, tries, 0, timeoutMs);
+std::string TWifiModemTask::Exchange(const std::string& command, std::string& reply,
+                                     const TReplyWait& wait) {
+    return SendCmd(command, reply, wait);
 }
 
 std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
     for (const TStep& step : steps) {
-        const std::string error =
-            Exchange(step.command, step.timeoutMs, step.tries, step.terminator, step.echo);
+        const std::string error = Exchange(step.command, step.wait);
         if (!error.empty()) {
             return error;
         }
@@ -72,7 +70,11 @@ std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
 }
 
 TWifiModemTask::TStep TWifiModemTask::RebootStep() const {
-    return {"reboot\r", variant_.rebootEchoTimeoutMs, 3, "*Reboot*", true};
+    return {"reboot\r",
+            {.echoCheck = true,
+             .terminator = "*Reboot*",
+             .attempts = 3,
+             .timeoutMs = variant_.rebootEchoTimeoutMs}};
 }
 
 std::string TWifiModemTask::PrintLevelCommand() const {
@@ -96,9 +98,9 @@ void TWifiModemTask::ParseFileList(const std::string& reply) {
 
 void TWifiModemTask::SendWakeBytes() {
     std::string ignored;
-    SendCmd(std::string(1, '\0'), ignored, false, "", 1, 0, 0);
+    SendCmd(std::string(1, '\0'), ignored, {.timeoutMs = 0});
     Clock().SleepMs(10);
-    SendCmd(std::string(1, '\x01'), ignored, false, "", 1, 0, 0);
+    SendCmd(std::string(1, '\x01'), ignored, {.timeoutMs = 0});
     Clock().SleepMs(20);
 }
 
@@ -109,7 +111,8 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
         if (wakeBeforeCommandMode) {
             SendWakeBytes();
         }
-        error = Exchange("\r", reply, variant_.probeTimeoutMs);
+        error =
+            Exchange("\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.probeTimeoutMs});
         if (error == kUsbError) {
             return error;
         }
@@ -118,7 +121,8 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
             return {};
         }
         Clock().SleepMs(variant_.pauseBeforeEscapeMs);
-        error = Exchange("$$$", reply, variant_.escapeTimeoutMs, 1, "CMD\r");
+        error =
+            Exchange("$$$", reply, {.terminator = "CMD\r", .timeoutMs = variant_.escapeTimeoutMs});
         if (!error.empty()) {
             Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
             continue;
@@ -126,7 +130,7 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
         if (ParseRadioVersion(reply) && versionNumber_ != 0) {
             return {};
         }
-        error = Exchange("\r", reply, 250, 3);
+        error = Exchange("\r", reply, {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250});
         if (error.empty() && ParseRadioVersion(reply)) {
             LogMessage(kEnteredCommandMode);
         }
@@ -145,7 +149,8 @@ std::string TWifiModemTask::FindRadio(int tries) {
         // A radio that does not answer "ver" is still usable; only its kind stays unknown.
         // The reply counts once the prompt ends it, so a lost or cut reply is asked again
         // rather than read as a radio of unknown kind.
-        Exchange("ver\r", reply, 500, kVersionReadTries, prompt_);
+        Exchange("ver\r", reply,
+                 {.terminator = prompt_, .attempts = kVersionReadTries, .timeoutMs = 500});
         versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     }
     if (readMacOnFind) {
@@ -156,7 +161,9 @@ std::string TWifiModemTask::FindRadio(int tries) {
     }
     if (autoJoinMode == 1 || (autoJoinMode == 2 && versionNumber_ == 11)) {
         error = RunSequence(
-            {{"set wlan join 0\r", 500, 2}, {"save\r", 500, 2}, {"reboot\r", 2000, 3, "*Reboot*"}});
+            {{"set wlan join 0\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
+             {"save\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
+             {"reboot\r", {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000}}});
         if (!error.empty()) {
             return error;
         }
@@ -170,7 +177,8 @@ std::string TWifiModemTask::FindRadio(int tries) {
     if (readVersionOnFind &&
         ((versionNumber_ > 8 && kind == 1) || (versionNumber_ > 13 && kind == 2))) {
         constexpr size_t kUsableListing = 100;
-        error = Exchange("ls\r", reply, variant_.listTimeoutMs);
+        error =
+            Exchange("ls\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.listTimeoutMs});
         if (error.empty() || (error == kTimeout && reply.size() > kUsableListing)) {
             ParseFileList(reply);
         }
@@ -194,7 +202,9 @@ std::string TWifiModemTask::FindRadioAnyBaud() {
 
 std::string TWifiModemTask::GetVersion() {
     std::string reply;
-    const std::string error = Exchange("ver\r", reply, 250, 2, "> ", true);
+    const std::string error =
+        Exchange("ver\r", reply,
+                 {.echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 250});
     versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     ParseRadioVersion(reply);
     return error;
@@ -202,7 +212,8 @@ std::string TWifiModemTask::GetVersion() {
 
 std::string TWifiModemTask::GetMac() {
     std::string reply;
-    const std::string error = Exchange("get mac\r", reply, 500, 2);
+    const std::string error =
+        Exchange("get mac\r", reply, {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500});
     if (!error.empty()) {
         return error;
     }
@@ -215,8 +226,11 @@ std::string TWifiModemTask::GetMac() {
     return {};
 }
 
-std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
-                                              bool& connected, const ProgressNotify& progress) {
+std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& connected,
+                                              const ProgressNotify& progress) {
+    const int waitMs = wait.waitMs;
+    const bool reportFailure = wait.reportFailure;
+    const bool leaveAndJoin = wait.leaveAndJoin;
     IClock& clock = Clock();
     auto report = [&](const std::string& text) {
         if (progress) {
@@ -226,8 +240,10 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     connected = false;
     report("connect");
     if (leaveAndJoin) {
+        const TReplyWait kLeaveJoinWait{
+            .echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 500};
         const std::string error =
-            RunSequence({{"leave\r", 500, 2, "> ", true}, {"join\r", 500, 2, "> ", true}});
+            RunSequence({{"leave\r", kLeaveJoinWait}, {"join\r", kLeaveJoinWait}});
         if (!error.empty()) {
             return error;
         }
@@ -256,7 +272,8 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     };
 
     while (clock.NowMs() < end) {
-        error = Exchange("show net\r", reply, 250, 2, "Links=");
+        error = Exchange("show net\r", reply,
+                         {.terminator = "Links=", .attempts = 2, .timeoutMs = 250});
         // Only a status read in this round counts: a silent radio is not associated.
         bool statusRead = false;
         if (error.empty() && Contains(reply, "DHCP")) {
@@ -271,7 +288,11 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
             associated = true;
             while (clock.NowMs() < end) {
                 clock.SleepMs(100);
-                error = Exchange("get ip\r", reply, 250, 2, "BACKUP=0.0.0.0\r", true);
+                error = Exchange("get ip\r", reply,
+                                 {.echoCheck = true,
+                                  .terminator = "BACKUP=0.0.0.0\r",
+                                  .attempts = 2,
+                                  .timeoutMs = 250});
                 if (error.empty() && Contains(reply, "DHCP")) {
                     std::vector<std::string> lines;
                     SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines);
@@ -315,12 +336,12 @@ std::string TWifiModemTask::ResetRadioBaud() {
     media_.SetBaud(9600);
     std::string error = EnterCommandMode(2);
     if (error.empty()) {
-        error = RunSequence({{"set u b 19200\r", 250},
-                             {PrintLevelCommand(), 1500},
-                             {"set sys trigger 1\r", 1000},
-                             {"set sys iofunc 0x10\r", 1000},
-                             {"set sys sleep 6\r", 1000},
-                             {"save\r", 1000},
+        error = RunSequence({{"set u b 19200\r", {.terminator = kPrompt, .timeoutMs = 250}},
+                             {PrintLevelCommand(), {.terminator = kPrompt, .timeoutMs = 1500}},
+                             {"set sys trigger 1\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"set sys iofunc 0x10\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"save\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                              RebootStep()});
         if (error.empty()) {
             Clock().SleepMs(500);
@@ -336,14 +357,14 @@ std::string TWifiModemTask::FactoryReset() {
     if (!EnterCommandMode(2).empty()) {
         return "Cannot find sensor";
     }
-    return RunSequence({{"factory RESET\r", 2000},
-                        {"set sys sleep 6\r", 1500},
-                        {"set u b 19200\r", 1500},
-                        {PrintLevelCommand(), 1500},
-                        {"set sys trigger 1\r", 1000},
-                        {"set sys iofunc 0x10\r", 1000},
-                        {"set sys sleep 6\r", 1000},
-                        {"save\r", 1500},
+    return RunSequence({{"factory RESET\r", {.terminator = kPrompt, .timeoutMs = 2000}},
+                        {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set u b 19200\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {PrintLevelCommand(), {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set sys trigger 1\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"set sys iofunc 0x10\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
                         RebootStep()});
 }
 
@@ -364,9 +385,9 @@ std::string TWifiModemTask::SetExternalAntenna() {
     if (extAntennaFile_) {
         return "External antenna already set!";
     }
-    return RunSequence({{"save extant\r", 1500},
-                        {"set wlan ext_antenna 1\r", 1500},
-                        {"save\r", 1500},
+    return RunSequence({{"save extant\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set wlan ext_antenna 1\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
                         RebootStep()});
 }
 
@@ -374,9 +395,10 @@ std::string TWifiModemTask::ReleaseLine() {
     std::string reply;
     for (int pass = 0; pass < 2; ++pass) {
         // The radio has gone quiet once a command is no longer answered.
-        std::string error = Exchange("set uart tx 0\r", reply, 250, 1, "set u");
+        std::string error =
+            Exchange("set uart tx 0\r", reply, {.terminator = "set u", .timeoutMs = 250});
         if (error.empty()) {
-            error = Exchange("set uart tx 0\r", reply, 250, 1, "> ");
+            error = Exchange("set uart tx 0\r", reply, {.terminator = kPrompt, .timeoutMs = 250});
         }
         if (error == kTimeout) {
             Clock().SleepMs(1000);
@@ -392,9 +414,10 @@ std::string TWifiModemTask::ReleaseLine() {
 std::string TWifiModemTask::TakeLine(bool patient) {
     if (patient) {
         Clock().SleepMs(300);
-        return Exchange("set uart tx 1\r", 500, 10);
+        return Exchange("set uart tx 1\r",
+                        {.terminator = kPrompt, .attempts = 10, .timeoutMs = 500});
     }
-    return Exchange("set uart tx 1\r", 250, 3);
+    return Exchange("set uart tx 1\r", {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250});
 }
 
 std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
@@ -403,16 +426,25 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
     std::string error;
     switch (item.SubKind) {
         case 0:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, prompt_, 4, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply,
+                            {.echoCheck = echoCheck_,
+                             .terminator = prompt_,
+                             .attempts = 4,
+                             .timeoutMs = item.Timeout});
             break;
         case 1:
-            error = SendCmd(item.Cmd, reply, echoCheck_, "", 1, item.MinLen, item.Timeout);
+            error = SendCmd(
+                item.Cmd, reply,
+                {.echoCheck = echoCheck_, .minLen = item.MinLen, .timeoutMs = item.Timeout});
             break;
         case 2:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, "", 1, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply,
+                            {.echoCheck = echoCheck_, .timeoutMs = item.Timeout});
             break;
         default:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, item.Expect, 1, 0, item.Timeout);
+            error = SendCmd(
+                item.Cmd + "\r", reply,
+                {.echoCheck = echoCheck_, .terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
     if (error.empty()) {
@@ -439,7 +471,7 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
 
 std::string TWifiModemTask::ExitCommandMode() {
     std::string reply;
-    return SendCmd("exit\r", reply, true, "", 1, 0, 250);
+    return SendCmd("exit\r", reply, {.echoCheck = true, .timeoutMs = 250});
 }
 
 bool TWifiModemTask::SendBreak(int ms) {

@@ -172,8 +172,8 @@ class TfrmMain : public QMainWindow {
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
-    // The groups and controls that depend on a device: edit, operate, templates.
-    void SetEditingEnabled(bool edit, bool operate, bool templates);
+    // The groups and controls that depend on a device.
+    void SetEditingEnabled(const TEditingAllowed& allowed);
 
   signals:
     // Another process asked for an Update (the Update operation starts from here).

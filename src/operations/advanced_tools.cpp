@@ -104,9 +104,9 @@ void TAdvancedTools::PrepareTask(bool loginAllowed) {
         radio->readMacOnFind = false;
     }
     if (loginAllowed && request_.Settings.EnablePassword) {
-        task_.SetLogin(true, false, LoginPasswordHex(request_.Password), "");
+        task_.SetLogin({.login = true, .password = LoginPasswordHex(request_.Password)});
     } else {
-        task_.SetLogin(false, false, "", "");
+        task_.SetLogin({.login = false});
     }
 }
 
@@ -148,7 +148,7 @@ void TAdvancedTools::ReturnLink() {
 
 std::string TAdvancedTools::SendBoardCommand(const std::string& command, std::string& reply,
                                              int timeoutMs) {
-    return task_.SendSensorCmd(command, reply, false, timeoutMs);
+    return task_.SendSensorCmd(command, reply, {.timeoutMs = timeoutMs});
 }
 
 std::string TAdvancedTools::ResetBaudRate() {

@@ -177,10 +177,10 @@ TCcxTestPacket CcxTestPacket(int channelMask, int dataRate, bool serviceVariant)
 std::string SendCcxTestPacket(TModemTask& radio, const TCcxTestPacket& packet) {
     constexpr int kOnlyWrite = 0;
     std::string reply;
-    std::string error = radio.SendCmd(packet.WakeByte, reply, false, "", 1, 0, kOnlyWrite);
+    std::string error = radio.SendCmd(packet.WakeByte, reply, {.timeoutMs = kOnlyWrite});
     if (error.empty()) {
         Clock().SleepMs(10);
-        error = radio.SendCmd(packet.Message, reply, false, "", 1, 0, kOnlyWrite);
+        error = radio.SendCmd(packet.Message, reply, {.timeoutMs = kOnlyWrite});
     }
     return error;
 }
@@ -193,7 +193,7 @@ void TToolOperations::ConfigureTask(const TQueryRequest& request) {
     request_ = request;
     task_.Reset(true);
     task_.radioTries = request.Settings.RadioTries;
-    task_.SetLogin(false, false, "", "");
+    task_.SetLogin({.login = false});
     if (TModemTask* radio = task_.RadioTask()) {
         radio->readVersionOnFind = false;
         radio->readMacOnFind = false;
@@ -489,8 +489,8 @@ std::string TToolOperations::SendTestPacket(int64_t& packetMs) {
         std::string reply;
         const int64_t sent = Clock().NowMs();
         // The echo is the packet itself with its marker changed: it ends the wait.
-        radio->SendCmd(StatusTestPacket(), reply, false, "", 1, kTestPacketSize,
-                       kTestPacketTimeoutMs);
+        radio->SendCmd(StatusTestPacket(), reply,
+                       {.minLen = kTestPacketSize, .timeoutMs = kTestPacketTimeoutMs});
         packetMs = Clock().NowMs() - sent;
         if (!IsTestPacketEcho(reply)) {
             error = "Timeout";

@@ -441,7 +441,7 @@ TEST_F(ScriptRunner, FailedSecretCommandsAreNamedMasked) {
 TEST_F(ScriptRunner, ResetClearsTheRun) {
     Answer("%%D0", "F1");
     Script({Item("%%D0", cmdkind::kSensor)});
-    task_.SetLogin(true, true, std::string(32, 'P'), "");
+    task_.SetLogin({.login = true, .changePassword = true, .password = std::string(32, 'P')});
     clock_.Advance(1234);
     task_.Reset(false);
     EXPECT_EQ(task_.StartTick(), Now());

@@ -108,7 +108,7 @@ TEST_F(DigiRadio, ScriptCommands) {
 
 TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
     bool connected = true;
-    EXPECT_EQ(radio_.WaitForConnection(9000, true, false, connected, nullptr), "Error");
+    EXPECT_EQ(radio_.WaitForConnection({.waitMs = 9000}, connected, nullptr), "Error");
     EXPECT_FALSE(connected);
     for (auto op :
          {&TModemTask::FindRadioAnyBaud, &TModemTask::ResetRadioBaud, &TModemTask::FactoryReset,

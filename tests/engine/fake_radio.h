@@ -19,14 +19,14 @@ class TFakeRadio : public TModemTask {
     }
     std::string FindRadio(int tries) override { return Call("FindRadio " + std::to_string(tries)); }
     std::string FindRadioAnyBaud() override { return Call("FindRadioAnyBaud"); }
-    std::string WaitForConnection(int waitMs, bool reportFailure, bool, bool& connected,
+    std::string WaitForConnection(const TConnectionWait& wait, bool& connected,
                                   const ProgressNotify& progress) override {
-        calls.push_back("WaitForConnection " + std::to_string(waitMs));
+        calls.push_back("WaitForConnection " + std::to_string(wait.waitMs));
         if (progress) {
             progress("connect");
         }
         connected = connects;
-        if (!connects && reportFailure) {
+        if (!connects && wait.reportFailure) {
             return "Did not connect";
         }
         return Error("WaitForConnection");

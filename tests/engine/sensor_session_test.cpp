@@ -20,9 +20,9 @@ class SensorSession : public EngineTest {
                 int count = -1) {
         peer_.On(SensorFrame(command), SensorReply(data), delayMs, count);
     }
-    std::string Send(const std::string& command, bool tolerant = false, int timeoutMs = 250) {
+    std::string Send(const std::string& command, bool tolerant = false) {
         const int64_t start = Now();
-        error_ = task_.SendSensorCmd(command, reply_, tolerant, timeoutMs);
+        error_ = task_.SendSensorCmd(command, reply_, {.tolerant = tolerant});
         elapsed_ = Now() - start;
         return error_;
     }
@@ -261,7 +261,10 @@ TEST_F(SensorSession, LoginOutcomes) {
         SCOPED_TRACE(c.name);
         task_.Reset(false);
         peer_.Clear();
-        task_.SetLogin(true, c.change, c.password, c.newPassword);
+        task_.SetLogin({.login = true,
+                        .changePassword = c.change,
+                        .password = c.password,
+                        .newPassword = c.newPassword});
         if (c.code) {
             Answer("%%FA" + (c.password.empty() ? zeros : c.password), *c.code);
         }
@@ -282,7 +285,7 @@ TEST_F(SensorSession, PasswordsStayOutOfTheLog) {
     const std::string newPw = "6E65772D70617373776F726400000000";
     Answer("%%FA" + pw, "01");
     Answer("%%FB" + newPw, newPw);
-    task_.SetLogin(true, true, pw, newPw);
+    task_.SetLogin({.login = true, .changePassword = true, .password = pw, .newPassword = newPw});
     EXPECT_EQ(task_.SensorLogin(), "");
     // A refused change is answered with the old password.
     peer_.Clear();
@@ -306,7 +309,7 @@ TEST_F(SensorSession, LoginRunsAfterIdentification) {
     Answer("%%F6", "00");
     Answer("%%A2", "00");
     Answer("%%FA" + std::string(32, '0'), "00");
-    task_.SetLogin(true, false, "", "");
+    task_.SetLogin({.login = true});
     EXPECT_EQ(task_.EnterSensorMode(), "Login failed: Password has been previously set!");
     EXPECT_FALSE(task_.A2Flag());
 }

@@ -280,7 +280,7 @@ TEST_F(VirtualSensorRun, LoginWithTheBoardsPassword) {
         SCOPED_TRACE(c.name);
         // The login runs with the identification of the board.
         Run(WifiScript(), true,
-            [&](TCmdRespTask& task) { task.SetLogin(true, false, c.password, ""); });
+            [&](TCmdRespTask& task) { task.SetLogin({.login = true, .password = c.password}); });
         EXPECT_EQ(outcome_, c.outcome);
         EXPECT_EQ(task_->LoginResult(), c.loginResult);
     }

@@ -276,7 +276,7 @@ TEST_F(WifiRadio, WaitForConnectionOutcomes) {
         bool connected = !c.connected;
         EXPECT_EQ(Timed([&] {
                       return radio_.WaitForConnection(
-                          3000, c.reportFailure, false, connected,
+                          {.waitMs = 3000, .reportFailure = c.reportFailure}, connected,
                           [&](const std::string& text) { progress.push_back(text); });
                   }),
                   c.error);

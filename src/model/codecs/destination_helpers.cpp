@@ -31,7 +31,8 @@ void LeaveAndSleep(TCmdRespTask& task) {
         return;
     }
     std::string reply;
-    radio->SendCmd("leave\r", reply, false, "> ", 1, 0, kPromptWaitMs);
+    const TReplyWait promptWait{.terminator = "> ", .timeoutMs = kPromptWaitMs};
+    radio->SendCmd("leave\r", reply, promptWait);
     Clock().SleepMs(kPauseMs);
-    radio->SendCmd("sleep\r", reply, false, "> ", 1, 0, kPromptWaitMs);
+    radio->SendCmd("sleep\r", reply, promptWait);
 }
