@@ -3,28 +3,24 @@
 #include "core/text_utils.h"
 #include "element/element_cmd_resp_task.h"
 
-namespace {
-const char* const kUsbError = "USB Programmer Error";
-}  // namespace
-
 TExWifiModemTask::TExWifiModemTask(TMedia& media) : TWifiModemTask(media, CarbelinVariant()) {}
 
 int TExWifiModemTask::RadioKind() const {
     return Contains(versionReply_, "171") ? 2 : 1;
 }
 
-std::string TExWifiModemTask::FindRadio(int tries) {
+TError TExWifiModemTask::FindRadio(int tries) {
     ClosePassThrough(*this);
     return TWifiModemTask::FindRadio(tries);
 }
 
 std::string TExWifiModemTask::ReleaseLine() {
-    std::string error = Exchange(
+    const TError left = Exchange(
         "leave\r", {.echoCheck = true, .terminator = kPrompt, .attempts = 3, .timeoutMs = 600});
-    if (!error.empty()) {
-        return error;
+    if (left.Failed()) {
+        return left.Text();
     }
-    error = TWifiModemTask::ReleaseLine();
+    const std::string error = TWifiModemTask::ReleaseLine();
     if (!error.empty()) {
         return error;
     }
@@ -37,12 +33,12 @@ std::string TExWifiModemTask::ReleaseLine() {
 std::string TExWifiModemTask::TakeLine(bool patient) {
     const int reentries = patient ? 2 : 1;
     const TReplyWait takeLineWait{.terminator = kPrompt, .timeoutMs = 250};
-    std::string error = Exchange("set uart tx 1\r", takeLineWait);
-    for (int k = 0; k < reentries && !error.empty() && error != kUsbError; ++k) {
+    TError error = Exchange("set uart tx 1\r", takeLineWait);
+    for (int k = 0; k < reentries && error.Failed() && !error.Is(TErrorKind::UsbProgrammer); ++k) {
         error = EnterCommandMode(1);
-        if (error.empty()) {
+        if (!error.Failed()) {
             error = Exchange("set uart tx 1\r", takeLineWait);
         }
     }
-    return error;
+    return error.Text();
 }

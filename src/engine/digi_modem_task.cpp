@@ -7,7 +7,6 @@
 #include "engine/radio_reply.h"
 
 namespace {
-const char* const kUsbError = "USB Programmer Error";
 constexpr int kRegisterReadAttempts = 4;
 
 // "ATDT": a register read, whose answer is the register's value in hexadecimal digits (or,
@@ -38,34 +37,34 @@ TDigiModemTask::TDigiModemTask(TMedia& media, const TEngineVariant& variant)
     prompt_ = "\r";
 }
 
-std::string TDigiModemTask::EnterCommandMode(int tries) {
-    std::string error = kNotSupported;
+TError TDigiModemTask::EnterCommandMode(int tries) {
+    TError error = OtherError(kNotSupported);
     std::string reply;
     for (int k = 0; k < tries; ++k) {
         error = SendCmd("AT\r", reply, {.terminator = "\r", .timeoutMs = 250});
-        if (error.empty() || error == kUsbError) {
+        if (!error.Failed() || error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
         Clock().SleepMs(kGuardTimeMs);
         error = SendCmd("+++", reply, {.terminator = "OK\r", .timeoutMs = 1100});
-        if (error.empty() || error == kUsbError) {
+        if (!error.Failed() || error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
     }
     return error;
 }
 
-std::string TDigiModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
-                                              const ProgressNotify&) {
+TError TDigiModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
+                                         const ProgressNotify&) {
     // The connection wait is a Wi-Fi feature.
     connected = false;
-    return kNotSupported;
+    return OtherError(kNotSupported);
 }
 
 std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
-    std::string error;
+    TError error;
     switch (item.SubKind) {
         case 0:
             // A garbled register value is asked again like a lost one; a Retrieve must not
@@ -73,10 +72,10 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
             for (int attempt = 0; attempt < kRegisterReadAttempts; ++attempt) {
                 error = SendCmd(item.Cmd + "\r", reply,
                                 {.terminator = "\r", .attempts = 4, .timeoutMs = item.Timeout});
-                if (!error.empty() || !IsRegisterRead(item.Cmd) || IsRegisterAnswer(reply)) {
+                if (error.Failed() || !IsRegisterRead(item.Cmd) || IsRegisterAnswer(reply)) {
                     break;
                 }
-                error = "Bad Response";
+                error = OtherError(errortext::kBadResponse);
             }
             break;
         case 1:
@@ -90,12 +89,12 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                 SendCmd(item.Cmd, reply, {.terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
-    if (!error.empty()) {
-        if (item.SubKind == 2 && error == "Timeout") {
+    if (error.Failed()) {
+        if (item.SubKind == 2 && error.Is(TErrorKind::Timeout)) {
             responses.push_back(reply);
             return {};
         }
-        return error;
+        return error.Text();
     }
     if (item.Collect) {
         if (item.SubKind == 2) {
@@ -112,6 +111,6 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
 std::string TDigiModemTask::ExitCommandMode() {
     std::string reply;
     // The modem leaves command mode whatever it answers; only a failing cable is an error.
-    const std::string error = SendCmd("ATCN\r", reply, {.timeoutMs = 250});
-    return error == "Timeout" ? std::string() : error;
+    const TError error = SendCmd("ATCN\r", reply, {.timeoutMs = 250});
+    return error.Is(TErrorKind::Timeout) ? std::string() : error.Text();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine_variant.h"
+#include "engine/error_texts.h"
 
 class TMedia;
 
@@ -35,10 +36,10 @@ struct TExchangeLine {
 // until the terminator occurs in it (terminator not empty), or it has minLen bytes (no
 // terminator, minLen > 0), or timeoutMs passed; a bad echo counts as a time-out. Without
 // terminator and minimum length the reply is collected for the whole time-out in a single
-// attempt ("collect mode"). A time-out of 0 only writes. Returns the error text, empty on
-// success: "USB Programmer Error", "Failed to Read" or "Timeout".
-std::string SendCmd(const TExchangeLine& line, const std::string& command, std::string& reply,
-                    const TReplyWait& wait);
+// attempt ("collect mode"). A time-out of 0 only writes. Fails as UsbProgrammer,
+// FailedToRead or Timeout.
+TError SendCmd(const TExchangeLine& line, const std::string& command, std::string& reply,
+               const TReplyWait& wait);
 
 // Pause after each timed-out attempt.
 inline constexpr int kRetryPauseMs = 150;

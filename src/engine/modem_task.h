@@ -34,15 +34,14 @@ class TModemTask {
     // Module kind: 1 supports an external antenna; 0 in the base.
     virtual int RadioKind() const { return 0; }
     // The line exchange over this task's medium, with its receive notification.
-    virtual std::string SendCmd(const std::string& command, std::string& reply,
-                                const TReplyWait& wait);
-    virtual std::string EnterCommandMode(int tries);
-    virtual std::string FindRadio(int tries);
+    virtual TError SendCmd(const std::string& command, std::string& reply, const TReplyWait& wait);
+    virtual TError EnterCommandMode(int tries);
+    virtual TError FindRadio(int tries);
     virtual std::string FindRadioAnyBaud();
     virtual std::string GetVersion() { return {}; }
-    virtual std::string GetMac() { return {}; }
-    virtual std::string WaitForConnection(const TConnectionWait& wait, bool& connected,
-                                          const ProgressNotify& progress);
+    virtual TError GetMac() { return {}; }
+    virtual TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                                     const ProgressNotify& progress);
     virtual std::string ResetRadioBaud();
     virtual std::string FactoryReset();
     virtual std::string SetExternalAntenna();

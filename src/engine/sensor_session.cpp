@@ -9,8 +9,7 @@
 #include "engine/sensor_frame.h"
 
 namespace {
-const char* const kSensorModeFailed = "Sensor mode failed: ";
-const char* const kTimeout = "Timeout";
+using errortext::kSensorModeFailed;
 constexpr size_t kPasswordLength = 32;
 constexpr size_t kSensorIdLength = 28;
 
@@ -31,20 +30,20 @@ int LoginCode(const std::string& reply) {
 }
 }  // namespace
 
-std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string& reply,
-                                        const TSensorWait& wait) {
+TError TCmdRespTask::SendSensorCmd(const std::string& command, std::string& reply,
+                                   const TSensorWait& wait) {
     const bool tolerant = wait.tolerant;
     const int timeoutMs = wait.timeoutMs;
-    std::string error;
+    TError error;
     reply.clear();
     for (int attempt = 0; attempt < kSensorAttempts; ++attempt) {
         bool retry = false;
         const std::string frame = AppendCrc(command) + "\r";
         error = Radio().SendCmd(frame, reply, {.terminator = "\r", .timeoutMs = timeoutMs});
-        if (!error.empty()) {
+        if (error.Failed()) {
             // A tolerated read is tried as often as any other: one lost reply must not pass
             // for a sensor that does not answer it, whose values would then be defaults.
-            if (error == kTimeout && tolerant && attempt + 1 == kSensorAttempts) {
+            if (error.Is(TErrorKind::Timeout) && tolerant && attempt + 1 == kSensorAttempts) {
                 reply.clear();
                 return {};
             }
@@ -54,11 +53,11 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
             if (tolerant) {
                 return {};
             }
-            error = "Bad Response";
+            error = OtherError(errortext::kBadResponse);
             continue;
         }
         if (!ReplyCrcOk(reply)) {
-            error = "Bad Error Check (CRC)";
+            error = OtherError(errortext::kBadCrc);
             continue;
         }
         // "%%" + data + CRC + CR (+ whatever trailed the CR, which the check ignored).
@@ -89,21 +88,21 @@ std::string TCmdRespTask::SetRadioMode(bool patient) {
     return Radio().TakeLine(patient);
 }
 
-std::string TCmdRespTask::EnterSensorMode() {
-    std::string error = Radio().ReleaseLine();
-    if (!error.empty()) {
-        return kSensorModeFailed + error;
+TError TCmdRespTask::EnterSensorMode() {
+    TError error = OtherError(Radio().ReleaseLine());
+    if (error.Failed()) {
+        return error.WithContext(kSensorModeFailed);
     }
     if (!sensorVersion_.empty()) {
         return {};
     }
-    auto identifyFailed = [this](const std::string& e) {
+    auto identifyFailed = [this](const TError& e) {
         SetRadioMode(false);
-        return kSensorModeFailed + e;
+        return e.WithContext(kSensorModeFailed);
     };
     std::string reply;
     error = SendSensorCmd("%%D0", reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     sensorVersion_ = ReplyData(reply);
@@ -112,17 +111,17 @@ std::string TCmdRespTask::EnterSensorMode() {
     }
     extSetupReply_.clear();
     error = SendSensorCmd("%%F4", reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     extSetupReply_ = ReplyData(reply);
     error = SendSensorCmd("%%F6", reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     extScalingReply_ = ReplyData(reply);
     error = SendSensorCmd("%%A2", reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    if (error.Failed()) {
         SetRadioMode(false);
         return error;
     }
@@ -133,7 +132,7 @@ std::string TCmdRespTask::EnterSensorMode() {
     }
     if (login_) {
         error = SensorLogin();
-        if (!error.empty()) {
+        if (error.Failed()) {
             SetRadioMode(false);
             return error;
         }
@@ -141,25 +140,25 @@ std::string TCmdRespTask::EnterSensorMode() {
     return {};
 }
 
-std::string TCmdRespTask::SensorLogin() {
+TError TCmdRespTask::SensorLogin() {
     const std::string invalid = password_.empty()
                                     ? "Login failed: Password has been previously set!"
                                     : "Login failed: Invalid password!";
     std::string reply;
-    std::string error =
+    TError error =
         SendSensorCmd("%%FA" + (password_.empty() ? std::string(kPasswordLength, '0') : password_),
                       reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    if (error.Failed()) {
         loginResult_ = 2;
-        return kSensorModeFailed + error;
+        return error.WithContext(kSensorModeFailed);
     }
     const int result = LoginCode(reply);
     if (result == 0) {
-        error = invalid;
+        error = OtherError(invalid);
         if (changePassword_ && !newPassword_.empty()) {
-            if (SendSensorCmd("%%FA" + newPassword_, reply, {.timeoutMs = kIdentTimeoutMs})
-                    .empty()) {
-                error = LoginCode(reply) == 0 ? invalid : std::string();
+            if (!SendSensorCmd("%%FA" + newPassword_, reply, {.timeoutMs = kIdentTimeoutMs})
+                     .Failed()) {
+                error = LoginCode(reply) == 0 ? OtherError(invalid) : TError();
             }
         }
     } else if (result == 1 || result == 2) {
@@ -170,28 +169,28 @@ std::string TCmdRespTask::SensorLogin() {
         const std::string command =
             "%%FB" + (newPassword_.empty() ? std::string(kPasswordLength, 'F') : newPassword_);
         error = SendSensorCmd(command, reply, {.timeoutMs = kIdentTimeoutMs});
-        if (!error.empty()) {
-            error = kSensorModeFailed + error;
+        if (error.Failed()) {
+            error = error.WithContext(kSensorModeFailed);
         } else if (ReplyData(reply) != command.substr(4)) {
-            error = "Login failed: Failed setting new password!";
+            error = OtherError("Login failed: Failed setting new password!");
         }
     }
-    if (!error.empty()) {
+    if (error.Failed()) {
         loginResult_ = 2;
     }
     return error;
 }
 
-std::string TCmdRespTask::ReadSensorId(bool radioSilenced) {
+TError TCmdRespTask::ReadSensorId(bool radioSilenced) {
     if (!radioSilenced && Radio().RadioTypeCode() != 0) {
-        const std::string error = EnterSensorMode();
-        if (!error.empty()) {
+        TError error = EnterSensorMode();
+        if (error.Failed()) {
             return error;
         }
     }
     std::string reply;
-    const std::string error = SendSensorCmd("%%B0", reply, {.timeoutMs = kIdentTimeoutMs});
-    if (!error.empty()) {
+    TError error = SendSensorCmd("%%B0", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         SetRadioMode(false);
         return error;
     }

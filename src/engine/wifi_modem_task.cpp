@@ -12,8 +12,6 @@
 #include "engine/radio_version.h"
 
 namespace {
-const char* const kUsbError = "USB Programmer Error";
-const char* const kTimeout = "Timeout";
 const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
 constexpr int kVersionReadTries = 4;
@@ -49,20 +47,20 @@ int TWifiModemTask::RadioKind() const {
     return versionNumber_ <= 13 ? 1 : 0;
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, const TReplyWait& wait) {
+TError TWifiModemTask::Exchange(const std::string& command, const TReplyWait& wait) {
     std::string reply;
     return Exchange(command, reply, wait);
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, std::string& reply,
-                                     const TReplyWait& wait) {
+TError TWifiModemTask::Exchange(const std::string& command, std::string& reply,
+                                const TReplyWait& wait) {
     return SendCmd(command, reply, wait);
 }
 
-std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
+TError TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
     for (const TStep& step : steps) {
-        const std::string error = Exchange(step.command, step.wait);
-        if (!error.empty()) {
+        TError error = Exchange(step.command, step.wait);
+        if (error.Failed()) {
             return error;
         }
     }
@@ -104,8 +102,8 @@ void TWifiModemTask::SendWakeBytes() {
     Clock().SleepMs(20);
 }
 
-std::string TWifiModemTask::EnterCommandMode(int tries) {
-    std::string error = kTimeout;
+TError TWifiModemTask::EnterCommandMode(int tries) {
+    TError error = ErrorOf(TErrorKind::Timeout);
     std::string reply;
     for (int k = 0; k < tries; ++k) {
         if (wakeBeforeCommandMode) {
@@ -113,17 +111,17 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
         }
         error =
             Exchange("\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.probeTimeoutMs});
-        if (error == kUsbError) {
+        if (error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
-        if (error.empty() && ParseRadioVersion(reply)) {
+        if (!error.Failed() && ParseRadioVersion(reply)) {
             LogMessage(kEnteredCommandMode);
             return {};
         }
         Clock().SleepMs(variant_.pauseBeforeEscapeMs);
         error =
             Exchange("$$$", reply, {.terminator = "CMD\r", .timeoutMs = variant_.escapeTimeoutMs});
-        if (!error.empty()) {
+        if (error.Failed()) {
             Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
             continue;
         }
@@ -131,7 +129,7 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
             return {};
         }
         error = Exchange("\r", reply, {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250});
-        if (error.empty() && ParseRadioVersion(reply)) {
+        if (!error.Failed() && ParseRadioVersion(reply)) {
             LogMessage(kEnteredCommandMode);
         }
         return error;
@@ -139,9 +137,9 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
     return error;
 }
 
-std::string TWifiModemTask::FindRadio(int tries) {
-    std::string error = EnterCommandMode(tries);
-    if (!error.empty()) {
+TError TWifiModemTask::FindRadio(int tries) {
+    TError error = EnterCommandMode(tries);
+    if (error.Failed()) {
         return error;
     }
     std::string reply;
@@ -155,7 +153,7 @@ std::string TWifiModemTask::FindRadio(int tries) {
     }
     if (readMacOnFind) {
         error = GetMac();
-        if (!error.empty()) {
+        if (error.Failed()) {
             return error;
         }
     }
@@ -164,12 +162,12 @@ std::string TWifiModemTask::FindRadio(int tries) {
             {{"set wlan join 0\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
              {"save\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
              {"reboot\r", {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000}}});
-        if (!error.empty()) {
+        if (error.Failed()) {
             return error;
         }
         Clock().SleepMs(200);
         error = EnterCommandMode(tries);
-        if (!error.empty()) {
+        if (error.Failed()) {
             return error;
         }
     }
@@ -179,7 +177,7 @@ std::string TWifiModemTask::FindRadio(int tries) {
         constexpr size_t kUsableListing = 100;
         error =
             Exchange("ls\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.listTimeoutMs});
-        if (error.empty() || (error == kTimeout && reply.size() > kUsableListing)) {
+        if (!error.Failed() || (error.Is(TErrorKind::Timeout) && reply.size() > kUsableListing)) {
             ParseFileList(reply);
         }
     }
@@ -187,47 +185,47 @@ std::string TWifiModemTask::FindRadio(int tries) {
 }
 
 std::string TWifiModemTask::FindRadioAnyBaud() {
-    std::string error = FindRadio(1);
-    if (error.empty()) {
+    TError error = FindRadio(1);
+    if (!error.Failed()) {
         return {};
     }
     media_.SetBaud(9600);
     error = FindRadio(1);
-    if (error.empty()) {
+    if (!error.Failed()) {
         return ResetRadioBaud();
     }
     media_.SetBaud(19200);
-    return error;
+    return error.Text();
 }
 
 std::string TWifiModemTask::GetVersion() {
     std::string reply;
-    const std::string error =
+    const TError error =
         Exchange("ver\r", reply,
                  {.echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 250});
     versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     ParseRadioVersion(reply);
-    return error;
+    return error.Text();
 }
 
-std::string TWifiModemTask::GetMac() {
+TError TWifiModemTask::GetMac() {
     std::string reply;
-    const std::string error =
+    TError error =
         Exchange("get mac\r", reply, {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500});
-    if (!error.empty()) {
+    if (error.Failed()) {
         return error;
     }
     const std::string marker = versionNumber_ < 9 ? "MAC=" : "Mac Addr=";
     const auto pos = reply.find(marker);
     if (pos == std::string::npos) {
-        return "get mac - bad response";
+        return OtherError("get mac - bad response");
     }
     macAddress_ = UpperCase(reply.substr(pos + marker.size(), 17));
     return {};
 }
 
-std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& connected,
-                                              const ProgressNotify& progress) {
+TError TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& connected,
+                                         const ProgressNotify& progress) {
     const int waitMs = wait.waitMs;
     const bool reportFailure = wait.reportFailure;
     const bool leaveAndJoin = wait.leaveAndJoin;
@@ -242,9 +240,8 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
     if (leaveAndJoin) {
         const TReplyWait kLeaveJoinWait{
             .echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 500};
-        const std::string error =
-            RunSequence({{"leave\r", kLeaveJoinWait}, {"join\r", kLeaveJoinWait}});
-        if (!error.empty()) {
+        TError error = RunSequence({{"leave\r", kLeaveJoinWait}, {"join\r", kLeaveJoinWait}});
+        if (error.Failed()) {
             return error;
         }
     }
@@ -252,7 +249,7 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
     const int64_t end = start + waitMs;
     int64_t nextTick = start + kPollMs;
     bool associated = false;
-    std::string error;
+    TError error;
     std::string reply;
     std::map<std::string, std::string> status;
     std::string ip;
@@ -276,7 +273,7 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
                          {.terminator = "Links=", .attempts = 2, .timeoutMs = 250});
         // Only a status read in this round counts: a silent radio is not associated.
         bool statusRead = false;
-        if (error.empty() && Contains(reply, "DHCP")) {
+        if (!error.Failed() && Contains(reply, "DHCP")) {
             std::vector<std::string> lines;
             SplitReplyLines(reply, "show net", "Links=", lines);
             status.clear();
@@ -293,7 +290,7 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
                                   .terminator = "BACKUP=0.0.0.0\r",
                                   .attempts = 2,
                                   .timeoutMs = 250});
-                if (error.empty() && Contains(reply, "DHCP")) {
+                if (!error.Failed() && Contains(reply, "DHCP")) {
                     std::vector<std::string> lines;
                     SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines);
                     std::map<std::string, std::string> address;
@@ -314,7 +311,7 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
         tick();
         clock.SleepMs(kPollMs);
     }
-    if (!error.empty()) {
+    if (error.Failed()) {
         return error;
     }
     if (!reportFailure) {
@@ -322,20 +319,20 @@ std::string TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool&
     }
     if (associated) {
         markConnectTime();
-        return Contains(ip, "0.0.0.0") ? "Connected (Assoc/Authen) but DHCP failed"
-                                       : "Did connect (Assoc/Authen) but failure";
+        return OtherError(Contains(ip, "0.0.0.0") ? "Connected (Assoc/Authen) but DHCP failed"
+                                                  : "Did connect (Assoc/Authen) but failure");
     }
     if (value("Auth") == "OK" && value("Assoc") == "OK" && value("DHCP") == "FAIL") {
-        return "Did connect (Assoc/Authen) but DHCP failed";
+        return OtherError("Did connect (Assoc/Authen) but DHCP failed");
     }
-    return "Did not connect";
+    return ErrorOf(TErrorKind::DidNotConnect);
 }
 
 std::string TWifiModemTask::ResetRadioBaud() {
     TBaudGuard restore(media_, 19200);
     media_.SetBaud(9600);
-    std::string error = EnterCommandMode(2);
-    if (error.empty()) {
+    TError error = EnterCommandMode(2);
+    if (!error.Failed()) {
         error = RunSequence({{"set u b 19200\r", {.terminator = kPrompt, .timeoutMs = 250}},
                              {PrintLevelCommand(), {.terminator = kPrompt, .timeoutMs = 1500}},
                              {"set sys trigger 1\r", {.terminator = kPrompt, .timeoutMs = 1000}},
@@ -343,18 +340,18 @@ std::string TWifiModemTask::ResetRadioBaud() {
                              {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                              {"save\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                              RebootStep()});
-        if (error.empty()) {
+        if (!error.Failed()) {
             Clock().SleepMs(500);
         }
-        return error;
+        return error.Text();
     }
     media_.SetBaud(19200);
     error = EnterCommandMode(2);
-    return error.empty() ? "Baud rate is correct" : error;
+    return error.Failed() ? error.Text() : "Baud rate is correct";
 }
 
 std::string TWifiModemTask::FactoryReset() {
-    if (!EnterCommandMode(2).empty()) {
+    if (EnterCommandMode(2).Failed()) {
         return "Cannot find sensor";
     }
     return RunSequence({{"factory RESET\r", {.terminator = kPrompt, .timeoutMs = 2000}},
@@ -365,7 +362,8 @@ std::string TWifiModemTask::FactoryReset() {
                         {"set sys iofunc 0x10\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                         {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                         {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
-                        RebootStep()});
+                        RebootStep()})
+        .Text();
 }
 
 std::string TWifiModemTask::SetExternalAntenna() {
@@ -373,7 +371,7 @@ std::string TWifiModemTask::SetExternalAntenna() {
     readVersionOnFind = true;
     readMacOnFind = false;
     autoJoinMode = 0;
-    if (!FindRadio(2).empty()) {
+    if (FindRadio(2).Failed()) {
         return "Cannot find sensor!";
     }
     if (RadioKind() != 1) {
@@ -388,24 +386,25 @@ std::string TWifiModemTask::SetExternalAntenna() {
     return RunSequence({{"save extant\r", {.terminator = kPrompt, .timeoutMs = 1500}},
                         {"set wlan ext_antenna 1\r", {.terminator = kPrompt, .timeoutMs = 1500}},
                         {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
-                        RebootStep()});
+                        RebootStep()})
+        .Text();
 }
 
 std::string TWifiModemTask::ReleaseLine() {
     std::string reply;
     for (int pass = 0; pass < 2; ++pass) {
         // The radio has gone quiet once a command is no longer answered.
-        std::string error =
+        TError error =
             Exchange("set uart tx 0\r", reply, {.terminator = "set u", .timeoutMs = 250});
-        if (error.empty()) {
+        if (!error.Failed()) {
             error = Exchange("set uart tx 0\r", reply, {.terminator = kPrompt, .timeoutMs = 250});
         }
-        if (error == kTimeout) {
+        if (error.Is(TErrorKind::Timeout)) {
             Clock().SleepMs(1000);
             return {};
         }
-        if (!error.empty()) {
-            return error;
+        if (error.Failed()) {
+            return error.Text();
         }
     }
     return "Sensor mode failed";
@@ -415,15 +414,17 @@ std::string TWifiModemTask::TakeLine(bool patient) {
     if (patient) {
         Clock().SleepMs(300);
         return Exchange("set uart tx 1\r",
-                        {.terminator = kPrompt, .attempts = 10, .timeoutMs = 500});
+                        {.terminator = kPrompt, .attempts = 10, .timeoutMs = 500})
+            .Text();
     }
-    return Exchange("set uart tx 1\r", {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250});
+    return Exchange("set uart tx 1\r", {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250})
+        .Text();
 }
 
 std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
-    std::string error;
+    TError error;
     switch (item.SubKind) {
         case 0:
             error = SendCmd(item.Cmd + "\r", reply,
@@ -447,7 +448,7 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                 {.echoCheck = echoCheck_, .terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
-    if (error.empty()) {
+    if (!error.Failed()) {
         const auto errPos = reply.find("ERR: ");
         if (errPos != std::string::npos) {
             const auto cr = reply.find('\r', errPos);
@@ -462,16 +463,16 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
         }
         return {};
     }
-    if (error == kTimeout && item.SubKind == 2) {
+    if (error.Is(TErrorKind::Timeout) && item.SubKind == 2) {
         responses.push_back(reply);
         return {};
     }
-    return error;
+    return error.Text();
 }
 
 std::string TWifiModemTask::ExitCommandMode() {
     std::string reply;
-    return SendCmd("exit\r", reply, {.echoCheck = true, .timeoutMs = 250});
+    return SendCmd("exit\r", reply, {.echoCheck = true, .timeoutMs = 250}).Text();
 }
 
 bool TWifiModemTask::SendBreak(int ms) {
@@ -494,7 +495,7 @@ std::string TWifiModemTask::ReadAvailable(std::string& data) {
     data.clear();
     const int waiting = media_.RxCount();
     if (waiting < 0) {
-        return kUsbError;
+        return errortext::kUsbProgrammerError;
     }
     if (waiting == 0) {
         return {};
@@ -503,7 +504,7 @@ std::string TWifiModemTask::ReadAvailable(std::string& data) {
     const int want = std::min(waiting, 1000);
     if (media_.Read(data, want, got) < 0) {
         data.clear();
-        return "Failed to Read";
+        return errortext::kFailedToRead;
     }
     data.resize(static_cast<size_t>(std::clamp(got, 0, want)));
     return {};

@@ -10,13 +10,13 @@ class TWifiModemTask : public TModemTask {
     TWifiModemTask(TMedia& media, const TEngineVariant& variant = {});
 
     int RadioKind() const override;
-    std::string EnterCommandMode(int tries) override;
-    std::string FindRadio(int tries) override;
+    TError EnterCommandMode(int tries) override;
+    TError FindRadio(int tries) override;
     std::string FindRadioAnyBaud() override;
     std::string GetVersion() override;
-    std::string GetMac() override;
-    std::string WaitForConnection(const TConnectionWait& wait, bool& connected,
-                                  const ProgressNotify& progress) override;
+    TError GetMac() override;
+    TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                             const ProgressNotify& progress) override;
     std::string ResetRadioBaud() override;
     std::string FactoryReset() override;
     std::string SetExternalAntenna() override;
@@ -43,14 +43,14 @@ class TWifiModemTask : public TModemTask {
   protected:
     // What ends most replies in command mode.
     static constexpr const char* kPrompt = "> ";
-    std::string Exchange(const std::string& command, const TReplyWait& wait);
-    std::string Exchange(const std::string& command, std::string& reply, const TReplyWait& wait);
+    TError Exchange(const std::string& command, const TReplyWait& wait);
+    TError Exchange(const std::string& command, std::string& reply, const TReplyWait& wait);
     // Runs the exchanges in order until one fails; returns its error.
     struct TStep {
         std::string command;
         TReplyWait wait;
     };
-    std::string RunSequence(const std::vector<TStep>& steps);
+    TError RunSequence(const std::vector<TStep>& steps);
     TStep RebootStep() const;
     std::string PrintLevelCommand() const;
     void SendWakeBytes();

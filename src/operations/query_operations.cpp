@@ -23,7 +23,7 @@ void TQueryOperations::ConfigureTask(const TQueryRequest& request) {
     task_.Reset(true);
     task_.radioTries = request.Settings.RadioTries;
     task_.SetLogin({.login = false});
-    task_.OnStep = [this](const void*, const std::string&) {
+    task_.OnStep = [this](const TCmdRespTask*, const std::string&) {
         if (observer_.StepProgress) {
             observer_.StepProgress();
         }

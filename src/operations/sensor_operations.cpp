@@ -125,7 +125,7 @@ void TSensorOperations::ConfigureTask(TCmdRespTask& task, TDeviceType deviceType
     }
     // No login during an Update or a Retrieve.
     task.SetLogin({.login = false});
-    task.OnStep = [this](const void*, const std::string&) {
+    task.OnStep = [this](const TCmdRespTask*, const std::string&) {
         if (observer_.StepProgress) {
             observer_.StepProgress();
         }

@@ -14,8 +14,9 @@ class LineExchange : public EngineTest {
     std::string Send(const std::string& command, const TReplyWait& wait,
                      const TEngineVariant& variant = {}) {
         const int64_t start = Now();
-        error_ = SendCmd({.media = media_, .variant = variant, .onReceiving = notify_}, command,
-                         reply_, wait);
+        result_ = SendCmd({.media = media_, .variant = variant, .onReceiving = notify_}, command,
+                          reply_, wait);
+        error_ = result_.Text();
         elapsed_ = Now() - start;
         return error_;
     }
@@ -29,6 +30,7 @@ class LineExchange : public EngineTest {
     }
 
     std::string reply_;
+    TError result_;
     std::string error_;
     int64_t elapsed_ = 0;
     ReceiveNotify notify_;
@@ -75,6 +77,7 @@ TEST_F(LineExchange, TimeOutWaitsEveryAttemptPlusPause) {
         EXPECT_EQ(
             Send("x\r", {.terminator = "\r", .attempts = c.attempts, .timeoutMs = c.timeoutMs}),
             "Timeout");
+        EXPECT_TRUE(result_.Is(TErrorKind::Timeout));
         const int64_t expected = c.attempts * (c.timeoutMs + kRetryPauseMs);
         EXPECT_GE(elapsed_, expected);
         EXPECT_LE(elapsed_, expected + 3 * c.attempts);
@@ -253,6 +256,7 @@ TEST_F(LineExchange, FailedReadEndsTheExchange) {
     driver_.FailNext(TFtOperation::Read, ft::kIoError);
     EXPECT_EQ(Send("ver\r", {.terminator = "> ", .attempts = 3, .timeoutMs = 500}),
               "Failed to Read");
+    EXPECT_TRUE(result_.Is(TErrorKind::FailedToRead));
     EXPECT_EQ(peer_.CountOf("ver\r"), 1);  // not retried like a time-out
     EXPECT_LT(elapsed_, 100);
 }
@@ -265,6 +269,7 @@ TEST_F(LineExchange, PulledCableIsAProgrammerError) {
     peer_.On("ver\r", "ver 4.4", 5);
     EXPECT_EQ(Send("ver\r", {.terminator = "> ", .attempts = 3, .timeoutMs = 500}),
               "USB Programmer Error");
+    EXPECT_TRUE(result_.Is(TErrorKind::UsbProgrammer));
     EXPECT_FALSE(raised.empty());
     EXPECT_LT(elapsed_, 100);
 

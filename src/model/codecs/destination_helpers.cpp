@@ -17,7 +17,7 @@ bool HostUnresolved(TCmdRespTask& task) {
     if (radio == nullptr) {
         return false;
     }
-    const auto item = NewCmdInfo("get ip", true, cmdkind::kRadio, 0, kGetIpTimeoutMs);
+    const auto item = NewCmdInfo("get ip", true, TCmdKind::Radio, 0, kGetIpTimeoutMs);
     TReplyList lines;
     if (!radio->ExecuteRadioCmd(*item, lines).empty()) {
         return false;
