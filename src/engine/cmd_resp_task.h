@@ -43,7 +43,7 @@ class TCmdRespTask {
     TCmdRespTask(const TCmdRespTask&) = delete;
     TCmdRespTask& operator=(const TCmdRespTask&) = delete;
 
-    // Back to state 0 for a new operation; the script stays. With clearNotifications every
+    // Back to TState::Start for a new operation; the script stays. With clearNotifications every
     // notification except OnCustomCommand is removed.
     virtual void Reset(bool clearNotifications);
     // Gives the line back to the radio (patient: the form of the "!2MODEM" directive).
@@ -134,7 +134,7 @@ class TCmdRespTask {
   protected:
     TModemTask& Radio() const;
     void Announce(const TCmdRespTask* sender, const std::string& text);
-    // Runs the item at the index (state 2).
+    // Runs the item at the index (TState::Execute).
     void ExecuteItem(const TCmdRespTask* sender);
     void ExecuteDirective(const TCmdRespTask* sender, TDirective directive, const TCmdInfo& item);
     // Runs a sensor, radio or raw-data item; a task whose raw data goes elsewhere (the

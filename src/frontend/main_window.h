@@ -11,6 +11,7 @@
 #include "core/task_pump.h"
 #include "frontend/companion_programs.h"
 #include "frontend/dialogs/discover_options.h"
+#include "frontend/pages/setup_page.h"
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
