@@ -101,14 +101,14 @@ class TLineMeter final : public IVirtualPeer, public IVirtualLine {
 
 TCmdScript TypicalScript() {
     TCmdScript script;
-    script.push_back(NewCmdInfo("!2SENSOR", false, cmdkind::kDirective, 0, 0));
+    script.push_back(NewCmdInfo("!2SENSOR", false, TCmdKind::Directive, 0, 0));
     for (const char* command : {"%%A0", "%%A2", "%%D1", "%%A4", "%%A6", "%%E0"}) {
-        script.push_back(NewCmdInfo(command, false, cmdkind::kSensor, 0, 250));
+        script.push_back(NewCmdInfo(command, false, TCmdKind::Sensor, 0, 250));
     }
-    script.push_back(NewCmdInfo("!2MODEM", false, cmdkind::kDirective, 0, 0));
+    script.push_back(NewCmdInfo("!2MODEM", false, TCmdKind::Directive, 0, 0));
     for (const char* command :
          {"get ip", "get dns", "get opt", "get wlan", "get sys", "get comm"}) {
-        script.push_back(NewCmdInfo(command, true, cmdkind::kRadio, 0, 500));
+        script.push_back(NewCmdInfo(command, true, TCmdKind::Radio, 0, 500));
     }
     return script;
 }
@@ -145,7 +145,7 @@ int main() {
     const double wallStart = WallMs();
     const double cpuStart = ProcessCpuMs();
     int steps = 0;
-    while (task.State() != TCmdRespTask::kEnded) {
+    while (task.State() != TCmdRespTask::TState::Ended) {
         bool done = false;
         task.Step(done);
         ++steps;

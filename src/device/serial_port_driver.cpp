@@ -6,14 +6,18 @@
 #include <unistd.h>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QLoggingCategory>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 
 #include "core/clock.h"
+
+Q_LOGGING_CATEGORY(lcDevice, "quorvane.device", QtWarningMsg)
 
 namespace {
 
@@ -24,6 +28,14 @@ constexpr uint16_t kFlowXonXoff = 0x0400;
 
 // Write time-out when none was set (0 means "no time-out" to the caller).
 constexpr int kDefaultWriteWaitMs = 5000;
+
+// Detection tries a port that cannot be opened again and again; the system's reason goes to
+// the debug log each time, the user's text is shown once.
+TOpenFailure LoggedOpenFailure(const std::string& path, int systemError) {
+    qCDebug(lcDevice, "Cannot open %s: %s", path.c_str(),
+            std::generic_category().message(systemError).c_str());
+    return {path, systemError};
+}
 
 std::string Truncated(const QString& text, size_t length) {
     return text.toStdString().substr(0, length);
@@ -227,7 +239,7 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
     // port in use.
     if (::access(path.c_str(), R_OK | W_OK) != 0) {
         const int error = errno;
-        lastOpenFailure_ = {path, error};
+        lastOpenFailure_ = LoggedOpenFailure(path, error);
         return error == ENOENT ? ft::kDeviceNotFound : ft::kDeviceNotOpened;
     }
     auto open = std::make_unique<TOpenPort>();
@@ -235,7 +247,7 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
     QSerialPort& port = *open->port;
     port.setPortName(QString::fromStdString(path));
     if (!port.open(QIODevice::ReadWrite)) {
-        lastOpenFailure_ = {path, OpenErrorNumber(port.error())};
+        lastOpenFailure_ = LoggedOpenFailure(path, OpenErrorNumber(port.error()));
         return port.error() == QSerialPort::DeviceNotFoundError ? ft::kDeviceNotFound
                                                                 : ft::kDeviceNotOpened;
     }
@@ -245,7 +257,7 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
                             port.setStopBits(QSerialPort::OneStop) &&
                             port.setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
-        lastOpenFailure_ = {path, EIO};
+        lastOpenFailure_ = LoggedOpenFailure(path, EIO);
         return ft::kIoError;
     }
     RequestLowLatency(port.handle());

@@ -1,5 +1,12 @@
 #pragma once
 
+// What a test can make the virtual cable do:
+// - PlugIn / Pull: a device arrives or vanishes at any moment (its handle then fails with 4);
+// - SetOpenedElsewhere: another process holds the device (listed as opened, Open fails);
+// - RefuseOpen: the device is listed as free but Open fails for a system reason;
+// - FailNext / FailAlways: one driver operation returns a status once or every time;
+// - ReportDeviceChanges: answer "may have changed" only after a plug-in or a pull.
+
 #include <cstdint>
 #include <deque>
 #include <map>

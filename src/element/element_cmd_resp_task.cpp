@@ -8,7 +8,6 @@
 #include "engine/sensor_identity.h"
 
 namespace {
-const char* const kTimeout = "Timeout";
 constexpr size_t kRadioVersionLength = 40;
 
 std::string WithoutLineEnd(const std::string& line) {
@@ -20,8 +19,8 @@ std::string WithoutLineEnd(const std::string& line) {
 void ClosePassThrough(TModemTask& radio) {
     std::string reply;
     // Whatever the board says, the element no longer hears the line afterwards.
-    (void)radio.SendCmd(AppendCrc("%%D0") + "\r", reply, false, "> ", 1, 0,
-                        TElementCmdRespTask::kCloseTimeoutMs);
+    (void)radio.SendCmd(AppendCrc("%%D0") + "\r", reply,
+                        {.terminator = "> ", .timeoutMs = TElementCmdRespTask::kCloseTimeoutMs});
 }
 
 TElementCmdRespTask::TElementCmdRespTask(TMedia& media) : TCmdRespTask(media, CarbelinVariant()) {}
@@ -40,7 +39,7 @@ std::string TElementCmdRespTask::SetRadioMode(bool patient) {
 }
 
 TCmdRespTask::CustomCommandNotify TElementCmdRespTask::PassThroughNotice() {
-    return [this](const void*, const std::string& text, std::string& error, int) {
+    return [this](const TCmdRespTask*, const std::string& text, std::string& error, int) {
         error.clear();
         if (text == kPassThroughStarted) {
             passThroughOpen_ = true;
@@ -49,18 +48,19 @@ TCmdRespTask::CustomCommandNotify TElementCmdRespTask::PassThroughNotice() {
 }
 
 void TElementCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
-    if (item.Kind != cmdkind::kRawData) {
+    if (item.Kind != TCmdKind::RawData) {
         TCmdRespTask::ExecuteCommand(item);
         return;
     }
     std::string reply;
     // Element lines are asked once: an unanswered one is an empty reply for the decoders.
-    const std::string error = Radio().SendCmd(item.Cmd, reply, false, "\r", 1, 0, item.Timeout);
-    if (!error.empty() && error != kTimeout) {
-        Fail("Command - " + WithoutLineEnd(item.Cmd) + ": " + error);
+    const TError error =
+        Radio().SendCmd(item.Cmd, reply, {.terminator = "\r", .timeoutMs = item.Timeout});
+    if (error.Failed() && !error.Is(TErrorKind::Timeout)) {
+        Fail(error.WithContext("Command - " + WithoutLineEnd(item.Cmd) + ": "));
         return;
     }
-    responses_.push_back(error.empty() ? reply : std::string());
+    responses_.push_back(error.Failed() ? std::string() : reply);
     Announce(this, item.Cmd);
     ++index_;
 }

@@ -7,7 +7,7 @@
 
 // Carbelin's command task: the shared task in Carbelin's build, which also knows whether the
 // board's pass-through to the element is open and closes it before the line goes back to the
-// radio. Element lines (kind 1) go to the element whatever the radio's connection; one
+// radio. Element lines (raw data) go to the element whatever the radio's connection; one
 // without an answer leaves an empty reply.
 class TElementCmdRespTask : public TCmdRespTask {
   public:

@@ -17,13 +17,13 @@ constexpr int kRangeRegister = 21;  // and 22: the range in ppm, high byte first
 constexpr int kClipRegister = 23;   // and 24: the clip value
 
 void AddLine(TCmdScript& script, const std::string& text, int timeoutMs, bool collect = false) {
-    script.push_back(NewCmdInfo(ElementLine(text), collect, cmdkind::kRawData, 0, timeoutMs));
+    script.push_back(NewCmdInfo(ElementLine(text), collect, TCmdKind::RawData, 0, timeoutMs));
 }
 
 // Opens the pass-through and puts the element into the mode ("K 0" or "K 1").
 void AddOpening(TCmdScript& script, const char* modeLine) {
-    script.push_back(NewCmdInfo("%%AE", false, cmdkind::kSensorTolerant, 0, kOpenTimeoutMs));
-    script.push_back(NewCmdInfo(kPassThroughStarted, false, cmdkind::kDirective, 0, 0));
+    script.push_back(NewCmdInfo("%%AE", false, TCmdKind::SensorTolerant, 0, kOpenTimeoutMs));
+    script.push_back(NewCmdInfo(kPassThroughStarted, false, TCmdKind::Directive, 0, 0));
     AddLine(script, modeLine, kModeTimeoutMs);
 }
 
@@ -140,7 +140,7 @@ void BuildInfoScript(TCmdScript& script) {
 }
 
 void AppendToModem(TCmdScript& script) {
-    script.push_back(NewCmdInfo("!2MODEM", false, cmdkind::kDirective, 0, 0));
+    script.push_back(NewCmdInfo("!2MODEM", false, TCmdKind::Directive, 0, 0));
 }
 
 int FirstRecordBlock(int recordType) {
@@ -167,7 +167,7 @@ void BuildMemoryReadScript(int recordType, TCmdScript& script) {
     const int first = FirstRecordBlock(recordType);
     for (int block = first; block < first + kRecordBlocks; ++block) {
         script.push_back(
-            NewCmdInfo(MemoryReadCommand(block), true, cmdkind::kSensor, 0, kMemoryTimeoutMs));
+            NewCmdInfo(MemoryReadCommand(block), true, TCmdKind::Sensor, 0, kMemoryTimeoutMs));
     }
 }
 
@@ -178,7 +178,7 @@ std::string BuildCalibRecordWrite(int recordType, const TSensCalibInfo& info, TC
     const int first = FirstRecordBlock(recordType);
     if (!info.Valid) {
         script.push_back(NewCmdInfo(MemoryWriteCommand(first, UninitializedPacket()), true,
-                                    cmdkind::kSensor, 0, kMemoryTimeoutMs));
+                                    TCmdKind::Sensor, 0, kMemoryTimeoutMs));
         return {};
     }
     std::array<std::string, kRecordBlocks> packets;
@@ -188,7 +188,7 @@ std::string BuildCalibRecordWrite(int recordType, const TSensCalibInfo& info, TC
     }
     for (int i = 0; i < kRecordBlocks; ++i) {
         script.push_back(NewCmdInfo(MemoryWriteCommand(first + i, packets[static_cast<size_t>(i)]),
-                                    true, cmdkind::kSensor, 0, kMemoryTimeoutMs));
+                                    true, TCmdKind::Sensor, 0, kMemoryTimeoutMs));
     }
     return {};
 }

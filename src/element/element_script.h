@@ -5,9 +5,9 @@
 #include "element/element_records.h"
 #include "engine/cmd_info.h"
 
-// The scripts of the element operations. Element lines go out as raw data (kind 1) with their
-// CR LF; memory blocks are sensor commands (kind 2); the pass-through opens with a sensor
-// command whose missing answer is fine (kind 3). Every builder appends to the script.
+// The scripts of the element operations. Element lines go out as raw data with their CR LF;
+// memory blocks are sensor commands; the pass-through opens with a sensor command whose
+// missing answer is fine (TCmdKind::SensorTolerant). Every builder appends to the script.
 
 // The directive the pass-through opening runs; its handler marks the pass-through open.
 inline constexpr const char* kPassThroughStarted = "CMDCUSTOM PASSTHRUSTARTED";

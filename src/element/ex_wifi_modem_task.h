@@ -11,7 +11,7 @@ class TExWifiModemTask : public TWifiModemTask {
     explicit TExWifiModemTask(TMedia& media);
 
     int RadioKind() const override;
-    std::string FindRadio(int tries) override;
+    TError FindRadio(int tries) override;
     std::string ReleaseLine() override;
     std::string TakeLine(bool patient) override;
 };

@@ -4,8 +4,8 @@
 
 #include "core/text_utils.h"
 
-std::unique_ptr<TCmdInfo> NewCmdInfo(const std::string& text, bool collect, int kind, int subKind,
-                                     int timeout) {
+std::unique_ptr<TCmdInfo> NewCmdInfo(const std::string& text, bool collect, TCmdKind kind,
+                                     int subKind, int timeout) {
     auto item = std::make_unique<TCmdInfo>();
     item->Cmd = text;
     item->Collect = collect;
@@ -15,7 +15,7 @@ std::unique_ptr<TCmdInfo> NewCmdInfo(const std::string& text, bool collect, int 
     return item;
 }
 
-std::unique_ptr<TCmdInfo> NewCmdInfoRaw(const char* bytes, int count, bool collect, int kind,
+std::unique_ptr<TCmdInfo> NewCmdInfoRaw(const char* bytes, int count, bool collect, TCmdKind kind,
                                         int subKind, int timeout, int minLen) {
     auto item = NewCmdInfo(std::string(bytes, bytes != nullptr && count > 0 ? count : 0), collect,
                            kind, subKind, timeout);
@@ -23,7 +23,7 @@ std::unique_ptr<TCmdInfo> NewCmdInfoRaw(const char* bytes, int count, bool colle
     return item;
 }
 
-std::unique_ptr<TCmdInfo> NewCmdInfoExpect(const std::string& text, bool collect, int kind,
+std::unique_ptr<TCmdInfo> NewCmdInfoExpect(const std::string& text, bool collect, TCmdKind kind,
                                            int timeout, int minLen, const std::string& expect) {
     auto item = NewCmdInfo(text, collect, kind, 3, timeout);
     item->MinLen = minLen;

@@ -4,34 +4,38 @@
 #include <string>
 #include <vector>
 
+// What a script item is. Directive words are recognised by their text before the kind is
+// looked at; an item of the directive kind that is none does nothing.
+enum class TCmdKind {
+    Radio,
+    // Bytes for the connection the radio holds.
+    RawData,
+    Sensor,
+    // A sensor command whose time-out on every attempt is no error.
+    SensorTolerant,
+    Directive,
+};
+
 // One script item: a sensor command, a radio command, raw data for a connected radio, or a
-// directive word (Kind 4).
+// directive word.
 struct TCmdInfo {
     std::string Cmd;  // may hold arbitrary bytes
     bool Collect = false;
-    int Kind = 0;     // 0 radio, 1 raw data, 2 sensor, 3 sensor with tolerated time-out, 4+ none
+    TCmdKind Kind = TCmdKind::Radio;
     int SubKind = 0;  // how a radio reply is awaited (0 .. 3)
     int MinLen = 0;
     std::string Expect;  // SubKind 3: the text that ends the reply
     int Timeout = 0;     // ms, one attempt
 };
 
-namespace cmdkind {
-inline constexpr int kRadio = 0;
-inline constexpr int kRawData = 1;
-inline constexpr int kSensor = 2;
-inline constexpr int kSensorTolerant = 3;
-inline constexpr int kDirective = 4;
-}  // namespace cmdkind
-
 using TCmdScript = std::vector<std::unique_ptr<TCmdInfo>>;
 
-std::unique_ptr<TCmdInfo> NewCmdInfo(const std::string& text, bool collect, int kind, int subKind,
-                                     int timeout);
+std::unique_ptr<TCmdInfo> NewCmdInfo(const std::string& text, bool collect, TCmdKind kind,
+                                     int subKind, int timeout);
 // Cmd holds exactly the given bytes, zero bytes included.
-std::unique_ptr<TCmdInfo> NewCmdInfoRaw(const char* bytes, int count, bool collect, int kind,
+std::unique_ptr<TCmdInfo> NewCmdInfoRaw(const char* bytes, int count, bool collect, TCmdKind kind,
                                         int subKind, int timeout, int minLen);
-std::unique_ptr<TCmdInfo> NewCmdInfoExpect(const std::string& text, bool collect, int kind,
+std::unique_ptr<TCmdInfo> NewCmdInfoExpect(const std::string& text, bool collect, TCmdKind kind,
                                            int timeout, int minLen, const std::string& expect);
 // A copy without Expect; a Timeout of 0 becomes 2000.
 std::unique_ptr<TCmdInfo> CopyCmdInfo(const TCmdInfo& item);

@@ -40,7 +40,7 @@ void TCmdRespTask::Reset(bool clearNotifications) {
     readSensorVersionFirst = false;
     index_ = 0;
     responses_.clear();
-    state_ = kStart;
+    state_ = TState::Start;
     skipRadioSearch = false;
     deadline_ = Clock().NowMs();
     rebootWaitMs = 500;
@@ -49,6 +49,7 @@ void TCmdRespTask::Reset(bool clearNotifications) {
     password_.clear();
     newPassword_.clear();
     loginResult_ = 0;
+    error_ = {};
     running_ = false;
     SetLogHexMode(false);
     radioConnected_ = false;
@@ -68,60 +69,61 @@ void TCmdRespTask::ClearScript() {
     responses_.clear();
 }
 
-void TCmdRespTask::Fail(const std::string& error) {
+void TCmdRespTask::Fail(const TError& error) {
     running_ = false;
-    state_ = kEnded;
+    state_ = TState::Ended;
+    error_ = error;
     if (OnTaskError) {
-        OnTaskError(*this, error);
+        OnTaskError(*this, error.Text());
     }
 }
 
 void TCmdRespTask::Finish() {
     running_ = false;
-    state_ = kEnded;
+    state_ = TState::Ended;
     if (OnTaskFinished) {
         OnTaskFinished(*this);
     }
 }
 
-void TCmdRespTask::Announce(const void* sender, const std::string& text) {
+void TCmdRespTask::Announce(const TCmdRespTask* sender, const std::string& text) {
     if (OnStep) {
         OnStep(sender, text);
     }
 }
 
-void TCmdRespTask::Step(const void* sender, bool& done) {
+void TCmdRespTask::Step(const TCmdRespTask* sender, bool& done) {
     done = false;
     switch (state_) {
-        case kStart:
+        case TState::Start:
             running_ = true;
             if (OnTaskStart) {
                 OnTaskStart(*this);
             }
             index_ = 0;
-            state_ = kReach;
+            state_ = TState::Reach;
             break;
-        case kReach:
+        case TState::Reach:
             StepReach();
             break;
-        case kExecute:
+        case TState::Execute:
             ExecuteItem(sender);
             break;
-        case kReboot:
+        case TState::Reboot:
             StepReboot();
             break;
-        case kAfterReboot:
+        case TState::AfterReboot:
             if (Clock().NowMs() > deadline_) {
                 if (OnRebootDone) {
                     OnRebootDone(*this);
                 }
                 Announce(this, "");
-                state_ = kExecute;
+                state_ = TState::Execute;
             }
             break;
-        case kDelay:
+        case TState::Delay:
             if (Clock().NowMs() > deadline_) {
-                state_ = kExecute;
+                state_ = TState::Execute;
             }
             break;
         default:
@@ -131,55 +133,60 @@ void TCmdRespTask::Step(const void* sender, bool& done) {
 
 void TCmdRespTask::StepReach() {
     if (!skipRadioSearch) {
-        const std::string error = Radio().FindRadio(radioTries);
-        if (!error.empty()) {
-            Fail("Cannot Find Sensor: " + error);
+        const TError error = Radio().FindRadio(radioTries);
+        if (error.Failed()) {
+            Fail(error.WithContext("Cannot Find Sensor: "));
             return;
         }
         Announce(this, "");
     }
     if (readSensorVersionFirst) {
-        const std::string error = ReadSensorId(false);
-        if (!error.empty()) {
-            Fail("Find Sensor Version Error: " + RemoveFirst("Sensor mode failed: ", error));
+        const TError error = ReadSensorId(false);
+        if (error.Failed()) {
+            // The version read names the failure itself, in place of "Sensor mode failed".
+            Fail(TError(error.Kind(), error.Reason()).WithContext("Find Sensor Version Error: "));
             return;
         }
     }
     if (index_ == 0 && OnBuildScript) {
         OnBuildScript(*this);
-        if (state_ == kEnded) {
+        if (state_ == TState::Ended) {
             return;  // the owner failed the task
         }
         if (script_.empty()) {
-            state_ = kEnded;
+            state_ = TState::Ended;
             return;
         }
     }
-    state_ = kExecute;
+    state_ = TState::Execute;
 }
 
 void TCmdRespTask::StepReboot() {
     TModemTask& radio = Radio();
     std::string reply;
-    std::string error;
+    TError error;
     if (radio.VersionNumber() < 5) {
-        error = radio.SendCmd("reboot\r", reply, true, "Rebooting...\r", 3, 0,
-                              variant_.oldFirmwareRebootTimeoutMs);
+        error = radio.SendCmd("reboot\r", reply,
+                              {.echoCheck = true,
+                               .terminator = "Rebooting...\r",
+                               .attempts = 3,
+                               .timeoutMs = variant_.oldFirmwareRebootTimeoutMs});
     } else {
-        error = radio.SendCmd("reboot\r", reply, false, "*Reboot*", 3, 0, 2000);
+        error = radio.SendCmd("reboot\r", reply,
+                              {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000});
     }
     if (OnReboot) {
         OnReboot(*this);
     }
-    if (!error.empty()) {
-        Fail("Command - reboot: " + error);
+    if (error.Failed()) {
+        Fail(error.WithContext("Command - reboot: "));
         return;
     }
     deadline_ = Clock().NowMs() + rebootWaitMs;
-    state_ = kAfterReboot;
+    state_ = TState::AfterReboot;
 }
 
-void TCmdRespTask::ExecuteItem(const void* sender) {
+void TCmdRespTask::ExecuteItem(const TCmdRespTask* sender) {
     if (index_ >= static_cast<int>(script_.size())) {
         Finish();
         return;
@@ -194,25 +201,27 @@ void TCmdRespTask::ExecuteItem(const void* sender) {
     }
 }
 
-void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
+void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective directive,
                                     const TCmdInfo& item) {
     const std::string& text = item.Cmd;
     const std::string word = DirectiveWord(directive);
-    auto failItem = [&](const std::string& error) { Fail("Command - " + text + ": " + error); };
-    std::string error;
+    auto failItem = [&](const TError& error) {
+        Fail(error.WithContext("Command - " + text + ": "));
+    };
+    TError error;
     switch (directive) {
         case TDirective::Reboot:
-            state_ = kReboot;
+            state_ = TState::Reboot;
             ++index_;
             return;
         case TDirective::Delay:
             deadline_ = Clock().NowMs() + DelayMs(text);
             ++index_;
-            state_ = kDelay;
+            state_ = TState::Delay;
             return;
         case TDirective::ToSensor:
             error = EnterSensorMode();
-            if (!error.empty()) {
+            if (error.Failed()) {
                 failItem(error);
                 return;
             }
@@ -220,8 +229,8 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
             Announce(this, word);
             return;
         case TDirective::ToModem:
-            error = SetRadioMode(true);
-            if (!error.empty()) {
+            error = OtherError(SetRadioMode(true));
+            if (error.Failed()) {
                 failItem(error);
                 return;
             }
@@ -232,8 +241,8 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
             // Without a connection the radio stays in command mode; the item still counts
             // as a step for the owner's progress.
             if (radioConnected_ || !variant_.rawDataNeedsConnection) {
-                error = Radio().ExitCommandMode();
-                if (!error.empty()) {
+                error = OtherError(Radio().ExitCommandMode());
+                if (error.Failed()) {
                     failItem(error);
                     return;
                 }
@@ -244,9 +253,9 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
         case TDirective::ModemCmd:
         case TDirective::ModemCmdBaud:
             error = directive == TDirective::ModemCmd ? Radio().EnterCommandMode(radioTries)
-                                                      : Radio().FindRadioAnyBaud();
-            if (!error.empty()) {
-                Fail("Cannot Initialize Radio: " + error);
+                                                      : OtherError(Radio().FindRadioAnyBaud());
+            if (error.Failed()) {
+                Fail(error.WithContext("Cannot Initialize Radio: "));
                 return;
             }
             ++index_;
@@ -261,16 +270,17 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
             bool connected = false;
             auto progress = [this](const std::string& t) { Announce(this, t); };
             if (variant_.tolerateOnlyDidNotConnect) {
-                error = Radio().WaitForConnection(connectWaitMs, true, false, connected, progress);
-                if (tolerant && error == "Did not connect") {
-                    error.clear();
+                error = Radio().WaitForConnection({.waitMs = connectWaitMs, .reportFailure = true},
+                                                  connected, progress);
+                if (tolerant && error.Is(TErrorKind::DidNotConnect)) {
+                    error = {};
                 }
             } else {
-                error =
-                    Radio().WaitForConnection(connectWaitMs, !tolerant, false, connected, progress);
+                error = Radio().WaitForConnection(
+                    {.waitMs = connectWaitMs, .reportFailure = !tolerant}, connected, progress);
                 radioConnected_ = connected;
             }
-            if (!error.empty()) {
+            if (error.Failed()) {
                 failItem(error);
                 return;
             }
@@ -280,17 +290,18 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
         }
         case TDirective::Custom:
             if (OnCustomCommand) {
-                OnCustomCommand(sender, text, error, item.Timeout);
-                if (!error.empty()) {
-                    Fail(error);
+                std::string customError;
+                OnCustomCommand(sender, text, customError, item.Timeout);
+                if (!customError.empty()) {
+                    Fail(customError);
                     return;
                 }
             }
             ++index_;
             return;
         case TDirective::Sleep:
-            error = Radio().SleepRadio();
-            if (!error.empty()) {
+            error = OtherError(Radio().SleepRadio());
+            if (error.Failed()) {
                 failItem(error);
                 return;
             }
@@ -314,14 +325,14 @@ void TCmdRespTask::ExecuteDirective(const void* sender, TDirective directive,
 void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
     const std::string& text = item.Cmd;
     // The error text is shown and logged: a secret command is named without its secret.
-    auto failItem = [&](const std::string& error) {
-        Fail("Command - " + LoggedCommand(text) + ": " + error);
+    auto failItem = [&](const TError& error) {
+        Fail(error.WithContext("Command - " + LoggedCommand(text) + ": "));
     };
-    std::string error;
+    TError error;
     switch (item.Kind) {
-        case cmdkind::kRadio:
-            error = Radio().ExecuteRadioCmd(item, responses_);
-            if (!error.empty()) {
+        case TCmdKind::Radio:
+            error = OtherError(Radio().ExecuteRadioCmd(item, responses_));
+            if (error.Failed()) {
                 failItem(error);
                 return;
             }
@@ -329,23 +340,28 @@ void TCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
                 Announce(this, text);
             }
             break;
-        case cmdkind::kRawData:
+        case TCmdKind::RawData:
             if (radioConnected_ || !variant_.rawDataNeedsConnection) {
                 std::string reply;
-                error = Radio().SendCmd(text, reply, false, item.SubKind == 0 ? "\r" : "", 2,
-                                        item.MinLen, item.Timeout);
-                if (!error.empty()) {
+                error = Radio().SendCmd(text, reply,
+                                        {.terminator = item.SubKind == 0 ? "\r" : "",
+                                         .attempts = 2,
+                                         .minLen = item.MinLen,
+                                         .timeoutMs = item.Timeout});
+                if (error.Failed()) {
                     failItem(error);
                     return;
                 }
                 responses_.push_back(reply);
             }
             break;
-        case cmdkind::kSensor:
-        case cmdkind::kSensorTolerant: {
+        case TCmdKind::Sensor:
+        case TCmdKind::SensorTolerant: {
             std::string reply;
-            error = SendSensorCmd(text, reply, item.Kind == cmdkind::kSensorTolerant, item.Timeout);
-            if (!error.empty()) {
+            error = SendSensorCmd(
+                text, reply,
+                {.tolerant = item.Kind == TCmdKind::SensorTolerant, .timeoutMs = item.Timeout});
+            if (error.Failed()) {
                 SetRadioMode(false);
                 failItem(error);
                 return;

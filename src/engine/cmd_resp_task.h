@@ -7,6 +7,7 @@
 
 #include "engine/cmd_info.h"
 #include "engine/engine_variant.h"
+#include "engine/error_texts.h"
 
 class TMedia;
 class TModemTask;
@@ -20,18 +21,21 @@ class TCmdRespTask {
     using ErrorNotify = std::function<void(TCmdRespTask& task, const std::string& error)>;
     using CustomCheckNotify = std::function<void(TCmdRespTask& task, const std::string& command,
                                                  bool& retry, const std::string& reply)>;
-    using StepNotify = std::function<void(const void* sender, const std::string& text)>;
-    using CustomCommandNotify = std::function<void(const void* sender, const std::string& text,
-                                                   std::string& error, int timeoutMs)>;
+    // The sender is the task that ran the step, or the one that stepped it (Step(sender, done)).
+    using StepNotify = std::function<void(const TCmdRespTask* sender, const std::string& text)>;
+    using CustomCommandNotify = std::function<void(
+        const TCmdRespTask* sender, const std::string& text, std::string& error, int timeoutMs)>;
 
-    enum State : int {
-        kStart = 0,
-        kReach = 1,
-        kExecute = 2,
-        kReboot = 3,
-        kAfterReboot = 4,
-        kDelay = 5,
-        kEnded = 6,
+    // Where a run stands: reaching the radio and the board, running the items, waiting after
+    // a reboot or in a delay, or ended.
+    enum class TState {
+        Start,
+        Reach,
+        Execute,
+        Reboot,
+        AfterReboot,
+        Delay,
+        Ended,
     };
 
     explicit TCmdRespTask(TMedia& media, const TEngineVariant& variant = {});
@@ -39,34 +43,53 @@ class TCmdRespTask {
     TCmdRespTask(const TCmdRespTask&) = delete;
     TCmdRespTask& operator=(const TCmdRespTask&) = delete;
 
-    // Back to state 0 for a new operation; the script stays. With clearNotifications every
+    // Back to TState::Start for a new operation; the script stays. With clearNotifications every
     // notification except OnCustomCommand is removed.
     virtual void Reset(bool clearNotifications);
     // Gives the line back to the radio (patient: the form of the "!2MODEM" directive).
     virtual std::string SetRadioMode(bool patient);
     // The radio releases the line; the board is identified once per task run.
-    virtual std::string EnterSensorMode();
+    virtual TError EnterSensorMode();
     // Reads the identity ("%%B0") into SensorId.
-    virtual std::string ReadSensorId(bool radioSilenced);
+    virtual TError ReadSensorId(bool radioSilenced);
 
+    // Time-out of the identification commands.
+    static constexpr int kIdentTimeoutMs = 250;
+    static constexpr int kSensorAttempts = 4;
+
+    // How a framed sensor command waits for its reply.
+    struct TSensorWait {
+        // A board that never answers (on every attempt) or answers short passes, with an
+        // empty reply.
+        bool tolerant = false;
+        // One attempt's limit.
+        int timeoutMs = kIdentTimeoutMs;
+    };
     // Frames the command ("%%" + payload), sends it up to 4 times and unwraps the reply.
-    std::string SendSensorCmd(const std::string& command, std::string& reply, bool tolerant,
-                              int timeoutMs);
-    std::string SensorLogin();
-    // Password texts in the form the sensor expects (32 characters); empty means none.
-    void SetLogin(bool login, bool changePassword, const std::string& password,
-                  const std::string& newPassword);
+    TError SendSensorCmd(const std::string& command, std::string& reply, const TSensorWait& wait);
+    TError SensorLogin();
+    // The login that identification runs; passwords in the form the sensor expects
+    // (32 characters), empty meaning none.
+    struct TSensorLogin {
+        bool login = false;
+        bool changePassword = false;
+        std::string password = "";
+        std::string newPassword = "";
+    };
+    void SetLogin(const TSensorLogin& login);
 
     // Takes over the items of the list (which is left empty); index back to 0.
     void SetScript(TCmdScript&& items);
     void ClearScript();
-    void Fail(const std::string& error);
+    // Ends the task with the error; OnTaskError gets its text, Error() keeps it whole.
+    void Fail(const TError& error);
+    void Fail(const std::string& error) { Fail(OtherError(error)); }
     void Finish();
     void ClearRunning() { running_ = false; }
 
     // The pump's step: done is set to false on every call.
     void Step(bool& done) { Step(this, done); }
-    void Step(const void* sender, bool& done);
+    void Step(const TCmdRespTask* sender, bool& done);
 
     void SetRadioTask(TModemTask* radioTask) { radioTask_ = radioTask; }
     TModemTask* RadioTask() const { return radioTask_; }
@@ -76,7 +99,7 @@ class TCmdRespTask {
     const TCmdScript& Script() const { return script_; }
     int Index() const { return index_; }
     const std::vector<std::string>& Responses() const { return responses_; }
-    int State() const { return state_; }
+    TState State() const { return state_; }
     bool Running() const { return running_; }
     bool RadioConnected() const { return radioConnected_; }
     int64_t StartTick() const { return startTick_; }
@@ -88,6 +111,8 @@ class TCmdRespTask {
     const std::string& ExtScalingReply() const { return extScalingReply_; }
     bool A2Flag() const { return a2Flag_; }
     int LoginResult() const { return loginResult_; }
+    // The error the last run ended with (none after a reset).
+    const TError& Error() const { return error_; }
 
     // Set by each operation before it starts the task.
     bool skipRadioSearch = false;
@@ -106,16 +131,12 @@ class TCmdRespTask {
     StepNotify OnStep;
     CustomCommandNotify OnCustomCommand;
 
-    // Time-out of the identification commands.
-    static constexpr int kIdentTimeoutMs = 250;
-    static constexpr int kSensorAttempts = 4;
-
   protected:
     TModemTask& Radio() const;
-    void Announce(const void* sender, const std::string& text);
-    // Runs the item at the index (state 2).
-    void ExecuteItem(const void* sender);
-    void ExecuteDirective(const void* sender, TDirective directive, const TCmdInfo& item);
+    void Announce(const TCmdRespTask* sender, const std::string& text);
+    // Runs the item at the index (TState::Execute).
+    void ExecuteItem(const TCmdRespTask* sender);
+    void ExecuteDirective(const TCmdRespTask* sender, TDirective directive, const TCmdInfo& item);
     // Runs a sensor, radio or raw-data item; a task whose raw data goes elsewhere (the
     // element behind the board's pass-through) replaces it.
     virtual void ExecuteCommand(const TCmdInfo& item);
@@ -128,7 +149,7 @@ class TCmdRespTask {
     TCmdScript script_;
     int index_ = 0;
     std::vector<std::string> responses_;
-    int state_ = kStart;
+    TState state_ = TState::Start;
     int64_t deadline_ = 0;
     bool radioConnected_ = false;
     bool running_ = false;
@@ -144,4 +165,5 @@ class TCmdRespTask {
     std::string password_;
     std::string newPassword_;
     int loginResult_ = 0;
+    TError error_;
 };

@@ -7,7 +7,6 @@
 #include "engine/radio_reply.h"
 
 namespace {
-const char* const kUsbError = "USB Programmer Error";
 constexpr int kRegisterReadAttempts = 6;
 
 // "ATDT": a register read, whose answer is the register's value in hexadecimal digits (or,
@@ -44,34 +43,34 @@ TDigiModemTask::TDigiModemTask(TMedia& media, const TEngineVariant& variant)
     prompt_ = "\r";
 }
 
-std::string TDigiModemTask::EnterCommandMode(int tries) {
-    std::string error = kNotSupported;
+TError TDigiModemTask::EnterCommandMode(int tries) {
+    TError error = OtherError(kNotSupported);
     std::string reply;
     for (int k = 0; k < tries; ++k) {
-        error = SendCmd("AT\r", reply, false, "\r", 1, 0, 250);
-        if (error.empty() || error == kUsbError) {
+        error = SendCmd("AT\r", reply, {.terminator = "\r", .timeoutMs = 250});
+        if (!error.Failed() || error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
         Clock().SleepMs(kGuardTimeMs);
-        error = SendCmd("+++", reply, false, "OK\r", 1, 0, 1100);
-        if (error.empty() || error == kUsbError) {
+        error = SendCmd("+++", reply, {.terminator = "OK\r", .timeoutMs = 1100});
+        if (!error.Failed() || error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
     }
     return error;
 }
 
-std::string TDigiModemTask::WaitForConnection(int, bool, bool, bool& connected,
-                                              const ProgressNotify&) {
+TError TDigiModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
+                                         const ProgressNotify&) {
     // The connection wait is a Wi-Fi feature.
     connected = false;
-    return kNotSupported;
+    return OtherError(kNotSupported);
 }
 
 std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
-    std::string error;
+    TError error;
     switch (item.SubKind) {
         case 0: {
             // A garbled register value is asked again like a lost one, and a value counts
@@ -79,16 +78,17 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
             // digits. A Retrieve must not decode noise into the setup.
             std::string unconfirmed;
             for (int attempt = 0; attempt < kRegisterReadAttempts; ++attempt) {
-                error = SendCmd(item.Cmd + "\r", reply, false, "\r", 4, 0, item.Timeout);
-                if (!error.empty() || !IsRegisterRead(item.Cmd)) {
+                error = SendCmd(item.Cmd + "\r", reply,
+                                {.terminator = "\r", .attempts = 4, .timeoutMs = item.Timeout});
+                if (error.Failed() || !IsRegisterRead(item.Cmd)) {
                     break;
                 }
-                error = "Bad Response";
+                error = OtherError(errortext::kBadResponse);
                 if (!IsRegisterAnswer(reply)) {
                     continue;
                 }
                 if (IsActionAnswer(reply) || reply == unconfirmed) {
-                    error.clear();
+                    error = {};
                     break;
                 }
                 unconfirmed = reply;
@@ -96,21 +96,22 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
             break;
         }
         case 1:
-            error = SendCmd(item.Cmd, reply, false, "", 1, item.MinLen, item.Timeout);
+            error = SendCmd(item.Cmd, reply, {.minLen = item.MinLen, .timeoutMs = item.Timeout});
             break;
         case 2:
-            error = SendCmd(item.Cmd + "\r", reply, false, "", 1, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply, {.timeoutMs = item.Timeout});
             break;
         default:
-            error = SendCmd(item.Cmd, reply, false, item.Expect, 1, 0, item.Timeout);
+            error =
+                SendCmd(item.Cmd, reply, {.terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
-    if (!error.empty()) {
-        if (item.SubKind == 2 && error == "Timeout") {
+    if (error.Failed()) {
+        if (item.SubKind == 2 && error.Is(TErrorKind::Timeout)) {
             responses.push_back(reply);
             return {};
         }
-        return error;
+        return error.Text();
     }
     if (item.Collect) {
         if (item.SubKind == 2) {
@@ -127,6 +128,6 @@ std::string TDigiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
 std::string TDigiModemTask::ExitCommandMode() {
     std::string reply;
     // The modem leaves command mode whatever it answers; only a failing cable is an error.
-    const std::string error = SendCmd("ATCN\r", reply, false, "", 1, 0, 250);
-    return error == "Timeout" ? std::string() : error;
+    const TError error = SendCmd("ATCN\r", reply, {.timeoutMs = 250});
+    return error.Is(TErrorKind::Timeout) ? std::string() : error.Text();
 }

@@ -8,10 +8,10 @@ class TDigiModemTask : public TModemTask {
   public:
     TDigiModemTask(TMedia& media, const TEngineVariant& variant = {});
 
-    std::string EnterCommandMode(int tries) override;
-    std::string FindRadio(int tries) override { return EnterCommandMode(tries); }
-    std::string WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
-                                  bool& connected, const ProgressNotify& progress) override;
+    TError EnterCommandMode(int tries) override;
+    TError FindRadio(int tries) override { return EnterCommandMode(tries); }
+    TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                             const ProgressNotify& progress) override;
     std::string ReleaseLine() override { return {}; }
     std::string TakeLine(bool) override { return {}; }
     std::string ExecuteRadioCmd(const TCmdInfo& item, std::vector<std::string>& responses) override;

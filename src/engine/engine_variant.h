@@ -13,7 +13,7 @@ struct TEngineVariant {
 
     // Command task: "MODEMWAITCNT" limit after construction, in ms.
     int connectWaitMs = 9000;
-    // Kind 1 items and "2MODEMDATA" run only after a "MODEMWAITCNT" that connected.
+    // Raw-data items and "2MODEMDATA" run only after a "MODEMWAITCNT" that connected.
     bool rawDataNeedsConnection = true;
     // Time-out of "reboot" for firmware numbers below 5 (they answer "Rebooting...").
     int oldFirmwareRebootTimeoutMs = 2000;

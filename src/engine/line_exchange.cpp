@@ -11,8 +11,6 @@
 Q_LOGGING_CATEGORY(lcExchange, "quorvane.exchange", QtWarningMsg)
 
 namespace {
-const char* const kUsbError = "USB Programmer Error";
-const char* const kTimeout = "Timeout";
 
 enum class Outcome { Complete, TimedOut, Failed };
 
@@ -28,12 +26,19 @@ bool EchoBad(bool echoCheck, const std::string& reply, const std::string& comman
 }
 }  // namespace
 
-std::string SendCmd(TMedia& media, const std::string& command, std::string& reply, bool echoCheck,
-                    const std::string& terminator, int attempts, int minLen, int timeoutMs,
-                    const TEngineVariant& variant, const ReceiveNotify& onReceiving) {
+TError SendCmd(const TExchangeLine& line, const std::string& command, std::string& reply,
+               const TReplyWait& wait) {
+    TMedia& media = line.media;
+    const TEngineVariant& variant = line.variant;
+    const ReceiveNotify& onReceiving = line.onReceiving;
+    const bool echoCheck = wait.echoCheck;
+    const std::string& terminator = wait.terminator;
+    const int attempts = wait.attempts;
+    const int minLen = wait.minLen;
+    const int timeoutMs = wait.timeoutMs;
     reply.clear();
     if (attempts <= 0) {
-        return kTimeout;
+        return ErrorOf(TErrorKind::Timeout);
     }
     const bool collectMode = terminator.empty() && minLen <= 0;
     // No secret reaches the log in the clear, however the reply arrives.
@@ -44,10 +49,10 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         reply.clear();
         if (media.PurgeRx() < 0) {
-            return kUsbError;
+            return ErrorOf(TErrorKind::UsbProgrammer);
         }
         if (media.Write(command) < 0) {
-            return kUsbError;
+            return ErrorOf(TErrorKind::UsbProgrammer);
         }
         LogCommand(loggedCommand, attempt);
         qCDebug(lcExchange, "Sending Cmd: %s", loggedCommand.c_str());
@@ -59,7 +64,7 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         do {
             const int waiting = media.RxCount();
             if (waiting < 0) {
-                return kUsbError;
+                return ErrorOf(TErrorKind::UsbProgrammer);
             }
             const size_t room = bufferSize - reply.size();
             if (waiting > 0 && room > 0) {
@@ -68,7 +73,7 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
                 const int want =
                     static_cast<int>(std::min<size_t>(static_cast<size_t>(waiting), room));
                 if (media.Read(chunk, want, got) < 0) {
-                    return "Failed to Read";
+                    return ErrorOf(TErrorKind::FailedToRead);
                 }
                 chunk.resize(static_cast<size_t>(std::clamp(got, 0, want)));
                 if (variant.extendDeadline && !chunk.empty()) {
@@ -100,14 +105,14 @@ std::string SendCmd(TMedia& media, const std::string& command, std::string& repl
         if (collectMode) {
             if (EchoBad(echoCheck, reply, command)) {
                 LogError("Bad Echo", logged(reply));
-                return kTimeout;
+                return ErrorOf(TErrorKind::Timeout);
             }
             LogResponse(logged(reply));
             return {};
         }
-        LogError(kTimeout, logged(reply));
+        LogError(errortext::kTimeout, logged(reply));
         qCDebug(lcExchange, "Timeout Error: %zu", reply.size());
         clock.SleepMs(kRetryPauseMs);
     }
-    return kTimeout;
+    return ErrorOf(TErrorKind::Timeout);
 }

@@ -9,26 +9,25 @@ TModemTask::TModemTask(TMedia& media, const TEngineVariant& variant)
     Reset();
 }
 
-std::string TModemTask::SendCmd(const std::string& command, std::string& reply, bool echoCheck,
-                                const std::string& terminator, int attempts, int minLen,
-                                int timeoutMs) {
-    return ::SendCmd(media_, command, reply, echoCheck, terminator, attempts, minLen, timeoutMs,
-                     variant_, OnReceiving);
+TError TModemTask::SendCmd(const std::string& command, std::string& reply, const TReplyWait& wait) {
+    return ::SendCmd({.media = media_, .variant = variant_, .onReceiving = OnReceiving}, command,
+                     reply, wait);
 }
 
-std::string TModemTask::EnterCommandMode(int) {
-    return kNotSupported;
+TError TModemTask::EnterCommandMode(int) {
+    return OtherError(kNotSupported);
 }
-std::string TModemTask::FindRadio(int) {
-    return kNotSupported;
+TError TModemTask::FindRadio(int) {
+    return OtherError(kNotSupported);
 }
 std::string TModemTask::FindRadioAnyBaud() {
     return kNotSupported;
 }
 
-std::string TModemTask::WaitForConnection(int, bool, bool, bool& connected, const ProgressNotify&) {
+TError TModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
+                                     const ProgressNotify&) {
     connected = false;
-    return kNotSupported;
+    return OtherError(kNotSupported);
 }
 
 std::string TModemTask::ResetRadioBaud() {

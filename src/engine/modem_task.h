@@ -13,6 +13,15 @@ class TMedia;
 // Progress of a connection wait: "connect" at its start, then an empty text every 250 ms.
 using ProgressNotify = std::function<void(const std::string& text)>;
 
+// How long and how a radio waits to join its network.
+struct TConnectionWait {
+    int waitMs = 0;
+    // A radio that did not join within the time says why; otherwise the wait just ends.
+    bool reportFailure = true;
+    // The radio leaves and joins again before it waits.
+    bool leaveAndJoin = false;
+};
+
 // The radio task: the program's driver for the sensor's radio module. The base class fixes
 // the operations; the operations it does not offer return "Error".
 class TModemTask {
@@ -25,16 +34,14 @@ class TModemTask {
     // Module kind: 1 supports an external antenna; 0 in the base.
     virtual int RadioKind() const { return 0; }
     // The line exchange over this task's medium, with its receive notification.
-    virtual std::string SendCmd(const std::string& command, std::string& reply, bool echoCheck,
-                                const std::string& terminator, int attempts, int minLen,
-                                int timeoutMs);
-    virtual std::string EnterCommandMode(int tries);
-    virtual std::string FindRadio(int tries);
+    virtual TError SendCmd(const std::string& command, std::string& reply, const TReplyWait& wait);
+    virtual TError EnterCommandMode(int tries);
+    virtual TError FindRadio(int tries);
     virtual std::string FindRadioAnyBaud();
     virtual std::string GetVersion() { return {}; }
-    virtual std::string GetMac() { return {}; }
-    virtual std::string WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
-                                          bool& connected, const ProgressNotify& progress);
+    virtual TError GetMac() { return {}; }
+    virtual TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                                     const ProgressNotify& progress);
     virtual std::string ResetRadioBaud();
     virtual std::string FactoryReset();
     virtual std::string SetExternalAntenna();

@@ -9,8 +9,7 @@
 #include "engine/sensor_frame.h"
 
 namespace {
-const char* const kSensorModeFailed = "Sensor mode failed: ";
-const char* const kTimeout = "Timeout";
+using errortext::kSensorModeFailed;
 constexpr size_t kPasswordLength = 32;
 constexpr size_t kSensorIdLength = 28;
 
@@ -31,18 +30,20 @@ int LoginCode(const std::string& reply) {
 }
 }  // namespace
 
-std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string& reply,
-                                        bool tolerant, int timeoutMs) {
-    std::string error;
+TError TCmdRespTask::SendSensorCmd(const std::string& command, std::string& reply,
+                                   const TSensorWait& wait) {
+    const bool tolerant = wait.tolerant;
+    const int timeoutMs = wait.timeoutMs;
+    TError error;
     reply.clear();
     for (int attempt = 0; attempt < kSensorAttempts; ++attempt) {
         bool retry = false;
         const std::string frame = AppendCrc(command) + "\r";
-        error = Radio().SendCmd(frame, reply, false, "\r", 1, 0, timeoutMs);
-        if (!error.empty()) {
+        error = Radio().SendCmd(frame, reply, {.terminator = "\r", .timeoutMs = timeoutMs});
+        if (error.Failed()) {
             // A tolerated read is tried as often as any other: one lost reply must not pass
             // for a sensor that does not answer it, whose values would then be defaults.
-            if (error == kTimeout && tolerant && attempt + 1 == kSensorAttempts) {
+            if (error.Is(TErrorKind::Timeout) && tolerant && attempt + 1 == kSensorAttempts) {
                 reply.clear();
                 return {};
             }
@@ -52,11 +53,11 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
             if (tolerant) {
                 return {};
             }
-            error = "Bad Response";
+            error = OtherError(errortext::kBadResponse);
             continue;
         }
         if (!ReplyCrcOk(reply)) {
-            error = "Bad Error Check (CRC)";
+            error = OtherError(errortext::kBadCrc);
             continue;
         }
         reply = SensorReplyLine(command, reply);
@@ -70,12 +71,11 @@ std::string TCmdRespTask::SendSensorCmd(const std::string& command, std::string&
     return error;
 }
 
-void TCmdRespTask::SetLogin(bool login, bool changePassword, const std::string& password,
-                            const std::string& newPassword) {
-    login_ = login;
-    changePassword_ = changePassword;
-    password_ = password;
-    newPassword_ = newPassword;
+void TCmdRespTask::SetLogin(const TSensorLogin& login) {
+    login_ = login.login;
+    changePassword_ = login.changePassword;
+    password_ = login.password;
+    newPassword_ = login.newPassword;
 }
 
 std::string TCmdRespTask::SetRadioMode(bool patient) {
@@ -85,21 +85,21 @@ std::string TCmdRespTask::SetRadioMode(bool patient) {
     return Radio().TakeLine(patient);
 }
 
-std::string TCmdRespTask::EnterSensorMode() {
-    std::string error = Radio().ReleaseLine();
-    if (!error.empty()) {
-        return kSensorModeFailed + error;
+TError TCmdRespTask::EnterSensorMode() {
+    TError error = OtherError(Radio().ReleaseLine());
+    if (error.Failed()) {
+        return error.WithContext(kSensorModeFailed);
     }
     if (!sensorVersion_.empty()) {
         return {};
     }
-    auto identifyFailed = [this](const std::string& e) {
+    auto identifyFailed = [this](const TError& e) {
         SetRadioMode(false);
-        return kSensorModeFailed + e;
+        return e.WithContext(kSensorModeFailed);
     };
     std::string reply;
-    error = SendSensorCmd("%%D0", reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+    error = SendSensorCmd("%%D0", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     sensorVersion_ = ReplyData(reply);
@@ -107,18 +107,18 @@ std::string TCmdRespTask::EnterSensorMode() {
         return {};
     }
     extSetupReply_.clear();
-    error = SendSensorCmd("%%F4", reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+    error = SendSensorCmd("%%F4", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     extSetupReply_ = ReplyData(reply);
-    error = SendSensorCmd("%%F6", reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+    error = SendSensorCmd("%%F6", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         return identifyFailed(error);
     }
     extScalingReply_ = ReplyData(reply);
-    error = SendSensorCmd("%%A2", reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+    error = SendSensorCmd("%%A2", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         SetRadioMode(false);
         return error;
     }
@@ -129,7 +129,7 @@ std::string TCmdRespTask::EnterSensorMode() {
     }
     if (login_) {
         error = SensorLogin();
-        if (!error.empty()) {
+        if (error.Failed()) {
             SetRadioMode(false);
             return error;
         }
@@ -137,24 +137,25 @@ std::string TCmdRespTask::EnterSensorMode() {
     return {};
 }
 
-std::string TCmdRespTask::SensorLogin() {
+TError TCmdRespTask::SensorLogin() {
     const std::string invalid = password_.empty()
                                     ? "Login failed: Password has been previously set!"
                                     : "Login failed: Invalid password!";
     std::string reply;
-    std::string error =
+    TError error =
         SendSensorCmd("%%FA" + (password_.empty() ? std::string(kPasswordLength, '0') : password_),
-                      reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+                      reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         loginResult_ = 2;
-        return kSensorModeFailed + error;
+        return error.WithContext(kSensorModeFailed);
     }
     const int result = LoginCode(reply);
     if (result == 0) {
-        error = invalid;
+        error = OtherError(invalid);
         if (changePassword_ && !newPassword_.empty()) {
-            if (SendSensorCmd("%%FA" + newPassword_, reply, false, kIdentTimeoutMs).empty()) {
-                error = LoginCode(reply) == 0 ? invalid : std::string();
+            if (!SendSensorCmd("%%FA" + newPassword_, reply, {.timeoutMs = kIdentTimeoutMs})
+                     .Failed()) {
+                error = LoginCode(reply) == 0 ? OtherError(invalid) : TError();
             }
         }
     } else if (result == 1 || result == 2) {
@@ -164,29 +165,29 @@ std::string TCmdRespTask::SensorLogin() {
         }
         const std::string command =
             "%%FB" + (newPassword_.empty() ? std::string(kPasswordLength, 'F') : newPassword_);
-        error = SendSensorCmd(command, reply, false, kIdentTimeoutMs);
-        if (!error.empty()) {
-            error = kSensorModeFailed + error;
+        error = SendSensorCmd(command, reply, {.timeoutMs = kIdentTimeoutMs});
+        if (error.Failed()) {
+            error = error.WithContext(kSensorModeFailed);
         } else if (ReplyData(reply) != command.substr(4)) {
-            error = "Login failed: Failed setting new password!";
+            error = OtherError("Login failed: Failed setting new password!");
         }
     }
-    if (!error.empty()) {
+    if (error.Failed()) {
         loginResult_ = 2;
     }
     return error;
 }
 
-std::string TCmdRespTask::ReadSensorId(bool radioSilenced) {
+TError TCmdRespTask::ReadSensorId(bool radioSilenced) {
     if (!radioSilenced && Radio().RadioTypeCode() != 0) {
-        const std::string error = EnterSensorMode();
-        if (!error.empty()) {
+        TError error = EnterSensorMode();
+        if (error.Failed()) {
             return error;
         }
     }
     std::string reply;
-    const std::string error = SendSensorCmd("%%B0", reply, false, kIdentTimeoutMs);
-    if (!error.empty()) {
+    TError error = SendSensorCmd("%%B0", reply, {.timeoutMs = kIdentTimeoutMs});
+    if (error.Failed()) {
         SetRadioMode(false);
         return error;
     }

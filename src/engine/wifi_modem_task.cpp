@@ -12,8 +12,6 @@
 #include "engine/radio_version.h"
 
 namespace {
-const char* const kUsbError = "USB Programmer Error";
-const char* const kTimeout = "Timeout";
 const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
 constexpr int kVersionReadTries = 4;
@@ -49,22 +47,20 @@ int TWifiModemTask::RadioKind() const {
     return versionNumber_ <= 13 ? 1 : 0;
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, int timeoutMs, int tries,
-                                     const std::string& terminator, bool echo) {
+TError TWifiModemTask::Exchange(const std::string& command, const TReplyWait& wait) {
     std::string reply;
-    return Exchange(command, reply, timeoutMs, tries, terminator, echo);
+    return Exchange(command, reply, wait);
 }
 
-std::string TWifiModemTask::Exchange(const std::string& command, std::string& reply, int timeoutMs,
-                                     int tries, const std::string& terminator, bool echo) {
-    return SendCmd(command, reply, echo, terminator, tries, 0, timeoutMs);
+TError TWifiModemTask::Exchange(const std::string& command, std::string& reply,
+                                const TReplyWait& wait) {
+    return SendCmd(command, reply, wait);
 }
 
-std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
+TError TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
     for (const TStep& step : steps) {
-        const std::string error =
-            Exchange(step.command, step.timeoutMs, step.tries, step.terminator, step.echo);
-        if (!error.empty()) {
+        TError error = Exchange(step.command, step.wait);
+        if (error.Failed()) {
             return error;
         }
     }
@@ -72,7 +68,11 @@ std::string TWifiModemTask::RunSequence(const std::vector<TStep>& steps) {
 }
 
 TWifiModemTask::TStep TWifiModemTask::RebootStep() const {
-    return {"reboot\r", variant_.rebootEchoTimeoutMs, 3, "*Reboot*", true};
+    return {"reboot\r",
+            {.echoCheck = true,
+             .terminator = "*Reboot*",
+             .attempts = 3,
+             .timeoutMs = variant_.rebootEchoTimeoutMs}};
 }
 
 std::string TWifiModemTask::PrintLevelCommand() const {
@@ -96,38 +96,40 @@ void TWifiModemTask::ParseFileList(const std::string& reply) {
 
 void TWifiModemTask::SendWakeBytes() {
     std::string ignored;
-    SendCmd(std::string(1, '\0'), ignored, false, "", 1, 0, 0);
+    SendCmd(std::string(1, '\0'), ignored, {.timeoutMs = 0});
     Clock().SleepMs(10);
-    SendCmd(std::string(1, '\x01'), ignored, false, "", 1, 0, 0);
+    SendCmd(std::string(1, '\x01'), ignored, {.timeoutMs = 0});
     Clock().SleepMs(20);
 }
 
-std::string TWifiModemTask::EnterCommandMode(int tries) {
-    std::string error = kTimeout;
+TError TWifiModemTask::EnterCommandMode(int tries) {
+    TError error = ErrorOf(TErrorKind::Timeout);
     std::string reply;
     for (int k = 0; k < tries; ++k) {
         if (wakeBeforeCommandMode) {
             SendWakeBytes();
         }
-        error = Exchange("\r", reply, variant_.probeTimeoutMs);
-        if (error == kUsbError) {
+        error =
+            Exchange("\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.probeTimeoutMs});
+        if (error.Is(TErrorKind::UsbProgrammer)) {
             return error;
         }
-        if (error.empty() && ParseRadioVersion(reply)) {
+        if (!error.Failed() && ParseRadioVersion(reply)) {
             LogMessage(kEnteredCommandMode);
             return {};
         }
         Clock().SleepMs(variant_.pauseBeforeEscapeMs);
-        error = Exchange("$$$", reply, variant_.escapeTimeoutMs, 1, "CMD\r");
-        if (!error.empty()) {
+        error =
+            Exchange("$$$", reply, {.terminator = "CMD\r", .timeoutMs = variant_.escapeTimeoutMs});
+        if (error.Failed()) {
             Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
             continue;
         }
         if (ParseRadioVersion(reply) && versionNumber_ != 0) {
             return {};
         }
-        error = Exchange("\r", reply, 250, 3);
-        if (error.empty() && ParseRadioVersion(reply)) {
+        error = Exchange("\r", reply, {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250});
+        if (!error.Failed() && ParseRadioVersion(reply)) {
             LogMessage(kEnteredCommandMode);
         }
         return error;
@@ -135,9 +137,9 @@ std::string TWifiModemTask::EnterCommandMode(int tries) {
     return error;
 }
 
-std::string TWifiModemTask::FindRadio(int tries) {
-    std::string error = EnterCommandMode(tries);
-    if (!error.empty()) {
+TError TWifiModemTask::FindRadio(int tries) {
+    TError error = EnterCommandMode(tries);
+    if (error.Failed()) {
         return error;
     }
     std::string reply;
@@ -145,24 +147,27 @@ std::string TWifiModemTask::FindRadio(int tries) {
         // A radio that does not answer "ver" is still usable; only its kind stays unknown.
         // The reply counts once the prompt ends it, so a lost or cut reply is asked again
         // rather than read as a radio of unknown kind.
-        Exchange("ver\r", reply, 500, kVersionReadTries, prompt_);
+        Exchange("ver\r", reply,
+                 {.terminator = prompt_, .attempts = kVersionReadTries, .timeoutMs = 500});
         versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     }
     if (readMacOnFind) {
         error = GetMac();
-        if (!error.empty()) {
+        if (error.Failed()) {
             return error;
         }
     }
     if (autoJoinMode == 1 || (autoJoinMode == 2 && versionNumber_ == 11)) {
         error = RunSequence(
-            {{"set wlan join 0\r", 500, 2}, {"save\r", 500, 2}, {"reboot\r", 2000, 3, "*Reboot*"}});
-        if (!error.empty()) {
+            {{"set wlan join 0\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
+             {"save\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}},
+             {"reboot\r", {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000}}});
+        if (error.Failed()) {
             return error;
         }
         Clock().SleepMs(200);
         error = EnterCommandMode(tries);
-        if (!error.empty()) {
+        if (error.Failed()) {
             return error;
         }
     }
@@ -170,8 +175,9 @@ std::string TWifiModemTask::FindRadio(int tries) {
     if (readVersionOnFind &&
         ((versionNumber_ > 8 && kind == 1) || (versionNumber_ > 13 && kind == 2))) {
         constexpr size_t kUsableListing = 100;
-        error = Exchange("ls\r", reply, variant_.listTimeoutMs);
-        if (error.empty() || (error == kTimeout && reply.size() > kUsableListing)) {
+        error =
+            Exchange("ls\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.listTimeoutMs});
+        if (!error.Failed() || (error.Is(TErrorKind::Timeout) && reply.size() > kUsableListing)) {
             ParseFileList(reply);
         }
     }
@@ -179,44 +185,50 @@ std::string TWifiModemTask::FindRadio(int tries) {
 }
 
 std::string TWifiModemTask::FindRadioAnyBaud() {
-    std::string error = FindRadio(1);
-    if (error.empty()) {
+    TError error = FindRadio(1);
+    if (!error.Failed()) {
         return {};
     }
     media_.SetBaud(9600);
     error = FindRadio(1);
-    if (error.empty()) {
+    if (!error.Failed()) {
         return ResetRadioBaud();
     }
     media_.SetBaud(19200);
-    return error;
+    return error.Text();
 }
 
 std::string TWifiModemTask::GetVersion() {
     std::string reply;
-    const std::string error = Exchange("ver\r", reply, 250, 2, "> ", true);
+    const TError error =
+        Exchange("ver\r", reply,
+                 {.echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 250});
     versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
     ParseRadioVersion(reply);
-    return error;
+    return error.Text();
 }
 
-std::string TWifiModemTask::GetMac() {
+TError TWifiModemTask::GetMac() {
     std::string reply;
-    const std::string error = Exchange("get mac\r", reply, 500, 2);
-    if (!error.empty()) {
+    TError error =
+        Exchange("get mac\r", reply, {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500});
+    if (error.Failed()) {
         return error;
     }
     const std::string marker = versionNumber_ < 9 ? "MAC=" : "Mac Addr=";
     const auto pos = reply.find(marker);
     if (pos == std::string::npos) {
-        return "get mac - bad response";
+        return OtherError("get mac - bad response");
     }
     macAddress_ = UpperCase(reply.substr(pos + marker.size(), 17));
     return {};
 }
 
-std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
-                                              bool& connected, const ProgressNotify& progress) {
+TError TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& connected,
+                                         const ProgressNotify& progress) {
+    const int waitMs = wait.waitMs;
+    const bool reportFailure = wait.reportFailure;
+    const bool leaveAndJoin = wait.leaveAndJoin;
     IClock& clock = Clock();
     auto report = [&](const std::string& text) {
         if (progress) {
@@ -226,9 +238,10 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     connected = false;
     report("connect");
     if (leaveAndJoin) {
-        const std::string error =
-            RunSequence({{"leave\r", 500, 2, "> ", true}, {"join\r", 500, 2, "> ", true}});
-        if (!error.empty()) {
+        const TReplyWait kLeaveJoinWait{
+            .echoCheck = true, .terminator = kPrompt, .attempts = 2, .timeoutMs = 500};
+        TError error = RunSequence({{"leave\r", kLeaveJoinWait}, {"join\r", kLeaveJoinWait}});
+        if (error.Failed()) {
             return error;
         }
     }
@@ -236,7 +249,7 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     const int64_t end = start + waitMs;
     int64_t nextTick = start + kPollMs;
     bool associated = false;
-    std::string error;
+    TError error;
     std::string reply;
     std::map<std::string, std::string> status;
     std::string ip;
@@ -256,10 +269,11 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     };
 
     while (clock.NowMs() < end) {
-        error = Exchange("show net\r", reply, 250, 2, "Links=");
+        error = Exchange("show net\r", reply,
+                         {.terminator = "Links=", .attempts = 2, .timeoutMs = 250});
         // Only a status read in this round counts: a silent radio is not associated.
         bool statusRead = false;
-        if (error.empty() && Contains(reply, "DHCP")) {
+        if (!error.Failed() && Contains(reply, "DHCP")) {
             std::vector<std::string> lines;
             SplitReplyLines(reply, "show net", "Links=", lines);
             status.clear();
@@ -271,8 +285,12 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
             associated = true;
             while (clock.NowMs() < end) {
                 clock.SleepMs(100);
-                error = Exchange("get ip\r", reply, 250, 2, "BACKUP=0.0.0.0\r", true);
-                if (error.empty() && Contains(reply, "DHCP")) {
+                error = Exchange("get ip\r", reply,
+                                 {.echoCheck = true,
+                                  .terminator = "BACKUP=0.0.0.0\r",
+                                  .attempts = 2,
+                                  .timeoutMs = 250});
+                if (!error.Failed() && Contains(reply, "DHCP")) {
                     std::vector<std::string> lines;
                     SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines);
                     std::map<std::string, std::string> address;
@@ -293,7 +311,7 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
         tick();
         clock.SleepMs(kPollMs);
     }
-    if (!error.empty()) {
+    if (error.Failed()) {
         return error;
     }
     if (!reportFailure) {
@@ -301,50 +319,51 @@ std::string TWifiModemTask::WaitForConnection(int waitMs, bool reportFailure, bo
     }
     if (associated) {
         markConnectTime();
-        return Contains(ip, "0.0.0.0") ? "Connected (Assoc/Authen) but DHCP failed"
-                                       : "Did connect (Assoc/Authen) but failure";
+        return OtherError(Contains(ip, "0.0.0.0") ? "Connected (Assoc/Authen) but DHCP failed"
+                                                  : "Did connect (Assoc/Authen) but failure");
     }
     if (value("Auth") == "OK" && value("Assoc") == "OK" && value("DHCP") == "FAIL") {
-        return "Did connect (Assoc/Authen) but DHCP failed";
+        return OtherError("Did connect (Assoc/Authen) but DHCP failed");
     }
-    return "Did not connect";
+    return ErrorOf(TErrorKind::DidNotConnect);
 }
 
 std::string TWifiModemTask::ResetRadioBaud() {
     TBaudGuard restore(media_, 19200);
     media_.SetBaud(9600);
-    std::string error = EnterCommandMode(2);
-    if (error.empty()) {
-        error = RunSequence({{"set u b 19200\r", 250},
-                             {PrintLevelCommand(), 1500},
-                             {"set sys trigger 1\r", 1000},
-                             {"set sys iofunc 0x10\r", 1000},
-                             {"set sys sleep 6\r", 1000},
-                             {"save\r", 1000},
+    TError error = EnterCommandMode(2);
+    if (!error.Failed()) {
+        error = RunSequence({{"set u b 19200\r", {.terminator = kPrompt, .timeoutMs = 250}},
+                             {PrintLevelCommand(), {.terminator = kPrompt, .timeoutMs = 1500}},
+                             {"set sys trigger 1\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"set sys iofunc 0x10\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                             {"save\r", {.terminator = kPrompt, .timeoutMs = 1000}},
                              RebootStep()});
-        if (error.empty()) {
+        if (!error.Failed()) {
             Clock().SleepMs(500);
         }
-        return error;
+        return error.Text();
     }
     media_.SetBaud(19200);
     error = EnterCommandMode(2);
-    return error.empty() ? "Baud rate is correct" : error;
+    return error.Failed() ? error.Text() : "Baud rate is correct";
 }
 
 std::string TWifiModemTask::FactoryReset() {
-    if (!EnterCommandMode(2).empty()) {
+    if (EnterCommandMode(2).Failed()) {
         return "Cannot find sensor";
     }
-    return RunSequence({{"factory RESET\r", 2000},
-                        {"set sys sleep 6\r", 1500},
-                        {"set u b 19200\r", 1500},
-                        {PrintLevelCommand(), 1500},
-                        {"set sys trigger 1\r", 1000},
-                        {"set sys iofunc 0x10\r", 1000},
-                        {"set sys sleep 6\r", 1000},
-                        {"save\r", 1500},
-                        RebootStep()});
+    return RunSequence({{"factory RESET\r", {.terminator = kPrompt, .timeoutMs = 2000}},
+                        {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set u b 19200\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {PrintLevelCommand(), {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set sys trigger 1\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"set sys iofunc 0x10\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"set sys sleep 6\r", {.terminator = kPrompt, .timeoutMs = 1000}},
+                        {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        RebootStep()})
+        .Text();
 }
 
 std::string TWifiModemTask::SetExternalAntenna() {
@@ -352,7 +371,7 @@ std::string TWifiModemTask::SetExternalAntenna() {
     readVersionOnFind = true;
     readMacOnFind = false;
     autoJoinMode = 0;
-    if (!FindRadio(2).empty()) {
+    if (FindRadio(2).Failed()) {
         return "Cannot find sensor!";
     }
     if (RadioKind() != 1) {
@@ -364,26 +383,28 @@ std::string TWifiModemTask::SetExternalAntenna() {
     if (extAntennaFile_) {
         return "External antenna already set!";
     }
-    return RunSequence({{"save extant\r", 1500},
-                        {"set wlan ext_antenna 1\r", 1500},
-                        {"save\r", 1500},
-                        RebootStep()});
+    return RunSequence({{"save extant\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"set wlan ext_antenna 1\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        {"save\r", {.terminator = kPrompt, .timeoutMs = 1500}},
+                        RebootStep()})
+        .Text();
 }
 
 std::string TWifiModemTask::ReleaseLine() {
     std::string reply;
     for (int pass = 0; pass < 2; ++pass) {
         // The radio has gone quiet once a command is no longer answered.
-        std::string error = Exchange("set uart tx 0\r", reply, 250, 1, "set u");
-        if (error.empty()) {
-            error = Exchange("set uart tx 0\r", reply, 250, 1, "> ");
+        TError error =
+            Exchange("set uart tx 0\r", reply, {.terminator = "set u", .timeoutMs = 250});
+        if (!error.Failed()) {
+            error = Exchange("set uart tx 0\r", reply, {.terminator = kPrompt, .timeoutMs = 250});
         }
-        if (error == kTimeout) {
+        if (error.Is(TErrorKind::Timeout)) {
             Clock().SleepMs(1000);
             return {};
         }
-        if (!error.empty()) {
-            return error;
+        if (error.Failed()) {
+            return error.Text();
         }
     }
     return "Sensor mode failed";
@@ -392,30 +413,42 @@ std::string TWifiModemTask::ReleaseLine() {
 std::string TWifiModemTask::TakeLine(bool patient) {
     if (patient) {
         Clock().SleepMs(300);
-        return Exchange("set uart tx 1\r", 500, 10);
+        return Exchange("set uart tx 1\r",
+                        {.terminator = kPrompt, .attempts = 10, .timeoutMs = 500})
+            .Text();
     }
-    return Exchange("set uart tx 1\r", 250, 3);
+    return Exchange("set uart tx 1\r", {.terminator = kPrompt, .attempts = 3, .timeoutMs = 250})
+        .Text();
 }
 
 std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
-    std::string error;
+    TError error;
     switch (item.SubKind) {
         case 0:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, prompt_, 4, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply,
+                            {.echoCheck = echoCheck_,
+                             .terminator = prompt_,
+                             .attempts = 4,
+                             .timeoutMs = item.Timeout});
             break;
         case 1:
-            error = SendCmd(item.Cmd, reply, echoCheck_, "", 1, item.MinLen, item.Timeout);
+            error = SendCmd(
+                item.Cmd, reply,
+                {.echoCheck = echoCheck_, .minLen = item.MinLen, .timeoutMs = item.Timeout});
             break;
         case 2:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, "", 1, 0, item.Timeout);
+            error = SendCmd(item.Cmd + "\r", reply,
+                            {.echoCheck = echoCheck_, .timeoutMs = item.Timeout});
             break;
         default:
-            error = SendCmd(item.Cmd + "\r", reply, echoCheck_, item.Expect, 1, 0, item.Timeout);
+            error = SendCmd(
+                item.Cmd + "\r", reply,
+                {.echoCheck = echoCheck_, .terminator = item.Expect, .timeoutMs = item.Timeout});
             break;
     }
-    if (error.empty()) {
+    if (!error.Failed()) {
         const auto errPos = reply.find("ERR: ");
         if (errPos != std::string::npos) {
             const auto cr = reply.find('\r', errPos);
@@ -430,16 +463,16 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
         }
         return {};
     }
-    if (error == kTimeout && item.SubKind == 2) {
+    if (error.Is(TErrorKind::Timeout) && item.SubKind == 2) {
         responses.push_back(reply);
         return {};
     }
-    return error;
+    return error.Text();
 }
 
 std::string TWifiModemTask::ExitCommandMode() {
     std::string reply;
-    return SendCmd("exit\r", reply, true, "", 1, 0, 250);
+    return SendCmd("exit\r", reply, {.echoCheck = true, .timeoutMs = 250}).Text();
 }
 
 bool TWifiModemTask::SendBreak(int ms) {
@@ -462,7 +495,7 @@ std::string TWifiModemTask::ReadAvailable(std::string& data) {
     data.clear();
     const int waiting = media_.RxCount();
     if (waiting < 0) {
-        return kUsbError;
+        return errortext::kUsbProgrammerError;
     }
     if (waiting == 0) {
         return {};
@@ -471,7 +504,7 @@ std::string TWifiModemTask::ReadAvailable(std::string& data) {
     const int want = std::min(waiting, 1000);
     if (media_.Read(data, want, got) < 0) {
         data.clear();
-        return "Failed to Read";
+        return errortext::kFailedToRead;
     }
     data.resize(static_cast<size_t>(std::clamp(got, 0, want)));
     return {};

@@ -10,13 +10,13 @@ class TWifiModemTask : public TModemTask {
     TWifiModemTask(TMedia& media, const TEngineVariant& variant = {});
 
     int RadioKind() const override;
-    std::string EnterCommandMode(int tries) override;
-    std::string FindRadio(int tries) override;
+    TError EnterCommandMode(int tries) override;
+    TError FindRadio(int tries) override;
     std::string FindRadioAnyBaud() override;
     std::string GetVersion() override;
-    std::string GetMac() override;
-    std::string WaitForConnection(int waitMs, bool reportFailure, bool leaveAndJoin,
-                                  bool& connected, const ProgressNotify& progress) override;
+    TError GetMac() override;
+    TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                             const ProgressNotify& progress) override;
     std::string ResetRadioBaud() override;
     std::string FactoryReset() override;
     std::string SetExternalAntenna() override;
@@ -41,20 +41,16 @@ class TWifiModemTask : public TModemTask {
     bool wakeBeforeCommandMode = true;
 
   protected:
-    // One exchange with the prompt as terminator unless another is given.
-    std::string Exchange(const std::string& command, int timeoutMs, int tries = 1,
-                         const std::string& terminator = "> ", bool echo = false);
-    std::string Exchange(const std::string& command, std::string& reply, int timeoutMs,
-                         int tries = 1, const std::string& terminator = "> ", bool echo = false);
+    // What ends most replies in command mode.
+    static constexpr const char* kPrompt = "> ";
+    TError Exchange(const std::string& command, const TReplyWait& wait);
+    TError Exchange(const std::string& command, std::string& reply, const TReplyWait& wait);
     // Runs the exchanges in order until one fails; returns its error.
     struct TStep {
         std::string command;
-        int timeoutMs;
-        int tries = 1;
-        std::string terminator = "> ";
-        bool echo = false;
+        TReplyWait wait;
     };
-    std::string RunSequence(const std::vector<TStep>& steps);
+    TError RunSequence(const std::vector<TStep>& steps);
     TStep RebootStep() const;
     std::string PrintLevelCommand() const;
     void SendWakeBytes();

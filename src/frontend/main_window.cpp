@@ -121,7 +121,7 @@ void TfrmMain::FormCreate() {
     ui_->mnExploreSetup->setText(FolderMenuCaption("Explore Setup - ", setupFolder_));
 
     status_->SetPanelText(0, kAttachText);
-    SetEditingEnabled(false, false, false);
+    SetEditingEnabled({.edit = false, .operate = false, .templates = false});
     connected_ = false;
 
     settings_ =
@@ -379,14 +379,17 @@ void TfrmMain::SetMenusEnabled(bool enabled) {
     }
 }
 
-void TfrmMain::SetEditingEnabled(bool edit, bool operate, bool templates) {
+void TfrmMain::SetEditingEnabled(const TEditingAllowed& allowed) {
+    const bool edit = allowed.edit;
+    const bool operate = allowed.operate;
+    const bool templates = allowed.templates;
     ui_->lbSavedSettings->setEnabled(templates);
     ui_->cbTemplate->setEnabled(templates);
     ui_->mnFileSaveItem->setEnabled(templates);
     ui_->btUpdate->setEnabled(operate && !retrieveRequired_);
     ui_->btRetrieve->setEnabled(operate);
     if (ui_->pcSetup->isTabVisible(ui_->pcSetup->indexOf(ui_->tsNetwork))) {
-        pages_.Network->SetEditingEnabled(edit, operate, templates);
+        pages_.Network->SetEditingEnabled(allowed);
     }
     pages_.Password->SetEditingEnabled(edit);
     pages_.Sensor->SetEditingEnabled(edit);
@@ -414,7 +417,7 @@ QString TfrmMain::DeviceFoundText() const {
 void TfrmMain::OnSearchStarted() {
     RestoreMinimized();
     status_->SetPanelText(0, kLookingText);
-    SetEditingEnabled(false, false, false);
+    SetEditingEnabled({.edit = false, .operate = false, .templates = false});
     connected_ = false;
 }
 
@@ -426,7 +429,7 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     connected_ = true;
     status_->SetPanelText(0, DeviceFoundText());
     ApplyDeviceLayout();
-    SetEditingEnabled(true, true, true);
+    SetEditingEnabled({.edit = true, .operate = true, .templates = true});
     if (deviceKind_ != setupListsKind_) {
         ReloadSetupLists(/*byDeviceKind=*/true);
     }
@@ -450,7 +453,7 @@ void TfrmMain::OnDeviceLost() {
     AbandonOperation();
     status_->SetPanelText(0, QString(DeviceTypeName(deviceKind_)) + " Disconnected");
     connected_ = false;
-    SetEditingEnabled(false, false, false);
+    SetEditingEnabled({.edit = false, .operate = false, .templates = false});
     deviceKind_ = TDeviceType::None;
     // The abandoned handle keeps failing; searching needs no presence polling.
     SuspendDevicePolling();

@@ -11,6 +11,7 @@
 #include "core/task_pump.h"
 #include "frontend/companion_programs.h"
 #include "frontend/dialogs/discover_options.h"
+#include "frontend/pages/setup_page.h"
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
@@ -172,8 +173,8 @@ class TfrmMain : public QMainWindow {
 
     // The four top menus together.
     void SetMenusEnabled(bool enabled);
-    // The groups and controls that depend on a device: edit, operate, templates.
-    void SetEditingEnabled(bool edit, bool operate, bool templates);
+    // The groups and controls that depend on a device.
+    void SetEditingEnabled(const TEditingAllowed& allowed);
 
   signals:
     // Another process asked for an Update (the Update operation starts from here).

@@ -113,7 +113,7 @@ void TfrmMain::RunCompanionProgram(const std::string& path, QPushButton& button,
     button.setText(caption);
     button.setEnabled(true);
     // The program may have left the cable in any state: the search starts from scratch.
-    SetEditingEnabled(false, false, false);
+    SetEditingEnabled({.edit = false, .operate = false, .templates = false});
     findTask_->Restart();
     StartDetection();
 }

@@ -57,7 +57,7 @@ void TfrmMain::OnRadioChangeClick(int radioType) {
         ReloadSetupLists(/*byDeviceKind=*/true);
     }
     if (connected_) {
-        SetEditingEnabled(true, true, true);
+        SetEditingEnabled({.edit = true, .operate = true, .templates = true});
     }
 }
 

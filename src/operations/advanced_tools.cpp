@@ -104,9 +104,9 @@ void TAdvancedTools::PrepareTask(bool loginAllowed) {
         radio->readMacOnFind = false;
     }
     if (loginAllowed && request_.Settings.EnablePassword) {
-        task_.SetLogin(true, false, LoginPasswordHex(request_.Password), "");
+        task_.SetLogin({.login = true, .password = LoginPasswordHex(request_.Password)});
     } else {
-        task_.SetLogin(false, false, "", "");
+        task_.SetLogin({.login = false});
     }
 }
 
@@ -116,19 +116,19 @@ std::string TAdvancedTools::ReachSensor() {
         return kCannotFindSensor;
     }
     if (Wifi()) {
-        const std::string error = radio->FindRadio(kFindTries);
-        if (!error.empty()) {
-            return Contains(error, "Timeout") ? kCannotFindSensor : error;
+        const TError error = radio->FindRadio(kFindTries);
+        if (error.Failed()) {
+            return error.Is(TErrorKind::Timeout) ? kCannotFindSensor : error.Text();
         }
     }
     // A radio-less line carries the board alone: nothing to release.
-    return radio->RadioTypeCode() != 0 ? task_.EnterSensorMode() : std::string();
+    return radio->RadioTypeCode() != 0 ? task_.EnterSensorMode().Text() : std::string();
 }
 
 std::string TAdvancedTools::ReadIdentity(TSensorKindInfo& identity) {
     std::string error = ReachSensor();
     if (error.empty()) {
-        error = task_.ReadSensorId(true);
+        error = task_.ReadSensorId(true).Text();
     }
     if (!error.empty()) {
         return error;
@@ -148,7 +148,7 @@ void TAdvancedTools::ReturnLink() {
 
 std::string TAdvancedTools::SendBoardCommand(const std::string& command, std::string& reply,
                                              int timeoutMs) {
-    return task_.SendSensorCmd(command, reply, false, timeoutMs);
+    return task_.SendSensorCmd(command, reply, {.timeoutMs = timeoutMs}).Text();
 }
 
 std::string TAdvancedTools::ResetBaudRate() {

@@ -22,8 +22,8 @@ void TQueryOperations::ConfigureTask(const TQueryRequest& request) {
     request_ = request;
     task_.Reset(true);
     task_.radioTries = request.Settings.RadioTries;
-    task_.SetLogin(false, false, "", "");
-    task_.OnStep = [this](const void*, const std::string&) {
+    task_.SetLogin({.login = false});
+    task_.OnStep = [this](const TCmdRespTask*, const std::string&) {
         if (observer_.StepProgress) {
             observer_.StepProgress();
         }

@@ -124,8 +124,8 @@ void TSensorOperations::ConfigureTask(TCmdRespTask& task, TDeviceType deviceType
         task.skipRadioSearch = radioType != rtWifi;
     }
     // No login during an Update or a Retrieve.
-    task.SetLogin(false, false, "", "");
-    task.OnStep = [this](const void*, const std::string&) {
+    task.SetLogin({.login = false});
+    task.OnStep = [this](const TCmdRespTask*, const std::string&) {
         if (observer_.StepProgress) {
             observer_.StepProgress();
         }
@@ -333,8 +333,10 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
         const auto asSent = [](const std::string& password) {
             return password.empty() ? std::string() : FixedHex(password, 16);
         };
-        task.SetLogin(true, request.ChangePassword, asSent(request.LoginPassword),
-                      asSent(request.NewPassword));
+        task.SetLogin({.login = true,
+                       .changePassword = request.ChangePassword,
+                       .password = asSent(request.LoginPassword),
+                       .newPassword = asSent(request.NewPassword)});
     }
     if (TModemTask* radio = task.RadioTask()) {
         radio->readVersionOnFind = true;

@@ -1,6 +1,7 @@
 #include "operations/task_error.h"
 
 #include "core/text_utils.h"
+#include "engine/error_texts.h"
 
 std::string ExplainTaskError(TDeviceType deviceType, const std::string& error) {
     if (Contains(error, "MODEMWAITCNT")) {
@@ -12,7 +13,7 @@ std::string ExplainTaskError(TDeviceType deviceType, const std::string& error) {
         return error.substr(colon + 2);
     }
     if (deviceType == TDeviceType::Beacon) {
-        if (Contains(error, "Timeout")) {
+        if (Contains(error, errortext::kTimeout)) {
             return error + "\r\nDevice is possibly powered off or not in Configuration Mode!";
         }
         return error;

@@ -9,7 +9,7 @@ constexpr int kWaitPollMs = 10;
 }  // namespace
 
 void RunTaskToEnd(TCmdRespTask& task) {
-    while (task.State() != TCmdRespTask::kEnded) {
+    while (task.State() != TCmdRespTask::TState::Ended) {
         bool done = false;
         task.Step(done);
         PauseWhileTaskWaits(task);
@@ -17,8 +17,8 @@ void RunTaskToEnd(TCmdRespTask& task) {
 }
 
 void PauseWhileTaskWaits(const TCmdRespTask& task) {
-    const int state = task.State();
-    if (state == TCmdRespTask::kAfterReboot || state == TCmdRespTask::kDelay) {
+    const TCmdRespTask::TState state = task.State();
+    if (state == TCmdRespTask::TState::AfterReboot || state == TCmdRespTask::TState::Delay) {
         Clock().SleepMs(kWaitPollMs);
     }
 }

@@ -28,12 +28,16 @@ constexpr int kTestPacketTimeoutMs = 2000;
 constexpr int kShowNetTimeoutMs = 250;
 constexpr int kTestPacketSize = 75;
 const char* const kCaptureCommand = "CMDCUSTOM CONTACTDESTTMCAPTURE";
-const char* const kDidNotConnect = "Did not connect";
 const char* const kFailedToConnect = "Failed to connect (Assoc/Authen) to the network!";
 const char* const kNoResponse = "No response from host!";
 const char* const kContactOperation = "Contact Destination Host";
 const std::string kEchoMarker("\xC3\x3C\x00\x06", 4);
-const std::string kPacketCommandMarker = std::string("Command - ") + "\xC3\x3C";
+
+// The task stopped at the test packet, which the host echoes.
+bool FailedOnTestPacket(const TCmdRespTask& task) {
+    const size_t index = static_cast<size_t>(task.Index());
+    return index < task.Script().size() && task.Script()[index]->Cmd == StatusTestPacket();
+}
 
 std::string ReplaceAll(std::string text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);
@@ -177,12 +181,12 @@ TCcxTestPacket CcxTestPacket(int channelMask, int dataRate, bool serviceVariant)
 std::string SendCcxTestPacket(TModemTask& radio, const TCcxTestPacket& packet) {
     constexpr int kOnlyWrite = 0;
     std::string reply;
-    std::string error = radio.SendCmd(packet.WakeByte, reply, false, "", 1, 0, kOnlyWrite);
-    if (error.empty()) {
+    TError error = radio.SendCmd(packet.WakeByte, reply, {.timeoutMs = kOnlyWrite});
+    if (!error.Failed()) {
         Clock().SleepMs(10);
-        error = radio.SendCmd(packet.Message, reply, false, "", 1, 0, kOnlyWrite);
+        error = radio.SendCmd(packet.Message, reply, {.timeoutMs = kOnlyWrite});
     }
-    return error;
+    return error.Text();
 }
 
 // ---- Common ----
@@ -193,7 +197,7 @@ void TToolOperations::ConfigureTask(const TQueryRequest& request) {
     request_ = request;
     task_.Reset(true);
     task_.radioTries = request.Settings.RadioTries;
-    task_.SetLogin(false, false, "", "");
+    task_.SetLogin({.login = false});
     if (TModemTask* radio = task_.RadioTask()) {
         radio->readVersionOnFind = false;
         radio->readMacOnFind = false;
@@ -230,10 +234,13 @@ void TToolOperations::LeaveAndSleepNewer() {
 
 void TToolOperations::StartPing(const TPingRequest& request) {
     ping_ = request;
+    pingAddressRefused_ = false;
     ConfigureTask(request.Query);
     task_.OnTaskStart = [this](TCmdRespTask&) { ReportStatus("Pinging..."); };
     task_.OnBuildScript = [this](TCmdRespTask&) { BuildPingScriptStep(); };
-    task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) { PingFailed(error); };
+    task_.OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        PingFailed(task.Error());
+    };
     task_.OnTaskFinished = [this](TCmdRespTask&) { PingFinished(); };
     LogMessage(StartBanner("Ping"));
 }
@@ -248,6 +255,7 @@ void TToolOperations::BuildPingScriptStep() {
     const std::string command =
         SensorPingCommand(ping_.Target, ping_.IpAddress, ping_.Destination, v, error);
     if (!error.empty()) {
+        pingAddressRefused_ = true;
         task_.Fail(error);
         return;
     }
@@ -271,11 +279,11 @@ void TToolOperations::PingFinished() {
     }
 }
 
-void TToolOperations::PingFailed(const std::string& error) {
+void TToolOperations::PingFailed(const TError& error) {
     TPingOutcome outcome;
-    outcome.InvalidDestination = error == "Invalid address!";
-    outcome.Error = Contains(error, kDidNotConnect) ? kFailedToConnect : error;
-    LogMessage(ErrorBanner("Ping", error, false));
+    outcome.InvalidDestination = pingAddressRefused_;
+    outcome.Error = error.Is(TErrorKind::DidNotConnect) ? kFailedToConnect : error.Text();
+    LogMessage(ErrorBanner("Ping", error.Text(), false));
     if (PingEnded) {
         PingEnded(outcome);
     }
@@ -296,12 +304,12 @@ void TToolOperations::StartContactDest(const TQueryRequest& request) {
         add.Radio("get ip", true, kGetIpTimeoutMs);
         add.Directive("2MODEMDATA", kLinkTimeoutMs);
     }
-    script.push_back(NewCmdInfo(std::string(kCaptureCommand) + " 1", false, cmdkind::kDirective, 0,
+    script.push_back(NewCmdInfo(std::string(kCaptureCommand) + " 1", false, TCmdKind::Directive, 0,
                                 kLinkTimeoutMs));
     add.Directive("DEBUGLOGHEX");
     // The echo ends the wait, so the capture times measure the host's answer.
     add.RawData(StatusTestPacket(), true, kTestPacketTimeoutMs, kTestPacketSize);
-    script.push_back(NewCmdInfo(std::string(kCaptureCommand) + " 2", false, cmdkind::kDirective, 0,
+    script.push_back(NewCmdInfo(std::string(kCaptureCommand) + " 2", false, TCmdKind::Directive, 0,
                                 kLinkTimeoutMs));
     add.Directive("DEBUGLOGTXT");
     add.Directive("2MODEMCMD", kLinkTimeoutMs);
@@ -311,15 +319,17 @@ void TToolOperations::StartContactDest(const TQueryRequest& request) {
     task_.skipRadioSearch = !wifi;
     task_.OnTaskStart = [this](TCmdRespTask&) { ReportStatus("Contacting..."); };
     task_.OnBuildScript = [this](TCmdRespTask&) { ContactCheckStep(); };
-    task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) { ContactFailed(error); };
+    task_.OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        ContactFailed(task.Error());
+    };
     task_.OnTaskFinished = [this](TCmdRespTask&) { ContactFinished(); };
-    task_.OnStep = [this](const void*, const std::string&) {
+    task_.OnStep = [this](const TCmdRespTask*, const std::string&) {
         if (observer_.StepProgress) {
             observer_.StepProgress();
         }
     };
-    task_.OnCustomCommand = [this](const void*, const std::string& command, std::string& error,
-                                   int) { ContactCapture(command, error); };
+    task_.OnCustomCommand = [this](const TCmdRespTask*, const std::string& command,
+                                   std::string& error, int) { ContactCapture(command, error); };
     LogMessage(StartBanner(kContactOperation));
     startTick_ = Clock().NowMs();
 }
@@ -361,8 +371,8 @@ void TToolOperations::ContactFinished() {
             return it == values.end() ? std::string() : it->second;
         };
         TModemTask* radio = task_.RadioTask();
-        const std::string error = radio != nullptr ? radio->GetMac() : std::string();
-        if (!error.empty()) {
+        const TError error = radio != nullptr ? radio->GetMac() : TError();
+        if (error.Failed()) {
             ContactFailed(error);
             return;
         }
@@ -394,17 +404,17 @@ void TToolOperations::ContactFinished() {
     }
 }
 
-void TToolOperations::ContactFailed(const std::string& error) {
+void TToolOperations::ContactFailed(const TError& error) {
     TContactOutcome outcome;
     outcome.TaskFailed = true;
-    if (Contains(error, kDidNotConnect)) {
+    if (error.Is(TErrorKind::DidNotConnect)) {
         outcome.Result = kFailedToConnect;
-    } else if (!Contains(error, "Timeout") || !Contains(error, kPacketCommandMarker)) {
-        outcome.Error = error;
+    } else if (!error.Is(TErrorKind::Timeout) || !FailedOnTestPacket(task_)) {
+        outcome.Error = error.Text();
     } else if (request_.RadioType == rtWifi) {
         TModemTask* radio = task_.RadioTask();
         const bool commandMode =
-            radio != nullptr && radio->EnterCommandMode(request_.Settings.RadioTries).empty();
+            radio != nullptr && !radio->EnterCommandMode(request_.Settings.RadioTries).Failed();
         outcome.Result = commandMode && HostUnresolved(task_)
                              ? "Connected (Assoc/Authen) but DNS lookup failed"
                              : "Connected (Assoc/Authen) but no response from host";
@@ -444,12 +454,12 @@ void TToolOperations::BeginConnectTest(const TQueryRequest& request, bool sendPa
     task_.OnBuildScript = [](TCmdRespTask& task) {
         TCmdScript script;
         script.push_back(
-            NewCmdInfoExpect("show net", true, cmdkind::kRadio, kShowNetTimeoutMs, 0, "Links="));
+            NewCmdInfoExpect("show net", true, TCmdKind::Radio, kShowNetTimeoutMs, 0, "Links="));
         task.SetScript(std::move(script));
     };
     task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) { CycleError(error); };
     task_.OnTaskFinished = [this](TCmdRespTask&) { CycleFinished(); };
-    task_.OnStep = [this](const void*, const std::string& text) {
+    task_.OnStep = [this](const TCmdRespTask*, const std::string& text) {
         if (text == "%%C2") {
             cycleStart_ = Clock().NowMs();
         }
@@ -481,7 +491,7 @@ int TToolOperations::PollDelayMs() const {
 std::string TToolOperations::SendTestPacket(int64_t& packetMs) {
     TModemTask* radio = task_.RadioTask();
     if (radio == nullptr) {
-        return "Timeout";
+        return errortext::kTimeout;
     }
     std::string error = radio->ExitCommandMode();
     if (error.empty()) {
@@ -489,14 +499,14 @@ std::string TToolOperations::SendTestPacket(int64_t& packetMs) {
         std::string reply;
         const int64_t sent = Clock().NowMs();
         // The echo is the packet itself with its marker changed: it ends the wait.
-        radio->SendCmd(StatusTestPacket(), reply, false, "", 1, kTestPacketSize,
-                       kTestPacketTimeoutMs);
+        radio->SendCmd(StatusTestPacket(), reply,
+                       {.minLen = kTestPacketSize, .timeoutMs = kTestPacketTimeoutMs});
         packetMs = Clock().NowMs() - sent;
         if (!IsTestPacketEcho(reply)) {
-            error = "Timeout";
+            error = errortext::kTimeout;
         }
     }
-    const std::string back = radio->EnterCommandMode(request_.Settings.RadioTries);
+    const std::string back = radio->EnterCommandMode(request_.Settings.RadioTries).Text();
     return error.empty() ? back : error;
 }
 
@@ -535,7 +545,7 @@ void TToolOperations::CycleFinished() {
         return;
     }
     TModemTask* radio = task_.RadioTask();
-    const std::string error = radio != nullptr ? radio->GetMac() : std::string();
+    const std::string error = radio != nullptr ? radio->GetMac().Text() : std::string();
     if (!error.empty()) {
         CycleError(error);
         return;

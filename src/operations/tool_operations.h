@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/error_texts.h"
 #include "operations/connect_time_stats.h"
 #include "operations/query_operations.h"
 
@@ -116,11 +117,11 @@ class TToolOperations {
 
     void BuildPingScriptStep();
     void PingFinished();
-    void PingFailed(const std::string& error);
+    void PingFailed(const TError& error);
 
     void ContactCheckStep();
     void ContactFinished();
-    void ContactFailed(const std::string& error);
+    void ContactFailed(const TError& error);
     void ContactCapture(const std::string& command, std::string& error);
     void EndContact(TContactOutcome& outcome, bool recordResult);
 
@@ -136,6 +137,8 @@ class TToolOperations {
     TOperationObserver observer_;
     TQueryRequest request_;
     TPingRequest ping_;
+    // The ping's destination was refused before anything was sent.
+    bool pingAddressRefused_ = false;
     int64_t startTick_ = 0;
     int64_t capture1_ = 0;
     int64_t capture2_ = 0;

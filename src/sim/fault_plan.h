@@ -1,5 +1,11 @@
 #pragma once
 
+// The faults a scenario can give the virtual sensor (TSimFaultKind, per target board, radio,
+// element or any): a wrong check on board replies, a dropped, truncated, late or noise-led
+// reply, a garbled radio echo, a radio that ignores "$$$", a network that never associates or
+// gives no address, and a cable pulled when a host line arrives. Each fires by probability,
+// after a number of eligible events, a limited number of times.
+
 #include <cstdint>
 #include <random>
 #include <string>

@@ -5,16 +5,17 @@
 
 namespace {
 
-// Each item as "kind|text|timeout|c" with the line end left out.
+// Each item as "kind|text|timeout|c" (the kind by its place in TCmdKind), without the line
+// end.
 std::vector<std::string> Lines(const TCmdScript& script) {
     std::vector<std::string> lines;
     for (const auto& item : script) {
         std::string text = item->Cmd;
-        if (item->Kind == cmdkind::kRawData) {
+        if (item->Kind == TCmdKind::RawData) {
             EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << text;
             text.resize(text.size() - 2);
         }
-        lines.push_back(std::to_string(item->Kind) + "|" + text + "|" +
+        lines.push_back(std::to_string(static_cast<int>(item->Kind)) + "|" + text + "|" +
                         std::to_string(item->Timeout) + (item->Collect ? "|c" : ""));
     }
     return lines;
@@ -112,7 +113,7 @@ TEST(ElementScript, CalibrateByMethod) {
         if (item->Cmd == ElementLine("G")) {
             EXPECT_EQ(replies, 10);
         }
-        replies += item->Kind == cmdkind::kDirective ? 0 : 1;
+        replies += item->Kind == TCmdKind::Directive ? 0 : 1;
     }
 }
 

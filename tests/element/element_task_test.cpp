@@ -54,7 +54,7 @@ class ElementTaskTest : public ::testing::Test {
             task_.SetRadioMode(false);  // the window's stop after an error
         };
         task_.OnTaskFinished = [&error](TCmdRespTask&) { error.clear(); };
-        for (int steps = 0; task_.State() != TCmdRespTask::kEnded && steps < 1000; ++steps) {
+        for (int steps = 0; task_.State() != TCmdRespTask::TState::Ended && steps < 1000; ++steps) {
             bool done = false;
             task_.Step(done);
         }
@@ -367,7 +367,7 @@ TEST_F(ElementTaskTest, UnansweredElementLinesAreEmptyReplies) {
     ASSERT_EQ(Run([](TCmdScript& script) {
                   BuildInfoScript(script);
                   // The element does not answer an empty line; the task goes on.
-                  script.push_back(NewCmdInfo(ElementLine(" "), false, cmdkind::kRawData, 0, 100));
+                  script.push_back(NewCmdInfo(ElementLine(" "), false, TCmdKind::RawData, 0, 100));
                   AppendToModem(script);
                   return std::string();
               }),

@@ -146,7 +146,7 @@ TEST(CalibRecord, RoundTripOfBothTypes) {
         ASSERT_EQ(BuildCalibRecordWrite(c.type, info, script), "");
         ASSERT_EQ(script.size(), 4u);
         EXPECT_EQ(script[0]->Cmd.substr(0, 8), c.type == 1 ? "%%EE000B" : "%%EE000F");
-        EXPECT_EQ(script[0]->Kind, cmdkind::kSensor);
+        EXPECT_EQ(script[0]->Kind, TCmdKind::Sensor);
         // Type byte, zero, method, then the seconds least significant byte first.
         EXPECT_EQ(script[0]->Cmd.substr(8, 16),
                   Hex({30, c.type - 1, 0, c.type == 2 ? 3 : 0, 0x77, 0x2C, 0xE7, 0x65}));

@@ -27,7 +27,7 @@ class ScriptRunner : public EngineTest {
         task_.OnTaskFinished = [this](TCmdRespTask&) { events_.push_back("finished"); };
         task_.OnReboot = [this](TCmdRespTask&) { events_.push_back("reboot"); };
         task_.OnRebootDone = [this](TCmdRespTask&) { events_.push_back("reboot done"); };
-        task_.OnStep = [this](const void* sender, const std::string& text) {
+        task_.OnStep = [this](const TCmdRespTask* sender, const std::string& text) {
             steps_.push_back(text);
             senders_.push_back(sender);
         };
@@ -41,22 +41,22 @@ class ScriptRunner : public EngineTest {
     }
     // Steps like the pump until the task ended; waiting states let 1 ms pass per step.
     void Run() {
-        for (int i = 0; i < 100000 && task_.State() != TCmdRespTask::kEnded; ++i) {
+        for (int i = 0; i < 100000 && task_.State() != TCmdRespTask::TState::Ended; ++i) {
             bool done = true;
             task_.Step(done);
             EXPECT_FALSE(done);
-            if (task_.State() == TCmdRespTask::kAfterReboot ||
-                task_.State() == TCmdRespTask::kDelay) {
+            if (task_.State() == TCmdRespTask::TState::AfterReboot ||
+                task_.State() == TCmdRespTask::TState::Delay) {
                 clock_.Advance(1);
             }
         }
-        ASSERT_EQ(task_.State(), TCmdRespTask::kEnded);
+        ASSERT_EQ(task_.State(), TCmdRespTask::TState::Ended);
     }
     void Answer(const std::string& command, const std::string& data) {
         peer_.On(SensorFrame(command), SensorReply(data), 5);
     }
-    static TCmdInfo Item(const std::string& text, int kind = cmdkind::kDirective, int timeout = 250,
-                         bool collect = false, int subKind = 0) {
+    static TCmdInfo Item(const std::string& text, TCmdKind kind = TCmdKind::Directive,
+                         int timeout = 250, bool collect = false, int subKind = 0) {
         TCmdInfo item;
         item.Cmd = text;
         item.Kind = kind;
@@ -71,7 +71,7 @@ class ScriptRunner : public EngineTest {
     TCmdRespTask task_{media_};
     std::vector<std::string> events_;
     std::vector<std::string> steps_;
-    std::vector<const void*> senders_;
+    std::vector<const TCmdRespTask*> senders_;
 };
 
 TEST_F(ScriptRunner, EmptyScripts) {
@@ -93,7 +93,7 @@ TEST_F(ScriptRunner, EmptyScripts) {
 }
 
 TEST_F(ScriptRunner, FailingBuilderRunsNothingOfTheLastScript) {
-    Script({Item("get wlan", cmdkind::kRadio, 250, true)});
+    Script({Item("get wlan", TCmdKind::Radio, 250, true)});
     Run();
     ASSERT_EQ(LastEvent(), "finished");
     ASSERT_EQ(radio_.CountOf("Execute get wlan"), 1);
@@ -216,19 +216,19 @@ TEST_F(ScriptRunner, DirectivesAndTheirFailures) {
 
 TEST_F(ScriptRunner, CustomCommandsMessagesAndLogMode) {
     std::vector<std::string> custom;
-    task_.OnCustomCommand = [&](const void*, const std::string& text, std::string& error,
+    task_.OnCustomCommand = [&](const TCmdRespTask*, const std::string& text, std::string& error,
                                 int timeoutMs) {
         custom.push_back(text + " " + std::to_string(timeoutMs));
         if (text == "CMDCUSTOM FAIL") {
             error = "Custom failure";
         }
     };
-    Script({Item("DEBUGLOGHEX"), Item("CMDCUSTOM PASSTHRUSTARTED", cmdkind::kDirective, 100),
+    Script({Item("DEBUGLOGHEX"), Item("CMDCUSTOM PASSTHRUSTARTED", TCmdKind::Directive, 100),
             Item("!SHOWMSG Reading"), Item("CMDCUSTOM FAIL"), Item("!SHOWMSG never")});
     bool done = false;
-    task_.Step(&custom, done);  // start
-    task_.Step(&custom, done);  // reach
-    task_.Step(&custom, done);  // DEBUGLOGHEX
+    task_.Step(done);  // start
+    task_.Step(done);  // reach
+    task_.Step(done);  // DEBUGLOGHEX
     EXPECT_TRUE(LogHexMode());
     Run();
     EXPECT_EQ(custom,
@@ -252,7 +252,7 @@ TEST_F(ScriptRunner, CustomCommandsMessagesAndLogMode) {
 
 TEST_F(ScriptRunner, ShowMessageCarriesTheStepsSender) {
     Script({Item("!SHOWMSG hello")});
-    int owner = 0;
+    const TCmdRespTask owner(media_);
     bool done = false;
     for (int i = 0; i < 4; ++i) {
         task_.Step(&owner, done);
@@ -278,9 +278,9 @@ TEST_F(ScriptRunner, DelayBounds) {
         task_.Step(done);
         task_.Step(done);
         task_.Step(done);  // the delay begins
-        ASSERT_EQ(task_.State(), TCmdRespTask::kDelay);
+        ASSERT_EQ(task_.State(), TCmdRespTask::TState::Delay);
         const int64_t begin = Now();
-        while (task_.State() == TCmdRespTask::kDelay) {
+        while (task_.State() == TCmdRespTask::TState::Delay) {
             clock_.Advance(1);
             task_.Step(done);
         }
@@ -293,7 +293,7 @@ TEST_F(ScriptRunner, DelayBounds) {
 
 TEST_F(ScriptRunner, NoConnectionSkipsRawDataButAnnouncesIt) {
     radio_.connects = false;
-    Script({Item("MODEMWAITCNT 1"), Item("raw", cmdkind::kRawData), Item("2MODEMDATA"),
+    Script({Item("MODEMWAITCNT 1"), Item("raw", TCmdKind::RawData), Item("2MODEMDATA"),
             Item("!SHOWMSG end")});
     Run();
     EXPECT_EQ(LastEvent(), "finished");
@@ -306,17 +306,22 @@ TEST_F(ScriptRunner, NoConnectionSkipsRawDataButAnnouncesIt) {
 
     // Without the "1" the same radio fails the task with its own text.
     Start();
-    Script({Item("MODEMWAITCNT"), Item("raw", cmdkind::kRawData)});
+    Script({Item("MODEMWAITCNT"), Item("raw", TCmdKind::RawData)});
     Run();
     EXPECT_EQ(LastEvent(), "error: Command - MODEMWAITCNT: Did not connect");
+    // The context goes in front of the radio's text; its kind stays for the owner to decide by.
+    EXPECT_TRUE(task_.Error().Is(TErrorKind::DidNotConnect));
+    EXPECT_EQ(task_.Error().Reason(), "Did not connect");
+    Start();
+    EXPECT_FALSE(task_.Error().Failed());
 }
 
 TEST_F(ScriptRunner, RawDataAfterAConnection) {
     peer_.On("PING\r", "PONG\r", 5);
-    TCmdInfo sized = Item("\x01\x02", cmdkind::kRawData, 250, false, 1);
+    TCmdInfo sized = Item("\x01\x02", TCmdKind::RawData, 250, false, 1);
     sized.MinLen = 3;
     peer_.On("\x01\x02", "abcdef", 5);
-    Script({Item("MODEMWAITCNT"), Item("PING\r", cmdkind::kRawData), sized});
+    Script({Item("MODEMWAITCNT"), Item("PING\r", TCmdKind::RawData), sized});
     Run();
     EXPECT_EQ(LastEvent(), "finished");
     ASSERT_EQ(task_.Responses().size(), 2u);
@@ -324,7 +329,7 @@ TEST_F(ScriptRunner, RawDataAfterAConnection) {
     EXPECT_EQ(task_.Responses()[1].substr(0, 3), "abc");
 
     Start();
-    Script({Item("MODEMWAITCNT"), Item("LOST\r", cmdkind::kRawData)});
+    Script({Item("MODEMWAITCNT"), Item("LOST\r", TCmdKind::RawData)});
     const int64_t begin = Now();
     Run();
     EXPECT_EQ(LastEvent(), "error: Command - LOST\r: Timeout");
@@ -342,9 +347,9 @@ TEST_F(ScriptRunner, ModemCmdAsLastItemFinishesAtOnce) {
 TEST_F(ScriptRunner, SensorCommandsAndTheirReplies) {
     Answer("%%D0", "F1020304");
     Answer("%%EF000B", "1E00");
-    Script({Item("%%D0", cmdkind::kSensor), Item("%%C4", cmdkind::kSensorTolerant),
-            Item("get ip", cmdkind::kRadio, 500, true), Item("%%EF000B", cmdkind::kSensor, 600),
-            Item("set x", cmdkind::kRadio, 500, false), Item("nothing", 7)});
+    Script({Item("%%D0", TCmdKind::Sensor), Item("%%C4", TCmdKind::SensorTolerant),
+            Item("get ip", TCmdKind::Radio, 500, true), Item("%%EF000B", TCmdKind::Sensor, 600),
+            Item("set x", TCmdKind::Radio, 500, false), Item("nothing", TCmdKind::Directive)});
     Run();
     EXPECT_EQ(LastEvent(), "finished");
     EXPECT_EQ(task_.Responses(),
@@ -356,7 +361,7 @@ TEST_F(ScriptRunner, SensorCommandsAndTheirReplies) {
 }
 
 TEST_F(ScriptRunner, FailedSensorCommandGivesTheLineBack) {
-    Script({Item("%%D0", cmdkind::kSensor), Item("%%B0", cmdkind::kSensor)});
+    Script({Item("%%D0", TCmdKind::Sensor), Item("%%B0", TCmdKind::Sensor)});
     Run();
     EXPECT_EQ(LastEvent(), "error: Command - %%D0: Timeout");
     EXPECT_EQ(radio_.calls.back(), "TakeLine quick");
@@ -364,7 +369,7 @@ TEST_F(ScriptRunner, FailedSensorCommandGivesTheLineBack) {
 
     Start();
     radio_.errors["Execute"] = "ERR: Bad Args";
-    Script({Item("set bad", cmdkind::kRadio)});
+    Script({Item("set bad", TCmdKind::Radio)});
     Run();
     EXPECT_EQ(LastEvent(), "error: Command - set bad: ERR: Bad Args");
 }
@@ -373,7 +378,7 @@ TEST_F(ScriptRunner, BoardIdentifiedOncePerRun) {
     Answer("%%D0", "E1");
     Answer("%%B0", "00112233");
     task_.readSensorVersionFirst = true;
-    Script({Item("!2SENSOR"), Item("%%B0", cmdkind::kSensor), Item("!2MODEM"), Item("!2SENSOR")});
+    Script({Item("!2SENSOR"), Item("%%B0", TCmdKind::Sensor), Item("!2MODEM"), Item("!2SENSOR")});
     Run();
     EXPECT_EQ(LastEvent(), "finished");
     EXPECT_EQ(peer_.CountOf(SensorFrame("%%D0")), 1);
@@ -422,9 +427,9 @@ TEST_F(ScriptRunner, FailedSecretCommandsAreNamedMasked) {
         std::string secret;
     };
     const Case cases[] = {
-        {Item("set wlan phrase my$secret", cmdkind::kRadio),
+        {Item("set wlan phrase my$secret", TCmdKind::Radio),
          "error: Command - set wlan phrase ****************: Timeout", "my$secret"},
-        {Item("%%FB" + password, cmdkind::kSensor),
+        {Item("%%FB" + password, TCmdKind::Sensor),
          "error: Command - %%FB********************************: Timeout", password},
     };
     radio_.errors["Execute"] = "Timeout";
@@ -440,12 +445,12 @@ TEST_F(ScriptRunner, FailedSecretCommandsAreNamedMasked) {
 
 TEST_F(ScriptRunner, ResetClearsTheRun) {
     Answer("%%D0", "F1");
-    Script({Item("%%D0", cmdkind::kSensor)});
-    task_.SetLogin(true, true, std::string(32, 'P'), "");
+    Script({Item("%%D0", TCmdKind::Sensor)});
+    task_.SetLogin({.login = true, .changePassword = true, .password = std::string(32, 'P')});
     clock_.Advance(1234);
     task_.Reset(false);
     EXPECT_EQ(task_.StartTick(), Now());
-    EXPECT_EQ(task_.State(), TCmdRespTask::kStart);
+    EXPECT_EQ(task_.State(), TCmdRespTask::TState::Start);
     EXPECT_EQ(task_.Script().size(), 1u);  // the script stays
     EXPECT_TRUE(static_cast<bool>(task_.OnStep));
     EXPECT_EQ(radio_.calls.back(), "Reset");
@@ -460,8 +465,8 @@ TEST_F(ScriptRunner, CablePulledMidScript) {
     std::vector<std::string> lost;
     media_.SetOnError([&](const void*, const std::string& text) { lost.push_back(text); });
     Answer("%%D0", "F1");
-    Script({Item("%%D0", cmdkind::kSensor), Item("!SHOWMSG pull"), Item("%%B0", cmdkind::kSensor)});
-    task_.OnStep = [this](const void*, const std::string& text) {
+    Script({Item("%%D0", TCmdKind::Sensor), Item("!SHOWMSG pull"), Item("%%B0", TCmdKind::Sensor)});
+    task_.OnStep = [this](const TCmdRespTask*, const std::string& text) {
         if (text == "!SHOWMSG pull") {
             PullCable();
         }
@@ -474,7 +479,7 @@ TEST_F(ScriptRunner, CablePulledMidScript) {
 
 TEST_F(ScriptRunner, RunsFromTheTaskPump) {
     Answer("%%D0", "F1");
-    Script({Item("%%D0", cmdkind::kSensor), Item("%%D0", cmdkind::kSensor)});
+    Script({Item("%%D0", TCmdKind::Sensor), Item("%%D0", TCmdKind::Sensor)});
     TTaskPump pump;
     task_.OnTaskFinished = [&](TCmdRespTask&) {
         events_.push_back("finished");
@@ -522,11 +527,11 @@ TEST_F(CarbelinRunner, VariantSettings) {
         };
         carbelin.OnTaskFinished = [&](TCmdRespTask&) { outcome = "finished"; };
         TCmdScript script;
-        script.push_back(NewCmdInfo(c.item, false, cmdkind::kDirective, 0, 0));
-        script.push_back(NewCmdInfo("K 1\r\n", false, cmdkind::kRawData, 0, 600));
-        script.push_back(NewCmdInfo("2MODEMDATA", false, cmdkind::kDirective, 0, 0));
+        script.push_back(NewCmdInfo(c.item, false, TCmdKind::Directive, 0, 0));
+        script.push_back(NewCmdInfo("K 1\r\n", false, TCmdKind::RawData, 0, 600));
+        script.push_back(NewCmdInfo("2MODEMDATA", false, TCmdKind::Directive, 0, 0));
         carbelin.SetScript(std::move(script));
-        for (int i = 0; i < 20 && carbelin.State() != TCmdRespTask::kEnded; ++i) {
+        for (int i = 0; i < 20 && carbelin.State() != TCmdRespTask::TState::Ended; ++i) {
             bool done = false;
             carbelin.Step(done);
         }

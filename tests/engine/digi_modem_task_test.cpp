@@ -14,27 +14,27 @@ class DigiRadio : public EngineTest {
 
 TEST_F(DigiRadio, CommandModeAlreadyActiveSendsNoEscape) {
     peer_.On("AT\r", "OK\r", 5);
-    EXPECT_EQ(radio_.EnterCommandMode(4), "");
+    EXPECT_EQ(radio_.EnterCommandMode(4).Text(), "");
     EXPECT_EQ(peer_.CountOf("+++"), 0);
 }
 
 TEST_F(DigiRadio, CommandModeAfterTheGuardTime) {
     peer_.On("+++", "OK\r", 50);
     const int64_t start = Now();
-    EXPECT_EQ(radio_.EnterCommandMode(4), "");
+    EXPECT_EQ(radio_.EnterCommandMode(4).Text(), "");
     EXPECT_GE(Now() - start, 250 + 150 + TDigiModemTask::kGuardTimeMs);
     EXPECT_EQ(peer_.CountOf("AT\r"), 1);
 }
 
 TEST_F(DigiRadio, NoModemTakesEveryTryInFull) {
     const int64_t start = Now();
-    EXPECT_EQ(radio_.EnterCommandMode(4), "Timeout");
+    EXPECT_EQ(radio_.EnterCommandMode(4).Text(), "Timeout");
     // Each try: "AT" with its pause, the guard time, "+++" with its pause.
     const int64_t expected = 4 * (250 + 150 + 1000 + 1100 + 150);
     EXPECT_GE(Now() - start, expected);
     EXPECT_LE(Now() - start, expected + 20);
     EXPECT_EQ(peer_.CountOf("+++"), 4);
-    EXPECT_EQ(radio_.EnterCommandMode(0), "Error");
+    EXPECT_EQ(radio_.EnterCommandMode(0).Text(), "Error");
 }
 
 TEST_F(DigiRadio, ScriptCommands) {
@@ -48,39 +48,44 @@ TEST_F(DigiRadio, ScriptCommands) {
     };
     const Case cases[] = {
         {"collected value",
-         {"ATVR", true, 0, 0, 0, "", 500},
+         {"ATVR", true, TCmdKind::Radio, 0, 0, "", 500},
          "ATVR\r",
          "1234\r",
          "",
          {"ATVR=1234"}},
-        {"not collected", {"ATID7FFF", false, 0, 0, 0, "", 500}, "ATID7FFF\r", "OK\r", "", {}},
-        {"no answer", {"ATVR", true, 0, 0, 0, "", 200}, "", "", "Timeout", {}},
+        {"not collected",
+         {"ATID7FFF", false, TCmdKind::Radio, 0, 0, "", 500},
+         "ATID7FFF\r",
+         "OK\r",
+         "",
+         {}},
+        {"no answer", {"ATVR", true, TCmdKind::Radio, 0, 0, "", 200}, "", "", "Timeout", {}},
         {"collect until the time-out",
-         {"ATND", true, 0, 2, 0, "", 800},
+         {"ATND", true, TCmdKind::Radio, 2, 0, "", 800},
          "ATND\r",
          "0001\r0002\r",
          "",
          {"0001\r0002\r"}},
         {"own end text, no carriage return",
-         {"+++", true, 0, 3, 0, "OK", 500},
+         {"+++", true, TCmdKind::Radio, 3, 0, "OK", 500},
          "+++",
          "OK\r",
          "",
          {"+++=OK"}},
         {"radio errors are not searched",
-         {"ATXX1", true, 0, 0, 0, "", 500},
+         {"ATXX1", true, TCmdKind::Radio, 0, 0, "", 500},
          "ATXX1\r",
          "ERR: x\r",
          "",
          {"ATXX1=ERR: x"}},
         {"an action's confirmation is an answer",
-         {"ATWR", true, 0, 0, 0, "", 500},
+         {"ATWR", true, TCmdKind::Radio, 0, 0, "", 500},
          "ATWR\r",
          "OK\r",
          "",
          {"ATWR=OK"}},
         {"a refused register read is an answer",
-         {"ATPL", true, 0, 0, 0, "", 500},
+         {"ATPL", true, TCmdKind::Radio, 0, 0, "", 500},
          "ATPL\r",
          "ERROR\r",
          "",
@@ -88,7 +93,7 @@ TEST_F(DigiRadio, ScriptCommands) {
         // Asked again each time, the noise never clears: the read fails instead of
         // handing a wrong value to the decoders.
         {"a garbled register value",
-         {"ATVR", true, 0, 0, 0, "", 500},
+         {"ATVR", true, TCmdKind::Radio, 0, 0, "", 500},
          "ATVR\r",
          "4GN1064\r",
          "Bad Response",
@@ -138,7 +143,7 @@ TEST_F(DigiRadio, RegisterValueCountsOnceTwoAnswersAgree) {
 
 TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
     bool connected = true;
-    EXPECT_EQ(radio_.WaitForConnection(9000, true, false, connected, nullptr), "Error");
+    EXPECT_EQ(radio_.WaitForConnection({.waitMs = 9000}, connected, nullptr).Text(), "Error");
     EXPECT_FALSE(connected);
     for (auto op :
          {&TModemTask::FindRadioAnyBaud, &TModemTask::ResetRadioBaud, &TModemTask::FactoryReset,
@@ -148,7 +153,7 @@ TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
     std::string data;
     EXPECT_EQ(radio_.ReadAvailable(data), "Error");
     EXPECT_EQ(radio_.GetVersion(), "");
-    EXPECT_EQ(radio_.GetMac(), "");
+    EXPECT_EQ(radio_.GetMac().Text(), "");
     EXPECT_EQ(radio_.RadioKind(), 0);
     // The modem does not share the line: nothing is sent.
     EXPECT_EQ(radio_.ReleaseLine(), "");
@@ -168,10 +173,10 @@ TEST_F(DigiRadio, ScriptDirectivesOfTheWifiRadioFail) {
         std::string error;
         task.OnTaskError = [&](TCmdRespTask&, const std::string& e) { error = e; };
         TCmdScript script;
-        script.push_back(NewCmdInfo(directive, false, cmdkind::kDirective, 0, 0));
+        script.push_back(NewCmdInfo(directive, false, TCmdKind::Directive, 0, 0));
         task.SetScript(std::move(script));
         bool done = false;
-        for (int i = 0; i < 10 && task.State() != TCmdRespTask::kEnded; ++i) {
+        for (int i = 0; i < 10 && task.State() != TCmdRespTask::TState::Ended; ++i) {
             task.Step(done);
         }
         const std::string prefix = std::string(directive) == "2MODEMCMDBAUD"

@@ -14,22 +14,24 @@ class TFakeRadio : public TModemTask {
         radioTypeCode_ = radioTypeCode;
     }
 
-    std::string EnterCommandMode(int tries) override {
-        return Call("EnterCommandMode " + std::to_string(tries));
+    TError EnterCommandMode(int tries) override {
+        return OtherError(Call("EnterCommandMode " + std::to_string(tries)));
     }
-    std::string FindRadio(int tries) override { return Call("FindRadio " + std::to_string(tries)); }
+    TError FindRadio(int tries) override {
+        return OtherError(Call("FindRadio " + std::to_string(tries)));
+    }
     std::string FindRadioAnyBaud() override { return Call("FindRadioAnyBaud"); }
-    std::string WaitForConnection(int waitMs, bool reportFailure, bool, bool& connected,
-                                  const ProgressNotify& progress) override {
-        calls.push_back("WaitForConnection " + std::to_string(waitMs));
+    TError WaitForConnection(const TConnectionWait& wait, bool& connected,
+                             const ProgressNotify& progress) override {
+        calls.push_back("WaitForConnection " + std::to_string(wait.waitMs));
         if (progress) {
             progress("connect");
         }
         connected = connects;
-        if (!connects && reportFailure) {
-            return "Did not connect";
+        if (!connects && wait.reportFailure) {
+            return ErrorOf(TErrorKind::DidNotConnect);
         }
-        return Error("WaitForConnection");
+        return OtherError(Error("WaitForConnection"));
     }
     std::string ReleaseLine() override { return Call("ReleaseLine"); }
     std::string TakeLine(bool patient) override {

@@ -11,11 +11,12 @@ namespace {
 
 class LineExchange : public EngineTest {
   protected:
-    std::string Send(const std::string& command, bool echo, const std::string& terminator,
-                     int attempts, int minLen, int timeoutMs, const TEngineVariant& variant = {}) {
+    std::string Send(const std::string& command, const TReplyWait& wait,
+                     const TEngineVariant& variant = {}) {
         const int64_t start = Now();
-        error_ = SendCmd(media_, command, reply_, echo, terminator, attempts, minLen, timeoutMs,
-                         variant, notify_);
+        result_ = SendCmd({.media = media_, .variant = variant, .onReceiving = notify_}, command,
+                          reply_, wait);
+        error_ = result_.Text();
         elapsed_ = Now() - start;
         return error_;
     }
@@ -29,6 +30,7 @@ class LineExchange : public EngineTest {
     }
 
     std::string reply_;
+    TError result_;
     std::string error_;
     int64_t elapsed_ = 0;
     ReceiveNotify notify_;
@@ -51,7 +53,10 @@ TEST_F(LineExchange, CompletesOnTerminatorOrMinimumLength) {
         SCOPED_TRACE(c.name);
         peer_.Clear();
         peer_.On("cmd\r", c.answer, 20);
-        EXPECT_EQ(Send("cmd\r", false, c.terminator, 3, c.minLen, 500), "");
+        EXPECT_EQ(
+            Send("cmd\r",
+                 {.terminator = c.terminator, .attempts = 3, .minLen = c.minLen, .timeoutMs = 500}),
+            "");
         // The reply is taken as soon as it is complete: what it holds depends on the chunks.
         EXPECT_TRUE(StartsWith(reply_, c.reply)) << reply_;
         EXPECT_LT(elapsed_, 100);
@@ -69,7 +74,10 @@ TEST_F(LineExchange, TimeOutWaitsEveryAttemptPlusPause) {
     const Case cases[] = {{1, 250}, {2, 500}, {4, 250}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attempts);
-        EXPECT_EQ(Send("x\r", false, "\r", c.attempts, 0, c.timeoutMs), "Timeout");
+        EXPECT_EQ(
+            Send("x\r", {.terminator = "\r", .attempts = c.attempts, .timeoutMs = c.timeoutMs}),
+            "Timeout");
+        EXPECT_TRUE(result_.Is(TErrorKind::Timeout));
         const int64_t expected = c.attempts * (c.timeoutMs + kRetryPauseMs);
         EXPECT_GE(elapsed_, expected);
         EXPECT_LE(elapsed_, expected + 3 * c.attempts);
@@ -80,13 +88,13 @@ TEST_F(LineExchange, TimeOutWaitsEveryAttemptPlusPause) {
 }
 
 TEST_F(LineExchange, NoAttemptsIsATimeOutWithoutSending) {
-    EXPECT_EQ(Send("x\r", false, "\r", 0, 0, 250), "Timeout");
+    EXPECT_EQ(Send("x\r", {.terminator = "\r", .attempts = 0, .timeoutMs = 250}), "Timeout");
     EXPECT_TRUE(peer_.Received().empty());
 }
 
 TEST_F(LineExchange, ZeroTimeOutOnlyWrites) {
     peer_.On("x", "late\r", 5);
-    EXPECT_EQ(Send("x", false, "\r", 3, 0, 0), "");
+    EXPECT_EQ(Send("x", {.terminator = "\r", .attempts = 3, .timeoutMs = 0}), "");
     EXPECT_EQ(reply_, "");
     EXPECT_EQ(elapsed_, 0);
     EXPECT_EQ(peer_.CountOf("x"), 1);
@@ -120,7 +128,7 @@ TEST_F(LineExchange, ProgressChunksExtendTheDeadline) {
         }
         peer_.SendAt("OK\r", t0 + c.answerAtMs);
         // The purge of the command must not drop the scheduled bytes: they arrive later.
-        EXPECT_EQ(Send("go", false, "OK\r", 1, 0, 100, c.variant), c.error);
+        EXPECT_EQ(Send("go", {.terminator = "OK\r", .timeoutMs = 100}, c.variant), c.error);
         clock_.Advance(11000);  // let the rest of the bytes arrive before the next case purges
     }
 }
@@ -128,7 +136,9 @@ TEST_F(LineExchange, ProgressChunksExtendTheDeadline) {
 TEST_F(LineExchange, BadEchoIsRetriedLikeATimeOut) {
     peer_.On("get mac\r", "gXt mac\r\n> ", 10, 1)
         .On("get mac\r", "get mac\r\nMac Addr=1\r\n> ", 10);
-    EXPECT_EQ(Send("get mac\r", true, "> ", 2, 0, 250), "");
+    EXPECT_EQ(
+        Send("get mac\r", {.echoCheck = true, .terminator = "> ", .attempts = 2, .timeoutMs = 250}),
+        "");
     EXPECT_EQ(peer_.CountOf("get mac\r"), 2);
     // The garbled attempt ends at once, with the pause of a timed-out attempt.
     EXPECT_GE(elapsed_, kRetryPauseMs);
@@ -137,7 +147,9 @@ TEST_F(LineExchange, BadEchoIsRetriedLikeATimeOut) {
 
     peer_.Clear();
     peer_.On("get mac\r", "garbled\r\n> ", 10);
-    EXPECT_EQ(Send("get mac\r", true, "> ", 3, 0, 250), "Timeout");
+    EXPECT_EQ(
+        Send("get mac\r", {.echoCheck = true, .terminator = "> ", .attempts = 3, .timeoutMs = 250}),
+        "Timeout");
     EXPECT_EQ(LogCount("Error> Bad Echo"), 1 + 3);
 }
 
@@ -188,7 +200,7 @@ TEST_F(LineExchange, SecretsStayOutOfEveryLogLine) {
         peer_.Clear();
         peer_.On(c.command, c.answer, 5);
         SetLogHexMode(c.hexMode);
-        Send(c.command, c.echo, c.terminator, 1, 0, 250);
+        Send(c.command, {.echoCheck = c.echo, .terminator = c.terminator, .timeoutMs = 250});
         SetLogHexMode(false);
         clock_.Advance(100);
         const std::string log = Log();
@@ -200,7 +212,7 @@ TEST_F(LineExchange, SecretsStayOutOfEveryLogLine) {
 
 TEST_F(LineExchange, CollectModeTakesEverythingInOneAttempt) {
     peer_.OnParts("scan\r", {{"scan\r\nline 1\r\n", 10}, {"line 2\r\n", 400}});
-    EXPECT_EQ(Send("scan\r", true, "", 3, 0, 600), "");
+    EXPECT_EQ(Send("scan\r", {.echoCheck = true, .attempts = 3, .timeoutMs = 600}), "");
     EXPECT_EQ(reply_, "scan\r\nline 1\r\nline 2\r\n");
     EXPECT_GE(elapsed_, 600);
     EXPECT_LT(elapsed_, 600 + kRetryPauseMs);
@@ -208,7 +220,8 @@ TEST_F(LineExchange, CollectModeTakesEverythingInOneAttempt) {
 
     peer_.Clear();
     peer_.On("exit\r", "EXIT\r\n", 10);
-    EXPECT_EQ(Send("exit\r", true, "", 1, 0, 250), "Timeout");  // echo does not match
+    EXPECT_EQ(Send("exit\r", {.echoCheck = true, .timeoutMs = 250}),
+              "Timeout");  // echo does not match
 }
 
 TEST_F(LineExchange, ReplyBufferCutsLongReplies) {
@@ -216,7 +229,7 @@ TEST_F(LineExchange, ReplyBufferCutsLongReplies) {
     for (const TEngineVariant& variant : {TEngineVariant{}, CarbelinVariant()}) {
         peer_.Clear();
         peer_.On("ls\r", longReply, 5);
-        EXPECT_EQ(Send("ls\r", false, "", 1, 0, 2000, variant), "");
+        EXPECT_EQ(Send("ls\r", {.timeoutMs = 2000}, variant), "");
         EXPECT_EQ(reply_.size(), std::min<size_t>(longReply.size(), variant.replyBufferSize));
     }
 }
@@ -228,20 +241,22 @@ TEST_F(LineExchange, ReceiveNotificationSeesIncompleteReplies) {
         seen.push_back(reply);
     };
     peer_.OnParts("show\r", {{"part", 5}, {"> ", 100}});
-    EXPECT_EQ(Send("show\r", false, "> ", 1, 0, 500), "");
+    EXPECT_EQ(Send("show\r", {.terminator = "> ", .timeoutMs = 500}), "");
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), "p");  // bytes come in one by one at the line rate
     EXPECT_NE(std::find(seen.begin(), seen.end(), "part"), seen.end());
 
     seen.clear();
-    EXPECT_EQ(Send("show\r", false, "> ", 1, 0, 500, CarbelinVariant()), "");
+    EXPECT_EQ(Send("show\r", {.terminator = "> ", .timeoutMs = 500}, CarbelinVariant()), "");
     EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(LineExchange, FailedReadEndsTheExchange) {
     peer_.On("ver\r", "ver 4.41\r\n> ", 5);
     driver_.FailNext(TFtOperation::Read, ft::kIoError);
-    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "Failed to Read");
+    EXPECT_EQ(Send("ver\r", {.terminator = "> ", .attempts = 3, .timeoutMs = 500}),
+              "Failed to Read");
+    EXPECT_TRUE(result_.Is(TErrorKind::FailedToRead));
     EXPECT_EQ(peer_.CountOf("ver\r"), 1);  // not retried like a time-out
     EXPECT_LT(elapsed_, 100);
 }
@@ -252,13 +267,16 @@ TEST_F(LineExchange, PulledCableIsAProgrammerError) {
     // Pulled while the reply comes in.
     notify_ = [&](const std::string&, const std::string&) { PullCable(); };
     peer_.On("ver\r", "ver 4.4", 5);
-    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "USB Programmer Error");
+    EXPECT_EQ(Send("ver\r", {.terminator = "> ", .attempts = 3, .timeoutMs = 500}),
+              "USB Programmer Error");
+    EXPECT_TRUE(result_.Is(TErrorKind::UsbProgrammer));
     EXPECT_FALSE(raised.empty());
     EXPECT_LT(elapsed_, 100);
 
     // Pulled before the exchange.
     raised.clear();
-    EXPECT_EQ(Send("ver\r", false, "> ", 3, 0, 500), "USB Programmer Error");
+    EXPECT_EQ(Send("ver\r", {.terminator = "> ", .attempts = 3, .timeoutMs = 500}),
+              "USB Programmer Error");
     EXPECT_FALSE(raised.empty());
 }
 

@@ -20,9 +20,9 @@ class SensorSession : public EngineTest {
                 int count = -1) {
         peer_.On(SensorFrame(command), SensorReply(data), delayMs, count);
     }
-    std::string Send(const std::string& command, bool tolerant = false, int timeoutMs = 250) {
+    std::string Send(const std::string& command, bool tolerant = false) {
         const int64_t start = Now();
-        error_ = task_.SendSensorCmd(command, reply_, tolerant, timeoutMs);
+        error_ = task_.SendSensorCmd(command, reply_, {.tolerant = tolerant}).Text();
         elapsed_ = Now() - start;
         return error_;
     }
@@ -131,19 +131,19 @@ TEST_F(SensorSession, IdentificationReadsTheBoardOncePerRun) {
     Answer("%%F4", "0A0B");
     Answer("%%F6", "0C0D");
     Answer("%%A2", "0300");
-    EXPECT_EQ(task_.EnterSensorMode(), "");
+    EXPECT_EQ(task_.EnterSensorMode().Text(), "");
     EXPECT_EQ(task_.SensorVersion(), "F1020304");
     EXPECT_EQ(task_.ExtSetupReply(), "0A0B");
     EXPECT_EQ(task_.ExtScalingReply(), "0C0D");
     EXPECT_TRUE(task_.A2Flag());
-    EXPECT_EQ(task_.EnterSensorMode(), "");
+    EXPECT_EQ(task_.EnterSensorMode().Text(), "");
     EXPECT_EQ(peer_.CountOf(SensorFrame("%%D0")), 1);
 
     // A reset forgets the version and the extended setup, but not the scaling.
     task_.Reset(false);
     peer_.Clear();
     Answer("%%D0", "E1020304");
-    EXPECT_EQ(task_.EnterSensorMode(), "");
+    EXPECT_EQ(task_.EnterSensorMode().Text(), "");
     EXPECT_EQ(task_.SensorVersion(), "E1020304");
     EXPECT_EQ(task_.ExtSetupReply(), "");
     EXPECT_EQ(task_.ExtScalingReply(), "0C0D");
@@ -165,7 +165,7 @@ TEST_F(SensorSession, A2FlagIsBitZeroOfTheFirstPair) {
         Answer("%%F4", "0A0B");
         Answer("%%F6", "0C0D");
         Answer("%%A2", c.data);
-        EXPECT_EQ(task_.EnterSensorMode(), "");
+        EXPECT_EQ(task_.EnterSensorMode().Text(), "");
         EXPECT_EQ(task_.A2Flag(), c.flag);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(SensorSession, IdentificationFailures) {
                 Answer(command, std::string(command) == "%%D0" ? "F1" : "00");
             }
         }
-        EXPECT_EQ(task_.EnterSensorMode(), c.error);
+        EXPECT_EQ(task_.EnterSensorMode().Text(), c.error);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(SensorSession, ReadSensorIdKeepsTwentyEightCharacters) {
     const std::string id = "0012345607" + std::string(30, 'A');
     Answer("%%D0", "E1");
     Answer("%%B0", id);
-    EXPECT_EQ(task_.ReadSensorId(false), "");
+    EXPECT_EQ(task_.ReadSensorId(false).Text(), "");
     EXPECT_EQ(task_.SensorId(), id.substr(0, 28));
 }
 
@@ -261,7 +261,10 @@ TEST_F(SensorSession, LoginOutcomes) {
         SCOPED_TRACE(c.name);
         task_.Reset(false);
         peer_.Clear();
-        task_.SetLogin(true, c.change, c.password, c.newPassword);
+        task_.SetLogin({.login = true,
+                        .changePassword = c.change,
+                        .password = c.password,
+                        .newPassword = c.newPassword});
         if (c.code) {
             Answer("%%FA" + (c.password.empty() ? zeros : c.password), *c.code);
         }
@@ -272,7 +275,7 @@ TEST_F(SensorSession, LoginOutcomes) {
             Answer("%%FB" + (c.newPassword.empty() ? std::string(32, 'F') : c.newPassword),
                    *c.fbEcho);
         }
-        EXPECT_EQ(task_.SensorLogin(), c.error);
+        EXPECT_EQ(task_.SensorLogin().Text(), c.error);
         EXPECT_EQ(task_.LoginResult(), c.loginResult);
     }
 }
@@ -282,13 +285,13 @@ TEST_F(SensorSession, PasswordsStayOutOfTheLog) {
     const std::string newPw = "6E65772D70617373776F726400000000";
     Answer("%%FA" + pw, "01");
     Answer("%%FB" + newPw, newPw);
-    task_.SetLogin(true, true, pw, newPw);
-    EXPECT_EQ(task_.SensorLogin(), "");
+    task_.SetLogin({.login = true, .changePassword = true, .password = pw, .newPassword = newPw});
+    EXPECT_EQ(task_.SensorLogin().Text(), "");
     // A refused change is answered with the old password.
     peer_.Clear();
     Answer("%%FA" + pw, "01");
     peer_.On(SensorFrame("%%FB" + newPw), SensorReply(pw), 5);
-    EXPECT_EQ(task_.SensorLogin(), "Login failed: Failed setting new password!");
+    EXPECT_EQ(task_.SensorLogin().Text(), "Login failed: Failed setting new password!");
     const std::string log = Log();
     EXPECT_EQ(log.find(pw), std::string::npos);
     EXPECT_EQ(log.find(newPw), std::string::npos);
@@ -306,8 +309,8 @@ TEST_F(SensorSession, LoginRunsAfterIdentification) {
     Answer("%%F6", "00");
     Answer("%%A2", "00");
     Answer("%%FA" + std::string(32, '0'), "00");
-    task_.SetLogin(true, false, "", "");
-    EXPECT_EQ(task_.EnterSensorMode(), "Login failed: Password has been previously set!");
+    task_.SetLogin({.login = true});
+    EXPECT_EQ(task_.EnterSensorMode().Text(), "Login failed: Password has been previously set!");
     EXPECT_FALSE(task_.A2Flag());
 }
 

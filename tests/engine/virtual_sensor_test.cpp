@@ -29,7 +29,7 @@ int RadioTypeOf(TSimRadioKind kind) {
     return 0;
 }
 
-TCmdInfo Item(const std::string& text, int kind, int timeout = 250, bool collect = false) {
+TCmdInfo Item(const std::string& text, TCmdKind kind, int timeout = 250, bool collect = false) {
     TCmdInfo item;
     item.Cmd = text;
     item.Kind = kind;
@@ -80,12 +80,12 @@ class VirtualSensorRun : public ::testing::Test {
         task_->OnTaskError = [this](TCmdRespTask&, const std::string& e) { outcome_ = e; };
         task_->OnTaskFinished = [this](TCmdRespTask&) { outcome_ = "finished"; };
         const int64_t start = clock_.NowMs();
-        while (task_->State() != TCmdRespTask::kEnded && steps_ < 100000) {
+        while (task_->State() != TCmdRespTask::TState::Ended && steps_ < 100000) {
             bool done = false;
             task_->Step(done);
             ++steps_;
-            if (task_->State() == TCmdRespTask::kDelay ||
-                task_->State() == TCmdRespTask::kAfterReboot) {
+            if (task_->State() == TCmdRespTask::TState::Delay ||
+                task_->State() == TCmdRespTask::TState::AfterReboot) {
                 clock_.Advance(1);
             }
         }
@@ -100,13 +100,13 @@ class VirtualSensorRun : public ::testing::Test {
         return {};
     }
     static std::vector<TCmdInfo> WifiScript() {
-        return {Item("!2SENSOR", cmdkind::kDirective),
-                Item("%%A0", cmdkind::kSensor),
-                Item("%%A2", cmdkind::kSensor),
-                Item("%%F8", cmdkind::kSensorTolerant),
-                Item("!2MODEM", cmdkind::kDirective),
-                Item("get ip", cmdkind::kRadio, 500, true),
-                Item("get wlan", cmdkind::kRadio, 500, true)};
+        return {Item("!2SENSOR", TCmdKind::Directive),
+                Item("%%A0", TCmdKind::Sensor),
+                Item("%%A2", TCmdKind::Sensor),
+                Item("%%F8", TCmdKind::SensorTolerant),
+                Item("!2MODEM", TCmdKind::Directive),
+                Item("get ip", TCmdKind::Radio, 500, true),
+                Item("get wlan", TCmdKind::Radio, 500, true)};
     }
 
     VirtualClock clock_{50000};
@@ -139,11 +139,11 @@ TEST_F(VirtualSensorRun, IdentificationAcrossRadiosAndFirmware) {
         if (wifi) {
             Run(WifiScript());
         } else if (scenario_.radio == TSimRadioKind::None) {
-            Run({Item("%%A0", cmdkind::kSensor), Item("!2MODEM", cmdkind::kDirective)});
+            Run({Item("%%A0", TCmdKind::Sensor), Item("!2MODEM", TCmdKind::Directive)});
         } else {
-            Run({Item("%%A0", cmdkind::kSensor), Item("2MODEMCMD", cmdkind::kDirective),
-                 Item("ATVR", cmdkind::kRadio, 500, true),
-                 Item("2MODEMDATA", cmdkind::kDirective)});
+            Run({Item("%%A0", TCmdKind::Sensor), Item("2MODEMCMD", TCmdKind::Directive),
+                 Item("ATVR", TCmdKind::Radio, 500, true),
+                 Item("2MODEMDATA", TCmdKind::Directive)});
         }
         EXPECT_EQ(outcome_, "finished");
         EXPECT_EQ(task_->SensorVersion(), scenario_.identity);
@@ -215,7 +215,7 @@ TEST_F(VirtualSensorRun, RandomFaultsNeverHangTheEngine) {
         });
         Run(WifiScript());
         // Either the retries got through, or the task ended with a reported error.
-        EXPECT_EQ(task_->State(), TCmdRespTask::kEnded);
+        EXPECT_EQ(task_->State(), TCmdRespTask::TState::Ended);
         EXPECT_FALSE(outcome_.empty());
         EXPECT_LT(elapsedMs_, 120000);
         if (outcome_ == "finished") {
@@ -228,12 +228,12 @@ TEST_F(VirtualSensorRun, RandomFaultsNeverHangTheEngine) {
 
 TEST_F(VirtualSensorRun, RadioFoundAtTheOtherRateIsReset) {
     Load("wifi-9600");
-    Run({Item("2MODEMCMDBAUD", cmdkind::kDirective), Item("!SHOWMSG found", cmdkind::kDirective)},
+    Run({Item("2MODEMCMDBAUD", TCmdKind::Directive), Item("!SHOWMSG found", TCmdKind::Directive)},
         false, [](TCmdRespTask& task) { task.skipRadioSearch = true; });
     EXPECT_EQ(outcome_, "finished");
     EXPECT_EQ(media_->BaudRate(), 19200);
     // After its reboot the radio speaks 19200 bit/s.
-    Run({Item("2MODEMCMD", cmdkind::kDirective), Item("get mac", cmdkind::kRadio, 500, true)},
+    Run({Item("2MODEMCMD", TCmdKind::Directive), Item("get mac", TCmdKind::Radio, 500, true)},
         false, [](TCmdRespTask& task) { task.skipRadioSearch = true; });
     EXPECT_EQ(outcome_, "finished");
     EXPECT_TRUE(StartsWith(Response("Mac Addr="), "Mac Addr=")) << Response("Mac Addr=");
@@ -280,7 +280,7 @@ TEST_F(VirtualSensorRun, LoginWithTheBoardsPassword) {
         SCOPED_TRACE(c.name);
         // The login runs with the identification of the board.
         Run(WifiScript(), true,
-            [&](TCmdRespTask& task) { task.SetLogin(true, false, c.password, ""); });
+            [&](TCmdRespTask& task) { task.SetLogin({.login = true, .password = c.password}); });
         EXPECT_EQ(outcome_, c.outcome);
         EXPECT_EQ(task_->LoginResult(), c.loginResult);
     }
@@ -311,8 +311,8 @@ TEST_F(VirtualSensorRun, ConnectionWaits) {
                 s.faults = {fault};
             }
         });
-        Run({Item("2MODEMCMD", cmdkind::kDirective), Item(c.item, cmdkind::kDirective),
-             Item("!SHOWMSG done", cmdkind::kDirective)},
+        Run({Item("2MODEMCMD", TCmdKind::Directive), Item(c.item, TCmdKind::Directive),
+             Item("!SHOWMSG done", TCmdKind::Directive)},
             false);
         EXPECT_EQ(outcome_, c.outcome);
         driver_.Pull(deviceId_);

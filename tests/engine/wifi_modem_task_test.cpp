@@ -75,7 +75,7 @@ double TransitMs(const std::string& bytes, int baud) {
 
 TEST_F(WifiRadio, CommandModeAlreadyActiveSendsNoEscape) {
     CommandModeRadio(true);
-    EXPECT_EQ(radio_.EnterCommandMode(2), "");
+    EXPECT_EQ(radio_.EnterCommandMode(2).Text(), "");
     EXPECT_EQ(peer_.CountOf("$$$"), 0);
     EXPECT_EQ(radio_.VersionNumber(), 14);
     EXPECT_TRUE(radio_.NewerFirmware());
@@ -89,7 +89,7 @@ TEST_F(WifiRadio, CommandModeAlreadyActiveSendsNoEscape) {
 TEST_F(WifiRadio, CommandModeEnteredWithEscape) {
     CommandModeRadio(false);
     radio_.wakeBeforeCommandMode = false;
-    EXPECT_EQ(radio_.EnterCommandMode(2), "");
+    EXPECT_EQ(radio_.EnterCommandMode(2).Text(), "");
     EXPECT_EQ(peer_.Received(), (std::vector<std::string>{"\r", "$$$", "\r"}));
     EXPECT_EQ(radio_.VersionText(), "4.41");
 }
@@ -114,12 +114,12 @@ TEST_F(WifiRadio, CommandModeFailures) {
             peer_.On("$$$", "CMD\r\n", 50);
         }
         const int before = peer_.CountOf("$$$");
-        EXPECT_EQ(Timed([&] { return radio_.EnterCommandMode(c.tries); }), c.error);
+        EXPECT_EQ(Timed([&] { return radio_.EnterCommandMode(c.tries).Text(); }), c.error);
         EXPECT_EQ(peer_.CountOf("$$$") - before, c.escapes);
     }
     // Pulled cable: the probe's error ends the attempts at once.
     PullCable();
-    EXPECT_EQ(radio_.EnterCommandMode(4), "USB Programmer Error");
+    EXPECT_EQ(radio_.EnterCommandMode(4).Text(), "USB Programmer Error");
 }
 
 TEST_F(WifiRadio, FindRadioReadsVersionMacAndDirectory) {
@@ -131,7 +131,7 @@ TEST_F(WifiRadio, FindRadioReadsVersionMacAndDirectory) {
                                 "\r\nBoot=7, Backup=3\r\n";
     Radio("ls", listing);
     radio_.readVersionOnFind = true;
-    EXPECT_EQ(radio_.FindRadio(2), "");
+    EXPECT_EQ(radio_.FindRadio(2).Text(), "");
     EXPECT_EQ(radio_.MacAddress(), "00:1E:C0:AA:BB:CC");
     EXPECT_EQ(radio_.RadioKind(), 1);
     EXPECT_EQ(radio_.Images().bootImageNumber, 7);
@@ -155,7 +155,7 @@ TEST_F(WifiRadio, DirectoryAfterATimeOut) {
         peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + "\r\nBoot=7, Backup=3\r\n", 5);
         radio_.Reset();
         radio_.readVersionOnFind = true;
-        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1); }), "");
+        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1).Text(); }), "");
         EXPECT_GE(elapsed_, 45000);
         EXPECT_EQ(radio_.Images().bootImageNumber, c.bootNumber);
     }
@@ -178,7 +178,7 @@ TEST_F(WifiRadio, MacAddressForms) {
         peer_.Clear();
         radio_.ParseRadioVersion(c.prompt);
         peer_.On("get mac\r", std::string("get mac\r\r\n") + c.line + "\r\n" + c.prompt, 5);
-        EXPECT_EQ(radio_.GetMac(), c.error);
+        EXPECT_EQ(radio_.GetMac().Text(), c.error);
         if (*c.error == '\0') {
             EXPECT_EQ(radio_.MacAddress(), c.mac);
         }
@@ -275,9 +275,11 @@ TEST_F(WifiRadio, WaitForConnectionOutcomes) {
         std::vector<std::string> progress;
         bool connected = !c.connected;
         EXPECT_EQ(Timed([&] {
-                      return radio_.WaitForConnection(
-                          3000, c.reportFailure, false, connected,
-                          [&](const std::string& text) { progress.push_back(text); });
+                      return radio_
+                          .WaitForConnection(
+                              {.waitMs = 3000, .reportFailure = c.reportFailure}, connected,
+                              [&](const std::string& text) { progress.push_back(text); })
+                          .Text();
                   }),
                   c.error);
         EXPECT_EQ(connected, c.connected);
@@ -364,7 +366,7 @@ TEST_F(WifiRadio, CommandModeTiming) {
                       kPrompt, 5);
         TWifiModemTask radio(media_, c.variant);
         const size_t from = peer_.Received().size();
-        ASSERT_EQ(radio.EnterCommandMode(3), "");
+        ASSERT_EQ(radio.EnterCommandMode(3).Text(), "");
         const std::vector<std::string> round = {wake0, wake1, "\r", "$$$"};
         std::vector<std::string> expected;
         for (int k = 0; k < 3; ++k) {
@@ -417,7 +419,7 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
         radio_.Reset();
         radio_.autoJoinMode = c.mode;
         const size_t from = peer_.Received().size();
-        EXPECT_EQ(radio_.FindRadio(2), "");
+        EXPECT_EQ(radio_.FindRadio(2).Text(), "");
         std::vector<std::string> expected = {"get mac\r"};
         if (c.switchedOff) {
             expected.insert(expected.end(), {"set wlan join 0\r", "save\r", "reboot\r"});
@@ -438,7 +440,7 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
     Radio("set wlan join 0", "AOK");
     radio_.autoJoinMode = 1;
     const size_t from = peer_.Received().size();
-    EXPECT_EQ(radio_.FindRadio(2), "Timeout");
+    EXPECT_EQ(radio_.FindRadio(2).Text(), "Timeout");
     EXPECT_EQ(CommandsFrom(from),
               (std::vector<std::string>{"get mac\r", "set wlan join 0\r", "save\r", "save\r"}));
     EXPECT_NEAR(static_cast<double>(Now() - ArrivalOf("save\r", from)) + TransitMs("save\r", 19200),
@@ -544,10 +546,10 @@ TEST_F(WifiRadio, ScriptCommands) {
         const char* error;
         std::vector<std::string> responses;
     };
-    TCmdInfo collected{"get wlan", true, 0, 0, 0, "", 500};
-    TCmdInfo silentSet{"set wlan ssid lab", false, 0, 0, 0, "", 500};
-    TCmdInfo scan{"scan", true, 0, 2, 0, "", 3000};
-    TCmdInfo expect{"show stats", true, 0, 3, 0, "END", 500};
+    TCmdInfo collected{"get wlan", true, TCmdKind::Radio, 0, 0, "", 500};
+    TCmdInfo silentSet{"set wlan ssid lab", false, TCmdKind::Radio, 0, 0, "", 500};
+    TCmdInfo scan{"scan", true, TCmdKind::Radio, 2, 0, "", 3000};
+    TCmdInfo expect{"show stats", true, TCmdKind::Radio, 3, 0, "END", 500};
     const Case cases[] = {
         {"lines collected",
          collected,
@@ -665,14 +667,14 @@ TEST_F(WifiRadio, SilentBoardGivesTheLineBackToTheRadio) {
     task.SetRadioTask(&radio_);
     task.Reset(true);
     // The radio goes quiet at once; the board never answers.
-    EXPECT_EQ(task.EnterSensorMode(), "Sensor mode failed: Timeout");
+    EXPECT_EQ(task.EnterSensorMode().Text(), "Sensor mode failed: Timeout");
     EXPECT_EQ(peer_.CountOf("set uart tx 0\r"), 1);
     EXPECT_EQ(peer_.CountOf("set uart tx 1\r"), 3);  // the quick form, unanswered
     EXPECT_EQ(task.SensorVersion(), "");
 
     // A radio that keeps talking cannot be silenced.
     peer_.On("set uart tx 0\r", "set uart tx 0\r\r\nAOK\r\n<4.41> ", 5);
-    EXPECT_EQ(task.EnterSensorMode(), "Sensor mode failed: Sensor mode failed");
+    EXPECT_EQ(task.EnterSensorMode().Text(), "Sensor mode failed: Sensor mode failed");
 }
 
 }  // namespace

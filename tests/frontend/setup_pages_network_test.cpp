@@ -216,7 +216,7 @@ TEST(NetworkPage, UserEditsMarkModifiedAndFillingDoesNot) {
     page.ClearPage();
     EXPECT_EQ(modified.count(), 0);
 
-    page.SetEditingEnabled(true, true, false);
+    page.SetEditingEnabled({.edit = true, .operate = true, .templates = false});
     auto* save = Control<QWidget>(page, "sbSaveNetwork");
     EXPECT_FALSE(save->isEnabled());
     auto* ssid = Control<QLineEdit>(page, "edSSID");
@@ -239,7 +239,7 @@ TEST(NetworkPage, EditingOffDisablesAndHidesThePanel) {
     setup.Network = StaticNetwork();
     setup.Network.AuthenType = atWPA2PSK;
     page.ShowSetup(setup);
-    page.SetEditingEnabled(false, false, false);
+    page.SetEditingEnabled({.edit = false, .operate = false, .templates = false});
     for (const char* name : {"edSSID", "cbAuthenType", "edDestination", "btDiscover", "btSSIDGet",
                              "cbNetworkTemplate", "edStaticIP", "cdDynamic"}) {
         EXPECT_FALSE(Control<QWidget>(page, name)->isEnabled()) << name;
@@ -247,7 +247,7 @@ TEST(NetworkPage, EditingOffDisablesAndHidesThePanel) {
     EXPECT_TRUE(Control<QWidget>(page, "pnWPA")->isHidden());
     // The values stay on display.
     EXPECT_EQ(Control<QLineEdit>(page, "edStaticIP")->text(), "192.168.1.20");
-    page.SetEditingEnabled(true, true, true);
+    page.SetEditingEnabled({.edit = true, .operate = true, .templates = true});
     EXPECT_FALSE(Control<QWidget>(page, "pnWPA")->isHidden());
     EXPECT_TRUE(Control<QWidget>(page, "edStaticIP")->isEnabled());
 }

@@ -161,7 +161,7 @@ TEST_F(OperationsTest, DestinationHelpersAskTheRadio) {
         } else {
             Load(unresolved);
         }
-        ASSERT_EQ(radio_->EnterCommandMode(4), "");
+        ASSERT_EQ(radio_->EnterCommandMode(4).Text(), "");
         EXPECT_EQ(HostUnresolved(retrieveTask_), !hostKnown);
         LeaveAndSleep(retrieveTask_);
         EXPECT_NE(Log().find("Cmd1> sleep"), std::string::npos);

@@ -199,7 +199,10 @@ bool TNetworkPage::FocusField(TSetupField field) {
     return true;
 }
 
-void TNetworkPage::SetEditingEnabled(bool edit, bool operate, bool templates) {
+void TNetworkPage::SetEditingEnabled(const TEditingAllowed& allowed) {
+    const bool edit = allowed.edit;
+    const bool operate = allowed.operate;
+    const bool templates = allowed.templates;
     editing_ = edit;
     ui_->lbSavedNetworkSettings->setEnabled(templates);
     ui_->cbNetworkTemplate->setEnabled(templates);

@@ -37,8 +37,8 @@ class TNetworkPage final : public TSetupPage {
     int ChannelMask() const { return channelMask_; }
     void SetChannelMask(int mask);
 
-    // The controls that depend on a device: edit, operate, templates.
-    void SetEditingEnabled(bool edit, bool operate, bool templates);
+    // The controls that depend on a device.
+    void SetEditingEnabled(const TEditingAllowed& allowed);
 
     // The network chosen from a scan: its SSID and security, the channel found by the radio
     // ("Auto Find"); an edit like the user's.

@@ -16,6 +16,14 @@ struct TControlCheck {
     bool Failed() const { return !Message.isEmpty(); }
 };
 
+// Which of the controls that depend on a device may be used: the setup's fields, the
+// operations (Retrieve, Update and the buttons that ask the sensor) and the saved settings.
+struct TEditingAllowed {
+    bool edit = false;
+    bool operate = false;
+    bool templates = false;
+};
+
 // One tab of the Setup page (Network, Sensor, I/O Definition, ID Info, Radio, Password, CCX
 // Blink Mode): it shows the window's setup record, collects the user's edits back into it and
 // knows which of its controls holds a field. Value rules live in ValidateSetupValues; a page

@@ -17,7 +17,7 @@ bool HostUnresolved(TCmdRespTask& task) {
     if (radio == nullptr) {
         return false;
     }
-    const auto item = NewCmdInfo("get ip", true, cmdkind::kRadio, 0, kGetIpTimeoutMs);
+    const auto item = NewCmdInfo("get ip", true, TCmdKind::Radio, 0, kGetIpTimeoutMs);
     TReplyList lines;
     if (!radio->ExecuteRadioCmd(*item, lines).empty()) {
         return false;
@@ -31,7 +31,8 @@ void LeaveAndSleep(TCmdRespTask& task) {
         return;
     }
     std::string reply;
-    radio->SendCmd("leave\r", reply, false, "> ", 1, 0, kPromptWaitMs);
+    const TReplyWait promptWait{.terminator = "> ", .timeoutMs = kPromptWaitMs};
+    radio->SendCmd("leave\r", reply, promptWait);
     Clock().SleepMs(kPauseMs);
-    radio->SendCmd("sleep\r", reply, false, "> ", 1, 0, kPromptWaitMs);
+    radio->SendCmd("sleep\r", reply, promptWait);
 }

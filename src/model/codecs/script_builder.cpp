@@ -11,25 +11,25 @@ constexpr int kAwaitLength = 1;
 }  // namespace
 
 void TScriptBuilder::Sensor(const std::string& cmd, bool kept, int timeoutMs, bool tolerant) {
-    script_.push_back(NewCmdInfo(cmd, kept, tolerant ? cmdkind::kSensorTolerant : cmdkind::kSensor,
+    script_.push_back(NewCmdInfo(cmd, kept, tolerant ? TCmdKind::SensorTolerant : TCmdKind::Sensor,
                                  0, timeoutMs));
 }
 
 void TScriptBuilder::Radio(const std::string& cmd, bool kept, int timeoutMs) {
-    script_.push_back(NewCmdInfo(cmd, kept, cmdkind::kRadio, kAwaitPrompt, timeoutMs));
+    script_.push_back(NewCmdInfo(cmd, kept, TCmdKind::Radio, kAwaitPrompt, timeoutMs));
 }
 
 void TScriptBuilder::RadioUntilTimeout(const std::string& cmd, bool kept, int timeoutMs) {
-    script_.push_back(NewCmdInfo(cmd, kept, cmdkind::kRadio, kAwaitTimeout, timeoutMs));
+    script_.push_back(NewCmdInfo(cmd, kept, TCmdKind::Radio, kAwaitTimeout, timeoutMs));
 }
 
 void TScriptBuilder::RawData(const std::string& bytes, bool kept, int timeoutMs, int minLength) {
     script_.push_back(NewCmdInfoRaw(bytes.data(), static_cast<int>(bytes.size()), kept,
-                                    cmdkind::kRawData, kAwaitLength, timeoutMs, minLength));
+                                    TCmdKind::RawData, kAwaitLength, timeoutMs, minLength));
 }
 
 void TScriptBuilder::Directive(const std::string& word, int timeoutMs) {
-    script_.push_back(NewCmdInfo(word, false, cmdkind::kDirective, 0, timeoutMs));
+    script_.push_back(NewCmdInfo(word, false, TCmdKind::Directive, 0, timeoutMs));
 }
 
 std::string Hex2(int64_t value) {

@@ -82,7 +82,7 @@ TEST(StatusScriptTest, TestPacketBytes) {
     options.FirmwareVersion = 12;
     const TCmdScript script = BuildStatusScript(options);
     const TCmdInfo& item = ItemOf(script, packet);
-    EXPECT_EQ(item.Kind, cmdkind::kRawData);
+    EXPECT_EQ(item.Kind, TCmdKind::RawData);
     EXPECT_TRUE(item.Collect);
     EXPECT_EQ(item.Timeout, 1000);
     EXPECT_EQ(item.MinLen, 0);  // collected until the time-out, no answer is no error

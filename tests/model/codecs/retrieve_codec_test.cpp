@@ -70,13 +70,13 @@ TEST(RetrieveScriptTest, RadioCommandsFollowTheFirmwareVersion) {
         expected.insert(expected.end(), c.radio.begin(), c.radio.end());
         EXPECT_EQ(CommandTexts(*script), expected);
         for (const auto& item : *script) {
-            if (item->Kind == cmdkind::kRadio) {
+            if (item->Kind == TCmdKind::Radio) {
                 EXPECT_EQ(item->Collect, item->Cmd != "leave") << item->Cmd;
                 EXPECT_EQ(item->Timeout, 1500);
             }
         }
         // Old radios may lose the alarm reads: they are tolerated there.
-        const int alarmKind = c.version < 6 ? cmdkind::kSensorTolerant : cmdkind::kSensor;
+        const TCmdKind alarmKind = c.version < 6 ? TCmdKind::SensorTolerant : TCmdKind::Sensor;
         EXPECT_EQ(ItemOf(*script, "%%A4").Kind, alarmKind);
         EXPECT_EQ(ItemOf(*script, "%%A6").Kind, alarmKind);
         EXPECT_EQ(ItemOf(*script, "%%A0").Timeout, 2000);

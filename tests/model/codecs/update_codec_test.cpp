@@ -107,7 +107,7 @@ TEST(SensorUpdateTest, SensorWritesInOrder) {
                                             "467265657A65722032" + std::string(58, '0'),
                                         "%%A30903290A", "%%A508F50303D701", "%%A70FFFFF0000FF"}));
     EXPECT_EQ(ItemOf(script, "%%A30903290A").Timeout, 2000);
-    EXPECT_EQ(ItemOf(script, "%%A30903290A").Kind, cmdkind::kSensor);
+    EXPECT_EQ(ItemOf(script, "%%A30903290A").Kind, TCmdKind::Sensor);
 
     // Before version 6 the option and alarm writes are tolerated; before 8 no MAC write;
     // before 9 the tries byte is one less.
@@ -115,7 +115,7 @@ TEST(SensorUpdateTest, SensorWritesInOrder) {
     const TCmdScript oldScript = SensorScript(old, 5);
     EXPECT_EQ(CommandStarting(oldScript, "%%F1"), "");
     EXPECT_EQ(CommandStarting(oldScript, "%%A3"), "%%A30002000A");
-    EXPECT_EQ(ItemOf(oldScript, "%%A70FFFFF0000FF").Kind, cmdkind::kSensorTolerant);
+    EXPECT_EQ(ItemOf(oldScript, "%%A70FFFFF0000FF").Kind, TCmdKind::SensorTolerant);
 }
 
 TEST(SensorUpdateTest, DisabledLimitsTakeTheRangeEnds) {
@@ -429,8 +429,8 @@ TEST(WifiRadioUpdateTest, AutosleepIsAddedThenRemovedForVersionNine) {
     EXPECT_FALSE(HasCommand(script, "set sys autosleep 0"));
     // Earlier entries with the same text (a sensor part, say) lose only the first one.
     TCmdScript withEarlier;
-    withEarlier.push_back(NewCmdInfo("set sys trigger 0", false, cmdkind::kRadio, 0, 2000));
-    withEarlier.push_back(NewCmdInfo("set sys trigger 0", false, cmdkind::kRadio, 0, 2000));
+    withEarlier.push_back(NewCmdInfo("set sys trigger 0", false, TCmdKind::Radio, 0, 2000));
+    withEarlier.push_back(NewCmdInfo("set sys trigger 0", false, TCmdKind::Radio, 0, 2000));
     ASSERT_EQ(BuildWifiRadioUpdate(setup, withEarlier, "0A0B0C0C", Radio(9), {}), "");
     EXPECT_EQ(CommandTexts(withEarlier)[0], "set sys trigger 0");
     EXPECT_NE(CommandTexts(withEarlier)[1], "set sys trigger 0");
