@@ -132,7 +132,7 @@ class TRig {
   private:
     static bool RunBounded(TCmdRespTask& task) {
         const int64_t deadline = Clock().NowMs() + kHangBoundMs;
-        while (task.State() != TCmdRespTask::kEnded) {
+        while (task.State() != TCmdRespTask::TState::Ended) {
             if (Clock().NowMs() > deadline) {
                 return false;
             }
@@ -346,7 +346,9 @@ int main(int argc, char** argv) {
         } else if (option == "--log") {
             logFile = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: soak_retrieve_update [--operations N] [--seed FIRST] [--log FILE]\n");
+            std::fprintf(
+                stderr,
+                "usage: soak_retrieve_update [--operations N] [--seed FIRST] [--log FILE]\n");
             return 2;
         }
     }

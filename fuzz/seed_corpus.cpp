@@ -151,15 +151,18 @@ void SeedFromPreset(const TScenario& scenario) {
 // The Wi-Fi radio's replies as they arrive, echo and prompt included.
 void SeedRadioReplies(const TScenario& scenario) {
     TBench bench(scenario);
-    if (!bench.radio->EnterCommandMode(3).empty()) {
+    if (bench.radio->EnterCommandMode(3).Failed()) {
         std::fprintf(stderr, "%s: no command mode\n", scenario.name.c_str());
         return;
     }
     const char* const commands[] = {"ver",      "ls",        "get everything", "scan",
                                     "show net", "show rssi", "get ip",         "show connection"};
+    const TEngineVariant variant;
+    const ReceiveNotify noNotice;
     for (const char* command : commands) {
         std::string reply;
-        SendCmd(bench.media, std::string(command) + "\r", reply, false, "", 1, 0, 6000);
+        SendCmd({.media = bench.media, .variant = variant, .onReceiving = noNotice},
+                std::string(command) + "\r", reply, {.timeoutMs = 6000});
         std::string name = command;
         std::replace(name.begin(), name.end(), ' ', '-');
         WriteSeed("radio_replies_fuzz", scenario.name + "-" + name, reply);
@@ -194,7 +197,7 @@ void SeedElementReplies() {
                 return std::string();
             },
             false);
-        for (int steps = 0; task.State() != TCmdRespTask::kEnded && steps < 1000; ++steps) {
+        for (int steps = 0; task.State() != TCmdRespTask::TState::Ended && steps < 1000; ++steps) {
             bool done = false;
             task.Step(done);
         }

@@ -134,7 +134,8 @@ TEST_F(DigiRadio, RegisterValueCountsOnceTwoAnswersAgree) {
         peer_.On("ATVR\r", c.answers.back(), 5);
         const int before = peer_.CountOf("ATVR\r");
         std::vector<std::string> responses;
-        EXPECT_EQ(radio_.ExecuteRadioCmd({"ATVR", true, 0, 0, 0, "", 500}, responses), "");
+        EXPECT_EQ(radio_.ExecuteRadioCmd({"ATVR", true, TCmdKind::Radio, 0, 0, "", 500}, responses),
+                  "");
         const std::string value = c.answers.back().substr(0, c.answers.back().size() - 1);
         EXPECT_EQ(responses, std::vector<std::string>({"ATVR=" + value}));
         EXPECT_EQ(peer_.CountOf("ATVR\r") - before, c.asked);

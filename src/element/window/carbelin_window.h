@@ -159,6 +159,8 @@ class TfrmMain : public QMainWindow {
     bool ValidateAdjustments(bool update);
     bool ValidateCalibration();
     TAdjustParms ReadAdjustParms() const;
+    // Saves the page as the named set and says so; false (and why) when it could not.
+    bool StoreAdjustmentSet(const QString& name);
     void ReadingsStarted();
     void ShowReading();
     void ReadingsFailed(const std::string& error);

@@ -48,19 +48,22 @@ void TfrmMain::OpenAdjustmentSet(const QString& name) {
     SetAdjustModified(false);
 }
 
-void TfrmMain::SaveAdjustmentSet(const QString& name) {
-    if (!ValidateAdjustments(false)) {
-        return;
-    }
+bool TfrmMain::StoreAdjustmentSet(const QString& name) {
     adjustParms_ = ReadAdjustParms();
     const std::string error =
         TAdjustmentSets(settings_->AdjustmentsFile()).Save(name.toStdString(), adjustParms_);
     if (!error.empty()) {
         messages_.Error(this, QString::fromStdString(error));
-        return;
+        return false;
     }
-    SetAdjustModified(false);
     messages_.Information(this, "Adjustment Parameters saved at \"" + name + "\"!");
+    return true;
+}
+
+void TfrmMain::SaveAdjustmentSet(const QString& name) {
+    if (ValidateAdjustments(false) && StoreAdjustmentSet(name)) {
+        SetAdjustModified(false);
+    }
 }
 
 void TfrmMain::SaveNewAdjustmentSet() {
@@ -68,18 +71,9 @@ void TfrmMain::SaveNewAdjustmentSet() {
         return;
     }
     const QString name = services_.AskSetName(this);
-    if (name.isEmpty()) {
-        return;
+    if (!name.isEmpty() && StoreAdjustmentSet(name)) {
+        RebuildAdjustmentSetMenus();
     }
-    adjustParms_ = ReadAdjustParms();
-    const std::string error =
-        TAdjustmentSets(settings_->AdjustmentsFile()).Save(name.toStdString(), adjustParms_);
-    if (!error.empty()) {
-        messages_.Error(this, QString::fromStdString(error));
-        return;
-    }
-    messages_.Information(this, "Adjustment Parameters saved at \"" + name + "\"!");
-    RebuildAdjustmentSetMenus();
 }
 
 void TfrmMain::DeleteAdjustmentSet(const QString& name) {
