@@ -41,14 +41,20 @@ std::string ToCrLf(const std::string& text) {
     return result;
 }
 
-// The text with every section line that lacks its "]" emptied. The parser skips such a line
-// but keeps the broken name as the section of the keys below it, a name running over lines
-// that is written back as a different section.
+// The text with every section line that lacks its "]" emptied, and a UTF-8 signature at the
+// start of a later line dropped. The parser skips a broken section line but keeps its name as
+// the section of the keys below it, a name running over lines that is written back as a
+// different section; and a signature that comes to stand first in the file written back
+// would be taken away from the key it began.
 std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     std::string text(bytes, size);
+    const char* const signature = "\xEF\xBB\xBF";
     // The parser takes a UTF-8 signature for no part of the first line.
-    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t start = text.compare(0, 3, signature) == 0 ? 3 : 0;
     while (start < text.size()) {
+        while (start > 0 && text.compare(start, 3, signature) == 0) {
+            text.erase(start, 3);
+        }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             end = text.size();
