@@ -36,6 +36,7 @@
 #include "operations/task_runner.h"
 #include "sim/saved_state.h"
 #include "sim/scenario.h"
+#include "sim/scenario_radio_type.h"
 #include "sim/virtual_sensor.h"
 
 namespace {
@@ -70,19 +71,6 @@ const char* const kFamilies[] = {
 constexpr int64_t kHangBoundMs = 30 * 60 * 1000;
 // Wall-clock bound of one child: a task that loops without time moving on.
 constexpr unsigned kChildWallSeconds = 120;
-
-int RadioTypeOf(const TScenario& scenario) {
-    switch (scenario.radio) {
-        case TSimRadioKind::Wifi:
-            return rtWifi;
-        case TSimRadioKind::DigiXsc:
-            return rtDigiXSC;
-        case TSimRadioKind::DigiZigbee:
-            return rtDigiZigbee;
-        default:
-            return rtNone;
-    }
-}
 
 // One sensor behind its own cable, with the two command tasks and the operations over it.
 class TRig {

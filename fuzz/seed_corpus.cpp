@@ -30,6 +30,7 @@
 #include "operations/sensor_operations.h"
 #include "operations/task_runner.h"
 #include "sim/scenario.h"
+#include "sim/scenario_radio_type.h"
 #include "sim/virtual_sensor.h"
 #include "storage/ini_file.h"
 #include "storage/saved_setups.h"
@@ -55,19 +56,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         text += line + "\n";
     }
     return text;
-}
-
-int RadioTypeOf(const TScenario& scenario) {
-    switch (scenario.radio) {
-        case TSimRadioKind::Wifi:
-            return rtWifi;
-        case TSimRadioKind::DigiXsc:
-            return rtDigiXSC;
-        case TSimRadioKind::DigiZigbee:
-            return rtDigiZigbee;
-        default:
-            return rtNone;
-    }
 }
 
 // One preset behind a virtual cable, with the command tasks of Quorvane over it.

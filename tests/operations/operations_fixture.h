@@ -14,28 +14,15 @@
 #include "device/virtual_ftdi_driver.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
+#include "model/radio_type.h"
 #include "operations/sensor_operations.h"
 #include "operations/task_runner.h"
-#include "model/radio_type.h"
 #include "sim/scenario.h"
+#include "sim/scenario_radio_type.h"
 #include "sim/virtual_sensor.h"
 
 inline int Int(const QJsonValue& value) {
     return value.toInt();
-}
-
-// The radio type a technician picks for a simulated sensor.
-inline int RadioTypeOf(const TScenario& scenario) {
-    switch (scenario.radio) {
-        case TSimRadioKind::Wifi:
-            return rtWifi;
-        case TSimRadioKind::DigiXsc:
-            return rtDigiXSC;
-        case TSimRadioKind::DigiZigbee:
-            return rtDigiZigbee;
-        default:
-            return rtNone;
-    }
 }
 
 // A virtual sensor behind a virtual cable in virtual time, the two command tasks over it and

@@ -262,10 +262,6 @@ void TAdjustmentsPage::SetButtonsEnabled(bool enabled) {
     btRetrieve_->setEnabled(enabled);
 }
 
-QWidget* TAdjustmentsPage::Control(const QString& objectName) const {
-    return findChild<QWidget*>(objectName);
-}
-
 void TAdjustmentsPage::AutoCalOnClick() {
     SetAutoCalControlsEnabled(true);
     if (rbDefault_->isChecked()) {

@@ -27,8 +27,6 @@ class TAdjustmentsPage : public QWidget {
     TAdjustPageValues Values() const;
     TCalibRecordView& Record() const { return *record_; }
     void SetButtonsEnabled(bool enabled);
-    // The control of the name (for a failed check), or nullptr.
-    QWidget* Control(const QString& objectName) const;
 
     void SetChosen(QRadioButton* button);
 

@@ -98,10 +98,6 @@ QString TCalibRecordView::CalibratedBy() const {
     return by_->text();
 }
 
-bool TCalibRecordView::ShownDue() const {
-    return next_->toolTip() == kPastDueHint;
-}
-
 void TCalibRecordView::Recolour() {
     // Due on the day itself: only a day after today is in the future. A record without a
     // next calibration is never due.

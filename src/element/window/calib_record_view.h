@@ -32,10 +32,6 @@ class TCalibRecordView : public QObject {
     // The chosen next calibration as a whole local day (midnight).
     TElementDateTime NextCalibration() const;
     QString CalibratedBy() const;
-    QDateEdit* NextCalibrationPicker() const { return next_; }
-    QLineEdit* CalibratedByEdit() const { return by_; }
-    QLabel* CalibratedAtLabel() const { return at_; }
-    bool ShownDue() const;
 
     static constexpr const char* kPastDueHint = "Calibration is past due!";
     static constexpr const char* kNeverCalibrated = "never calibrated";

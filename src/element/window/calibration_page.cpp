@@ -155,10 +155,6 @@ void TCalibrationPage::SetButtonsEnabled(bool enabled) {
     btRetrieve_->setEnabled(enabled);
 }
 
-QWidget* TCalibrationPage::Control(const QString& objectName) const {
-    return findChild<QWidget*>(objectName);
-}
-
 void TCalibrationPage::Highlight() {
     // Only the chosen method's value can be typed; its panel stands out.
     const uint8_t chosen = Method();

@@ -30,7 +30,6 @@ class TCalibrationPage : public QWidget {
     void SetValueTexts(const QString& ambient, const QString& comparative);
     TCalibRecordView& Record() const { return *record_; }
     void SetButtonsEnabled(bool enabled);
-    QWidget* Control(const QString& objectName) const;
 
     static const char* const kDescription;
 

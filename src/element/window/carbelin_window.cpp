@@ -193,25 +193,25 @@ void TfrmMain::BuildMenus() {
     QAction* exit = mnFile_->addAction("E&xit");
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    mnHelp_ = menuBar()->addMenu("&Help");
-    mnHelp_->setObjectName("mnHelp");
-    QAction* contents = mnHelp_->addAction("Content");
+    QMenu* mnHelp = menuBar()->addMenu("&Help");
+    mnHelp->setObjectName("mnHelp");
+    QAction* contents = mnHelp->addAction("Content");
     connect(contents, &QAction::triggered, this, [this] {
         if (!help_.ShowContents()) {
             messages_.Warning(this, THelpPages::kNotOpened);
         }
     });
-    QMenu* folders = mnHelp_->addMenu("Utility Folder Paths");
+    QMenu* folders = mnHelp->addMenu("Utility Folder Paths");
     mnExploreData_ = folders->addAction("Data - ");
     mnExploreData_->setObjectName("mnExploreData");
     connect(mnExploreData_, &QAction::triggered, this, [this] { ExploreFolder(dataFolder_); });
     mnExploreSetup_ = folders->addAction("Setup -");
     mnExploreSetup_->setObjectName("mnExploreSetup");
     connect(mnExploreSetup_, &QAction::triggered, this, [this] { ExploreFolder(setupFolder_); });
-    QAction* acknowledgements = mnHelp_->addAction("Acknowledgements...");
+    QAction* acknowledgements = mnHelp->addAction("Acknowledgements...");
     connect(acknowledgements, &QAction::triggered, this,
             [this] { TAcknowledgementsDialog(this).exec(); });
-    QAction* about = mnHelp_->addAction("&About");
+    QAction* about = mnHelp->addAction("&About");
     connect(about, &QAction::triggered, this, [this] { about_->show(); });
 }
 
@@ -399,8 +399,6 @@ void TfrmMain::SuspendDevicePolling() {
 }
 
 void TfrmMain::SetMenusEnabled(bool enabled) {
-    mnFile_->setEnabled(enabled);
-    mnHelp_->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
     pcMain_->setEnabled(enabled);
 }
@@ -420,7 +418,8 @@ void TfrmMain::PageChanged(int index) {
     }
     if (index == pgInfo) {
         if (readingsRunning_ &&
-            !AskToStopReadings(
+            !messages_.Question(
+                this,
                 "Switching to the Info Page will stop the collecting of readings.  Continue?")) {
             revertingPage_ = true;
             pcMain_->setCurrentIndex(previousPage_);

@@ -33,7 +33,6 @@ class TExWifiModemTask;
 class TReadingsCollection;
 class TReadingsPage;
 struct TPageCheck;
-class TSerialBuffer;
 
 namespace carbelin {
 
@@ -153,7 +152,6 @@ class TfrmMain : public QMainWindow {
     void FinishOperationUi();
     void InfoRetrieve(bool askFirst);
     void AdjustRetrieve(bool askFirst);
-    bool AskToStopReadings(const QString& question);
     void SuspendReadings();
     bool ShowCheck(const TPageCheck& check, QWidget* page);
     bool ValidateAdjustments(bool update);
@@ -198,7 +196,6 @@ class TfrmMain : public QMainWindow {
     TMainStatusBar* status_ = nullptr;
     TAboutWindow* about_ = nullptr;
     QMenu* mnFile_ = nullptr;
-    QMenu* mnHelp_ = nullptr;
     QAction* mnNew_ = nullptr;
     QMenu* mnOpen_ = nullptr;
     QMenu* mnSave_ = nullptr;

@@ -184,10 +184,6 @@ void TfrmMain::FinishOperationUi() {
     operationName_.clear();
 }
 
-bool TfrmMain::AskToStopReadings(const QString& question) {
-    return messages_.Question(this, question);
-}
-
 void TfrmMain::SuspendReadings() {
     // The pass-through is closed by the next task's start, which finds it open.
     readingsTimer_.stop();
@@ -233,8 +229,9 @@ void TfrmMain::InfoRetrieve(bool askFirst) {
         return;
     }
     if (readingsRunning_) {
-        if (askFirst && !AskToStopReadings(
-                            "Retrieving Info will stop the collecting of readings.  Continue?")) {
+        if (askFirst &&
+            !messages_.Question(
+                this, "Retrieving Info will stop the collecting of readings.  Continue?")) {
             return;
         }
         StopReadings(true);
@@ -275,8 +272,9 @@ void TfrmMain::AdjustRetrieve(bool askFirst) {
         return;
     }
     if (readingsRunning_) {
-        if (askFirst && !AskToStopReadings("Retrieving Adjustment parameters will stop the "
-                                           "collecting of readings.  Continue?")) {
+        if (askFirst && !messages_.Question(this,
+                                            "Retrieving Adjustment parameters will stop the "
+                                            "collecting of readings.  Continue?")) {
             return;
         }
         StopReadings(true);
@@ -311,8 +309,9 @@ void TfrmMain::btAdjustUpdateClick() {
         return;
     }
     if (readingsRunning_) {
-        if (!AskToStopReadings("Updating Adjustment parameters will stop the collecting of "
-                               "readings.  Continue?")) {
+        if (!messages_.Question(this,
+                                "Updating Adjustment parameters will stop the collecting of "
+                                "readings.  Continue?")) {
             return;
         }
         StopReadings(true);
