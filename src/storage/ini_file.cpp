@@ -41,11 +41,20 @@ std::string ToCrLf(const std::string& text) {
     return result;
 }
 
-// The text with every section line that lacks its "]" emptied, and a UTF-8 signature at the
-// start of a later line dropped. The parser skips a broken section line but keeps its name as
-// the section of the keys below it, a name running over lines that is written back as a
-// different section; and a signature that comes to stand first in the file written back
-// would be taken away from the key it began.
+// Whether the section line starting with "[" at first holds a "]" before end, and a name
+// between them that is not blank.
+bool HasSectionName(const std::string& text, size_t first, size_t end) {
+    const size_t close = text.find(']', first);
+    return close < end && text.find_first_not_of(" \t", first + 1) < close;
+}
+
+// The text with every section line that lacks its "]" or its name emptied, and a UTF-8
+// signature at the start of a later line dropped. The parser skips a broken section line but
+// keeps its name as the section of the keys below it, a name running over lines that is
+// written back as a different section; a blank name is the file's unnamed first section,
+// written back without its line, so the keys below it would move to the top; and a signature
+// that comes to stand first in the file written back would be taken away from the key it
+// began.
 std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     std::string text(bytes, size);
     const char* const signature = "\xEF\xBB\xBF";
@@ -60,7 +69,7 @@ std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
             end = text.size();
         }
         const size_t first = text.find_first_not_of(" \t", start);
-        if (first < end && text[first] == '[' && text.find(']', first) >= end) {
+        if (first < end && text[first] == '[' && !HasSectionName(text, first, end)) {
             text.erase(start, end - start);
             end = start;
         }

@@ -116,3 +116,15 @@ class TIniWriteBatch {
     TIniFile& file_;
     bool open_ = true;
 };
+
+// Reads made while it lives see one version of the file: a change on disk is looked for once,
+// at the start. A record read key by key (a saved setup) then never mixes two versions of a
+// file that another program writes meanwhile, and is not slowed by a look at the disk per key.
+// A write made meanwhile reaches the disk when the snapshot ends, as in a write batch.
+class TIniReadSnapshot {
+  public:
+    explicit TIniReadSnapshot(TIniFile& file) : batch_(file) {}
+
+  private:
+    TIniWriteBatch batch_;
+};

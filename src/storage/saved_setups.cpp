@@ -104,6 +104,7 @@ void WriteAdvancedSetup(TIniFile& file, const std::string& name, const TSensorSe
 }  // namespace
 
 std::vector<TSensorSetupEntry> ListSensorSetups(TIniFile& settingsFile) {
+    const TIniReadSnapshot snapshot(settingsFile);
     std::vector<TSensorSetupEntry> setups;
     for (const std::string& section : settingsFile.ReadSections()) {
         if (section == TQuorvaneSettings::kSettingsSection ||
@@ -122,6 +123,7 @@ std::vector<std::string> ListNetworkSetups(TIniFile& networksFile) {
 }
 
 TSensorKindInfo ReadSetupIdentity(TIniFile& file, const std::string& name) {
+    const TIniReadSnapshot snapshot(file);
     TSensorKindInfo kind;
     kind.Kind = static_cast<uint8_t>(file.ReadInteger(name, "SensorKind", 0));
     kind.EngEnum1 = file.ReadInteger(name, "SensorEngrEnum1", 0);
@@ -138,6 +140,7 @@ TSensorKindInfo ReadSetupIdentity(TIniFile& file, const std::string& name) {
 
 bool ReadSensorSetup(TIniFile& file, const std::string& name, TSensorSetup& setup,
                      const TSavedSetupContext& context, bool skipCheck) {
+    const TIniReadSnapshot snapshot(file);
     if (!skipCheck) {
         const std::vector<TSensorSetupEntry> setups = ListSensorSetups(file);
         if (std::none_of(setups.begin(), setups.end(),
@@ -166,6 +169,7 @@ bool ReadSensorSetup(TIniFile& file, const std::string& name, TSensorSetup& setu
 
 bool ReadNetworkSetup(TIniFile& file, const std::string& name, TWifiNetworkSetup& n,
                       const TSavedSetupContext& context) {
+    const TIniReadSnapshot snapshot(file);
     n.IsDynamic = file.ReadBool(name, "IsDynamic", true);
     n.StaticIP = file.ReadString(name, "StaticIP", "");
     n.SubnetMask = file.ReadString(name, "SubnetMask", "");

@@ -191,39 +191,44 @@ TEST(IniFile, SignatureInsideTheFileIsDropped) {
     EXPECT_EQ(reread.ReadString("Settings", "B", ""), "2");
 }
 
-// A section line whose "]" was lost in an edit by hand is skipped: its keys stay in the
-// section above, and a write leaves the file reading as it did.
+// A section line whose "]" or name was lost in an edit by hand is skipped: its keys stay in
+// the section above, and a write leaves the file reading as it did.
 TEST(IniFile, SectionLineWithoutItsBracketIsSkippedAndWrittenBackAlike) {
     // After a UTF-8 signature too, which an editor may put in front of the first line.
     for (const bool crlf : {false, true}) {
-        TempFolder folder;
-        const std::string path = folder.File("s.ini");
-        WriteFixture(path, "[Settings]\nBaud=9600\n  [Broken=0\nDebugLog=0\n[Other]\nA=1\n", crlf);
-        const std::string signedPath = folder.File("signed.ini");
-        WriteFixture(signedPath, "\xEF\xBB\xBF[Broken=0\nDebugLog=0\n[Other]\nA=1\n", crlf);
-        TIniFile withSignature(signedPath);
-        ASSERT_TRUE(withSignature.Load());
-        const std::vector<std::string> sections = withSignature.ReadSections();
-        EXPECT_EQ(sections.back(), "Other");
-        ASSERT_TRUE(withSignature.WriteString("Other", "B", "2"));
-        TIniFile signedReread(signedPath);
-        ASSERT_TRUE(signedReread.Load());
-        EXPECT_EQ(signedReread.ReadSections(), sections);
-        EXPECT_EQ(signedReread.ReadString("Other", "A", ""), "1");
+        for (const std::string brokenLine : {"  [Broken=0", "[]", "[ \t]"}) {
+            SCOPED_TRACE(brokenLine);
+            TempFolder folder;
+            const std::string path = folder.File("s.ini");
+            WriteFixture(path,
+                         "[Settings]\nBaud=9600\n" + brokenLine + "\nDebugLog=0\n[Other]\nA=1\n",
+                         crlf);
+            const std::string signedPath = folder.File("signed.ini");
+            WriteFixture(signedPath, "\xEF\xBB\xBF[Broken=0\nDebugLog=0\n[Other]\nA=1\n", crlf);
+            TIniFile withSignature(signedPath);
+            ASSERT_TRUE(withSignature.Load());
+            const std::vector<std::string> sections = withSignature.ReadSections();
+            EXPECT_EQ(sections.back(), "Other");
+            ASSERT_TRUE(withSignature.WriteString("Other", "B", "2"));
+            TIniFile signedReread(signedPath);
+            ASSERT_TRUE(signedReread.Load());
+            EXPECT_EQ(signedReread.ReadSections(), sections);
+            EXPECT_EQ(signedReread.ReadString("Other", "A", ""), "1");
 
-        TIniFile ini(path);
-        ASSERT_TRUE(ini.Load());
-        const std::vector<std::pair<std::string, std::string>> settings = {{"Baud", "9600"},
-                                                                           {"DebugLog", "0"}};
-        EXPECT_EQ(ini.ReadSections(), std::vector<std::string>({"Settings", "Other"}));
-        EXPECT_EQ(ini.ReadSectionValues("Settings"), settings);
+            TIniFile ini(path);
+            ASSERT_TRUE(ini.Load());
+            const std::vector<std::pair<std::string, std::string>> settings = {{"Baud", "9600"},
+                                                                               {"DebugLog", "0"}};
+            EXPECT_EQ(ini.ReadSections(), std::vector<std::string>({"Settings", "Other"}));
+            EXPECT_EQ(ini.ReadSectionValues("Settings"), settings);
 
-        ASSERT_TRUE(ini.WriteString("Other", "B", "2"));
-        TIniFile reread(path);
-        ASSERT_TRUE(reread.Load());
-        EXPECT_EQ(reread.ReadSections(), std::vector<std::string>({"Settings", "Other"}));
-        EXPECT_EQ(reread.ReadSectionValues("Settings"), settings);
-        EXPECT_EQ(reread.ReadString("Other", "A", ""), "1");
+            ASSERT_TRUE(ini.WriteString("Other", "B", "2"));
+            TIniFile reread(path);
+            ASSERT_TRUE(reread.Load());
+            EXPECT_EQ(reread.ReadSections(), std::vector<std::string>({"Settings", "Other"}));
+            EXPECT_EQ(reread.ReadSectionValues("Settings"), settings);
+            EXPECT_EQ(reread.ReadString("Other", "A", ""), "1");
+        }
     }
 }
 
