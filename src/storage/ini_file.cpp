@@ -49,26 +49,27 @@ bool HasSectionName(const std::string& text, size_t first, size_t end) {
 }
 
 // The text with every section line that lacks its "]" or its name emptied, and a UTF-8
-// signature at the start of a later line dropped. The parser skips a broken section line but
-// keeps its name as the section of the keys below it, a name running over lines that is
-// written back as a different section; a blank name is the file's unnamed first section,
-// written back without its line, so the keys below it would move to the top; and a signature
-// that comes to stand first in the file written back would be taken away from the key it
-// began.
+// signature that begins a line's text (the file's own signature aside) dropped. The parser
+// skips a broken section line but keeps its name as the section of the keys below it, a name
+// running over lines that is written back as a different section; a blank name is the file's
+// unnamed first section, written back without its line, so the keys below it would move to
+// the top; and a signature that comes to stand first in the file written back would be taken
+// away from the key it began.
 std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     std::string text(bytes, size);
     const char* const signature = "\xEF\xBB\xBF";
     // The parser takes a UTF-8 signature for no part of the first line.
     size_t start = text.compare(0, 3, signature) == 0 ? 3 : 0;
     while (start < text.size()) {
-        while (start > 0 && text.compare(start, 3, signature) == 0) {
-            text.erase(start, 3);
+        // Where the line's text begins: blanks in front are no part of a name either.
+        const size_t first = text.find_first_not_of(" \t", start);
+        while (first != std::string::npos && text.compare(first, 3, signature) == 0) {
+            text.erase(first, 3);
         }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             end = text.size();
         }
-        const size_t first = text.find_first_not_of(" \t", start);
         if (first < end && text[first] == '[' && !HasSectionName(text, first, end)) {
             text.erase(start, end - start);
             end = start;

@@ -172,23 +172,26 @@ TEST(IniFile, NamesThatWouldStartASectionAreRefused) {
     EXPECT_EQ(reread.ReadSectionValues("Settings").size(), 1u);
 }
 
-// A UTF-8 signature at the start of a later line (files pasted together) is no part of the
-// key it stands before, so the file written back reads the same.
+// A UTF-8 signature at the start of a later line (files pasted together), or after blanks, is
+// no part of the key it stands before, so the file written back reads the same.
 TEST(IniFile, SignatureInsideTheFileIsDropped) {
-    TempFolder folder;
-    const std::string path = folder.File("s.ini");
-    WriteFixture(path,
-                 "[Broken=0\n\xEF\xBB\xBF\xEF\xBB\xBF"
-                 "AdvancedOptions=0\n[Settings]\nA=1\n",
-                 true);
-    TIniFile ini(path);
-    ASSERT_TRUE(ini.Load());
-    ASSERT_TRUE(ini.WriteString("Settings", "B", "2"));
-    TIniFile reread(path);
-    ASSERT_TRUE(reread.Load());
-    EXPECT_EQ(reread.ReadString("", "AdvancedOptions", "missing"), "0");
-    EXPECT_EQ(reread.ReadSectionValues(""), ini.ReadSectionValues(""));
-    EXPECT_EQ(reread.ReadString("Settings", "B", ""), "2");
+    for (const char* fixture : {"[Broken=0\n\xEF\xBB\xBF\xEF\xBB\xBF"
+                                "AdvancedOptions=0\n[Settings]\nA=1\n",
+                                "\t\xEF\xBB\xBF"
+                                "AdvancedOptions=0\n[Settings]\nA=1\n"}) {
+        SCOPED_TRACE(fixture);
+        TempFolder folder;
+        const std::string path = folder.File("s.ini");
+        WriteFixture(path, fixture, true);
+        TIniFile ini(path);
+        ASSERT_TRUE(ini.Load());
+        ASSERT_TRUE(ini.WriteString("Settings", "B", "2"));
+        TIniFile reread(path);
+        ASSERT_TRUE(reread.Load());
+        EXPECT_EQ(reread.ReadString("", "AdvancedOptions", "missing"), "0");
+        EXPECT_EQ(reread.ReadSectionValues(""), ini.ReadSectionValues(""));
+        EXPECT_EQ(reread.ReadString("Settings", "B", ""), "2");
+    }
 }
 
 // A section line whose "]" or name was lost in an edit by hand is skipped: its keys stay in
