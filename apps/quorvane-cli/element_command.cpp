@@ -106,12 +106,12 @@ class TElementSession {
 
   private:
     // Runs a started operation to its end; the error text, empty when it finished.
-    std::string RunOperation() {
-        std::string error;
-        task_->OnTaskError = [&error](TCmdRespTask&, const std::string& text) { error = text; };
+    // The task's error, none when it finished.
+    TError RunOperation() {
+        task_->OnTaskError = nullptr;
         task_->OnTaskFinished = [](TCmdRespTask&) {};
         RunTaskToEnd(*task_);
-        return error;
+        return task_->Error();
     }
 
     // The stop after an operation: an open pass-through is closed.
@@ -121,9 +121,9 @@ class TElementSession {
         }
     }
 
-    int Fail(const std::string& operation, const std::string& error) {
+    int Fail(const std::string& operation, const TError& error) {
         StopTask();
-        LogMessage(ErrorBanner(operation, error, false));
+        LogMessage(ErrorBanner(operation, error.Text(), false));
         err_ = ExplainTaskError(error);
         return kExitFailed;
     }
@@ -138,14 +138,14 @@ class TElementSession {
                 return std::string();
             },
             true);
-        const std::string error = RunOperation();
-        if (!error.empty()) {
+        const TError error = RunOperation();
+        if (error.Failed()) {
             return Fail(operation, error);
         }
         TInfoParms info;
         const std::string decoded = task_->DecodeInfoParms(info);
         if (!decoded.empty()) {
-            return Fail(operation, decoded);
+            return Fail(operation, OtherError(decoded));
         }
         LogMessage(FinishBanner(operation));
         out_ = InfoParmsJson(info);
@@ -159,8 +159,8 @@ class TElementSession {
             BuildReadingsScript(script);
             return std::string();
         });
-        const std::string error = RunOperation();
-        if (!error.empty()) {
+        const TError error = RunOperation();
+        if (error.Failed()) {
             return Fail(operation, error);
         }
         TStopSignals stopSignals;
@@ -198,7 +198,7 @@ class TElementSession {
         const std::string written =
             toFile ? WriteReadingsCsv(options_.Element.CsvFile, format, readings.Points()) : "";
         if (!failure.empty()) {
-            return Fail(operation, failure);
+            return Fail(operation, OtherError(failure));
         }
         if (!written.empty()) {
             err_ = written;

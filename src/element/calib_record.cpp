@@ -5,13 +5,13 @@
 #include "core/text_utils.h"
 #include "element/element_script.h"
 #include "element/memory_packet.h"
+#include "engine/error_texts.h"
 
 namespace {
 
 constexpr double kUnixEpochDay = 25569.0;  // 1970-01-01 in days since 1899-12-30
 constexpr double kSecondsPerDay = 86400.0;
 constexpr size_t kBinaryDataBytes = 13;
-const char* const kNotInitialized = "Not initialized";
 
 // What a record written with "no next calibration" held before such dates became 0: the
 // mark's seconds wrapped to 32 bits.
@@ -94,26 +94,25 @@ std::string DecodeCalibRecord(int recordType, const std::vector<std::string>& re
                               TSensCalibInfo& info) {
     info = TSensCalibInfo{};
     if (recordType != kAdjustmentRecord && recordType != kCalibrationRecord) {
-        return "Bad Response";
+        return errortext::kBadResponse;
     }
     const int first = FirstRecordBlock(recordType);
     const std::string firstBlock = StoredBlock(replies, first);
-    if (firstBlock == UninitializedPacket()) {
+    // A record never written reads as the empty record; so does a name block never written.
+    if (PacketNeverWritten(firstBlock)) {
         return {};
     }
-    auto packetError = [](const std::string& error) {
-        return Contains(error, kNotInitialized) ? std::string() : error;
-    };
     std::string binary;
     std::string error = DecodeBinaryPacket(firstBlock, kBinaryDataBytes, binary);
     if (!error.empty()) {
-        return packetError(error);
+        return error;
     }
     std::string by;
     for (int i = 1; i < kRecordBlocks; ++i) {
+        const std::string block = StoredBlock(replies, first + i);
         std::string text;
-        error = DecodeTextPacket(StoredBlock(replies, first + i), text);
-        if (!error.empty() && !Contains(error, kNotInitialized)) {
+        error = DecodeTextPacket(block, text);
+        if (!error.empty() && !PacketNeverWritten(block)) {
             return error;
         }
         by += text;

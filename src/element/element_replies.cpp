@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/error_texts.h"
+
 namespace {
 
 const char* const kBadResponse = "BadResponse";
@@ -199,7 +201,7 @@ std::string ParseReadingLine(const std::string& line, int& filtered, int& unfilt
     int32_t second = 0;
     if (line.size() != 16 || line[1] != 'Z' || line[9] != 'z' || !Field(line, 4, 5, first) ||
         !Field(line, 12, 5, second)) {
-        return "Bad Response";
+        return errortext::kBadResponse;
     }
     filtered = first;
     unfiltered = second;

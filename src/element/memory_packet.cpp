@@ -98,3 +98,9 @@ std::string DecodeTextPacket(const std::string& packetHex, std::string& text) {
 std::string UninitializedPacket() {
     return std::string(kPacketHexLength, 'F');
 }
+
+bool PacketNeverWritten(const std::string& packetHex) {
+    return packetHex.size() == kPacketHexLength &&
+           std::all_of(packetHex.begin(), packetHex.end(),
+                       [](char c) { return c == 'F' || c == 'f'; });
+}

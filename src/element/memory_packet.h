@@ -25,3 +25,5 @@ std::string DecodeTextPacket(const std::string& packetHex, std::string& text);
 
 // A block that was never written, as the board reads it back and as an erase writes it.
 std::string UninitializedPacket();
+// Whether the digits are those of a block that was never written (in either letter case).
+bool PacketNeverWritten(const std::string& packetHex);

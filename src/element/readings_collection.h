@@ -7,6 +7,7 @@
 
 #include "element/element_records.h"
 #include "element/serial_buffer.h"
+#include "engine/error_texts.h"
 
 // One point of the readings chart: the time since the collection's start and the filtered
 // reading.
@@ -38,7 +39,7 @@ class TReadingsCollection {
     static constexpr double kInitialChartMaximum = 1000.0;
     // Ticks without a reading since the start that end the collection.
     static constexpr int kMaxReadlessTicks = 4;
-    static constexpr const char* kBadResponse = "Bad Response";
+    static constexpr const char* kBadResponse = errortext::kBadResponse;
     static constexpr const char* kNotResponding = "Sensor Not Responding";
 
     // Statistics, points and list emptied; the collection goes on from a new start time.

@@ -144,7 +144,8 @@ void TCmdRespTask::StepReach() {
         const TError error = ReadSensorId(false);
         if (error.Failed()) {
             // The version read names the failure itself, in place of "Sensor mode failed".
-            Fail(TError(error.Kind(), error.Reason()).WithContext("Find Sensor Version Error: "));
+            Fail(TError(error.Kind(), error.Reason())
+                     .InStep(TFailedStep::SensorVersion, "Find Sensor Version Error: "));
             return;
         }
     }
@@ -206,7 +207,10 @@ void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective direc
     const std::string& text = item.Cmd;
     const std::string word = DirectiveWord(directive);
     auto failItem = [&](const TError& error) {
-        Fail(error.WithContext("Command - " + text + ": "));
+        const std::string context = "Command - " + text + ": ";
+        Fail(directive == TDirective::ModemWaitConnect
+                 ? error.InStep(TFailedStep::ModemWaitConnect, context)
+                 : error.WithContext(context));
     };
     TError error;
     switch (directive) {

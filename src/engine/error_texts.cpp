@@ -12,6 +12,13 @@ TError TError::WithContext(const std::string& context) const {
     return error;
 }
 
+TError TError::InStep(TFailedStep step, const std::string& context) const {
+    TError error = WithContext(context);
+    error.step_ = step;
+    error.stepDetail_ = Text();
+    return error;
+}
+
 TError ErrorOf(TErrorKind kind) {
     switch (kind) {
         case TErrorKind::None:
@@ -24,6 +31,8 @@ TError ErrorOf(TErrorKind kind) {
             return {kind, errortext::kTimeout};
         case TErrorKind::DidNotConnect:
             return {kind, errortext::kDidNotConnect};
+        case TErrorKind::NotNeeded:
+        case TErrorKind::LoginFailed:
         case TErrorKind::Other:
             break;
     }

@@ -13,6 +13,13 @@ inline constexpr const char* kBadResponse = "Bad Response";
 inline constexpr const char* kBadCrc = "Bad Error Check (CRC)";
 // Put in front of the reason when the board could not be reached or identified.
 inline constexpr const char* kSensorModeFailed = "Sensor mode failed: ";
+// The board refused the login.
+inline constexpr const char* kLoginPreviouslySet =
+    "Login failed: Password has been previously set!";
+inline constexpr const char* kLoginInvalidPassword = "Login failed: Invalid password!";
+inline constexpr const char* kLoginNewPasswordFailed = "Login failed: Failed setting new password!";
+// The Wi-Fi radio's rate needed no reset.
+inline constexpr const char* kBaudRateCorrect = "Baud rate is correct";
 }  // namespace errortext
 
 // What went wrong, as far as a caller decides anything by it.
@@ -25,8 +32,21 @@ enum class TErrorKind {
     Timeout,
     // The radio did not join its network within the wait.
     DidNotConnect,
+    // The board refused the login (one of the "Login failed: " texts).
+    LoginFailed,
+    // The action was not needed; its text is news for the user rather than a failure.
+    NotNeeded,
     // Any other failure; only its text matters.
     Other,
+};
+
+// The step of a task's run that failed, where a caller explains the failure by its step.
+enum class TFailedStep {
+    Other,
+    // Reading the board's version before the script ("Find Sensor Version Error: ").
+    SensorVersion,
+    // Waiting for the radio to join its network ("MODEMWAITCNT").
+    ModemWaitConnect,
 };
 
 // An error text with its kind; no text is success. Callers put context in front of the
@@ -44,9 +64,16 @@ class TError {
     // What failed, without the context in front.
     const std::string& Reason() const { return reason_; }
     TError WithContext(const std::string& context) const;
+    // The context of a failed step: Step() names it, StepDetail() keeps the text that came
+    // from within the step (the whole text as it was before this context).
+    TError InStep(TFailedStep step, const std::string& context) const;
+    TFailedStep Step() const { return step_; }
+    const std::string& StepDetail() const { return stepDetail_; }
 
   private:
     TErrorKind kind_ = TErrorKind::None;
+    TFailedStep step_ = TFailedStep::Other;
+    std::string stepDetail_;
     std::string context_;
     std::string reason_;
 };

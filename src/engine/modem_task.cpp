@@ -30,8 +30,8 @@ TError TModemTask::WaitForConnection(const TConnectionWait&, bool& connected,
     return OtherError(kNotSupported);
 }
 
-std::string TModemTask::ResetRadioBaud() {
-    return kNotSupported;
+TError TModemTask::ResetRadioBaud() {
+    return OtherError(kNotSupported);
 }
 std::string TModemTask::FactoryReset() {
     return kNotSupported;

@@ -42,7 +42,9 @@ class TModemTask {
     virtual TError GetMac() { return {}; }
     virtual TError WaitForConnection(const TConnectionWait& wait, bool& connected,
                                      const ProgressNotify& progress);
-    virtual std::string ResetRadioBaud();
+    // The Wi-Fi radio's rate back to 19200 bit/s; NotNeeded ("Baud rate is correct") when it
+    // was right already.
+    virtual TError ResetRadioBaud();
     virtual std::string FactoryReset();
     virtual std::string SetExternalAntenna();
     // The radio stops transmitting so that the measuring board can answer.

@@ -138,9 +138,9 @@ TError TCmdRespTask::EnterSensorMode() {
 }
 
 TError TCmdRespTask::SensorLogin() {
-    const std::string invalid = password_.empty()
-                                    ? "Login failed: Password has been previously set!"
-                                    : "Login failed: Invalid password!";
+    const TError invalid(TErrorKind::LoginFailed, password_.empty()
+                                                      ? errortext::kLoginPreviouslySet
+                                                      : errortext::kLoginInvalidPassword);
     std::string reply;
     TError error =
         SendSensorCmd("%%FA" + (password_.empty() ? std::string(kPasswordLength, '0') : password_),
@@ -151,11 +151,11 @@ TError TCmdRespTask::SensorLogin() {
     }
     const int result = LoginCode(reply);
     if (result == 0) {
-        error = OtherError(invalid);
+        error = invalid;
         if (changePassword_ && !newPassword_.empty()) {
             if (!SendSensorCmd("%%FA" + newPassword_, reply, {.timeoutMs = kIdentTimeoutMs})
                      .Failed()) {
-                error = LoginCode(reply) == 0 ? OtherError(invalid) : TError();
+                error = LoginCode(reply) == 0 ? invalid : TError();
             }
         }
     } else if (result == 1 || result == 2) {
@@ -169,7 +169,7 @@ TError TCmdRespTask::SensorLogin() {
         if (error.Failed()) {
             error = error.WithContext(kSensorModeFailed);
         } else if (ReplyData(reply) != command.substr(4)) {
-            error = OtherError("Login failed: Failed setting new password!");
+            error = TError(TErrorKind::LoginFailed, errortext::kLoginNewPasswordFailed);
         }
     }
     if (error.Failed()) {

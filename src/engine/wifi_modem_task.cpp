@@ -192,7 +192,7 @@ std::string TWifiModemTask::FindRadioAnyBaud() {
     media_.SetBaud(9600);
     error = FindRadio(1);
     if (!error.Failed()) {
-        return ResetRadioBaud();
+        return ResetRadioBaud().Text();
     }
     media_.SetBaud(19200);
     return error.Text();
@@ -328,7 +328,7 @@ TError TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& conn
     return ErrorOf(TErrorKind::DidNotConnect);
 }
 
-std::string TWifiModemTask::ResetRadioBaud() {
+TError TWifiModemTask::ResetRadioBaud() {
     TBaudGuard restore(media_, 19200);
     media_.SetBaud(9600);
     TError error = EnterCommandMode(2);
@@ -343,11 +343,11 @@ std::string TWifiModemTask::ResetRadioBaud() {
         if (!error.Failed()) {
             Clock().SleepMs(500);
         }
-        return error.Text();
+        return error;
     }
     media_.SetBaud(19200);
     error = EnterCommandMode(2);
-    return error.Failed() ? error.Text() : "Baud rate is correct";
+    return error.Failed() ? error : TError(TErrorKind::NotNeeded, errortext::kBaudRateCorrect);
 }
 
 std::string TWifiModemTask::FactoryReset() {

@@ -17,7 +17,7 @@ class TWifiModemTask : public TModemTask {
     TError GetMac() override;
     TError WaitForConnection(const TConnectionWait& wait, bool& connected,
                              const ProgressNotify& progress) override;
-    std::string ResetRadioBaud() override;
+    TError ResetRadioBaud() override;
     std::string FactoryReset() override;
     std::string SetExternalAntenna() override;
     std::string ReleaseLine() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/task_pump.h"
+#include "engine/error_texts.h"
 #include "frontend/companion_programs.h"
 #include "frontend/dialogs/discover_options.h"
 #include "frontend/pages/setup_page.h"
@@ -260,10 +261,10 @@ class TfrmMain : public QMainWindow {
     void AbandonOperation();
     void RetrieveEnded(const TRetrieveOutcome& outcome);
     void RetrieveFinished(const TRetrieveOutcome& outcome);
-    void RetrieveError(const std::string& error);
+    void RetrieveError(const TRetrieveOutcome& outcome);
     void UpdateEnded(const TUpdateOutcome& outcome);
     void UpdateFinished(const TUpdateOutcome& outcome);
-    void UpdateError(const std::string& error);
+    void UpdateError(const TUpdateOutcome& outcome);
     void OnUpdateRequested();
     // The pages' values over the window's setup record.
     TSensorSetup CollectPages() const;
@@ -296,9 +297,9 @@ class TfrmMain : public QMainWindow {
     void SetOperationControls(const TOperationControls& controls);
     // The end of a Retrieve or an Update whose task failed: the explained error, and the window
     // ready again while the device is there (a lost device is searched for again instead).
-    void ShowTaskError(const std::string& error, bool moreShown);
+    void ShowTaskError(const TError& error, const std::string& shown, bool moreShown);
     // The explained error in its box after the warning beep, the menus on again.
-    void ShowTaskErrorBox(const std::string& error);
+    void ShowTaskErrorBox(const TError& error, const std::string& shown);
 
     // Status, Info and Find Networks on the tool task (main_window_queries.cpp).
     void CreateQueries();
@@ -386,7 +387,7 @@ class TfrmMain : public QMainWindow {
     // A ping or the destination test on the tool task, the menus and tool buttons off meanwhile.
     void BeginToolQuery(const std::function<void()>& start);
     // Its end: the window's operation over; false when the explained error was shown.
-    bool ToolQueryEnded(const std::string& error);
+    bool ToolQueryEnded(const TError& taskError, const std::string& error);
     // After its result is shown: the menus and tool buttons on, the device polled.
     void FinishToolQuery();
     void PingEnded(const TPingOutcome& outcome);
@@ -408,7 +409,7 @@ class TfrmMain : public QMainWindow {
                                    const std::function<std::string()>& command);
     void ShowAdvancedResult(const std::string& error, const QString& success);
     void RunConfirmedCommand(TfrmToolsAdvanced& dialog, const QString& question,
-                             const QString& panelText, std::string (TAdvancedTools::*command)(),
+                             const QString& panelText, const std::function<TError()>& command,
                              const QString& success);
     void ResetBaudRate(TfrmToolsAdvanced& dialog);
     void ResetRadio(TfrmToolsAdvanced& dialog);

@@ -31,7 +31,6 @@
 namespace {
 
 const char* const kNotConnected = "No USB Programmer or device connected!";
-const char* const kLoginFailed = "Login failed: ";
 
 // The tab of the Setup page that holds a field's control, for a field no page claims.
 const char* SetupTabOf(TSetupField field) {
@@ -276,8 +275,8 @@ void TfrmMain::StartRetrieveTask() {
 }
 
 void TfrmMain::RetrieveEnded(const TRetrieveOutcome& outcome) {
-    if (outcome.TaskError) {
-        RetrieveError(outcome.Error);
+    if (outcome.TaskError.Failed()) {
+        RetrieveError(outcome);
     } else {
         RetrieveFinished(outcome);
     }
@@ -310,23 +309,23 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
     ResumeDevicePolling();
 }
 
-void TfrmMain::RetrieveError(const std::string& error) {
+void TfrmMain::RetrieveError(const TRetrieveOutcome& outcome) {
     EndOperation();
     if (connected_) {
         StopTaskPump();
     }
-    ShowTaskError(error, /*moreShown=*/false);
+    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/false);
 }
 
-void TfrmMain::ShowTaskErrorBox(const std::string& error) {
+void TfrmMain::ShowTaskErrorBox(const TError& error, const std::string& shown) {
     HideProgress();
     ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                   ExplainTaskError(operationDevice_, error));
+                   ExplainTaskError(operationDevice_, error, shown));
     SetMenusEnabled(true);
 }
 
-void TfrmMain::ShowTaskError(const std::string& error, bool moreShown) {
-    ShowTaskErrorBox(error);
+void TfrmMain::ShowTaskError(const TError& error, const std::string& shown, bool moreShown) {
+    ShowTaskErrorBox(error, shown);
     if (connected_) {
         SetOperationControls({.Retrieve = true,
                               .Update = !retrieveRequired_,
@@ -493,8 +492,8 @@ void TfrmMain::StartUpdateTask() {
 }
 
 void TfrmMain::UpdateEnded(const TUpdateOutcome& outcome) {
-    if (outcome.TaskError) {
-        UpdateError(outcome.Error);
+    if (outcome.TaskError.Failed()) {
+        UpdateError(outcome);
     } else {
         UpdateFinished(outcome);
     }
@@ -533,17 +532,16 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
     ResumeDevicePolling();
 }
 
-void TfrmMain::UpdateError(const std::string& error) {
+void TfrmMain::UpdateError(const TUpdateOutcome& outcome) {
     EndOperation();
     if (connected_) {
         StopTaskPump();
     }
-    if (Contains(error, kLoginFailed) && settings_->ReadEnablePassword()) {
+    if (outcome.TaskError.Is(TErrorKind::LoginFailed) && settings_->ReadEnablePassword()) {
         ShowSetupTab(ui_->tsPassword);
     }
-    const bool networkChoice = error == kAutoFindNotSupported || error == kWpaNotSupported;
-    if (networkChoice) {
+    if (outcome.NetworkChoiceRefused) {
         ShowSetupTab(ui_->tsNetwork);
     }
-    ShowTaskError(error, /*moreShown=*/true);
+    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/true);
 }

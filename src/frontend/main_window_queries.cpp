@@ -113,11 +113,11 @@ void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
 void TfrmMain::QueryEnded(const TQueryOutcome& outcome, QWidget* page,
                           const std::function<void()>& showResults) {
     EndOperation();
-    if (outcome.TaskError) {
+    if (outcome.TaskError.Failed()) {
         if (connected_) {
             StopTaskPump();
         }
-        ShowTaskErrorBox(outcome.Error);
+        ShowTaskErrorBox(outcome.TaskError, outcome.Error);
     } else {
         StopTaskPump();
         HideProgress();
@@ -170,11 +170,11 @@ void TfrmMain::btSSIDGetClick() {
 
 void TfrmMain::ScanEnded(const TScanOutcome& outcome) {
     EndOperation();
-    if (outcome.TaskError || !outcome.Succeeded) {
+    if (outcome.TaskError.Failed() || !outcome.Succeeded) {
         if (connected_) {
             StopTaskPump();
         }
-        ShowTaskError(outcome.Error, /*moreShown=*/false);
+        ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/false);
         return;
     }
     StopTaskPump();

@@ -175,7 +175,7 @@ void TfrmMain::BeginToolQuery(const std::function<void()>& start) {
     BeginOperation(TOperation::Tool, *toolTask_);
 }
 
-bool TfrmMain::ToolQueryEnded(const std::string& error) {
+bool TfrmMain::ToolQueryEnded(const TError& taskError, const std::string& error) {
     EndOperation();
     if (connected_) {
         StopTaskPump();
@@ -184,7 +184,7 @@ bool TfrmMain::ToolQueryEnded(const std::string& error) {
         return true;
     }
     ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                   ExplainTaskError(operationDevice_, error));
+                   ExplainTaskError(operationDevice_, taskError, error));
     return false;
 }
 
@@ -197,7 +197,7 @@ void TfrmMain::FinishToolQuery() {
 }
 
 void TfrmMain::PingEnded(const TPingOutcome& outcome) {
-    if (ToolQueryEnded(outcome.Error)) {
+    if (ToolQueryEnded(outcome.TaskError, outcome.Error)) {
         ui_->lbPingResults->setText(QString::fromStdString(outcome.Result));
         status_->SetPanelText(1, QString());
     } else if (outcome.InvalidDestination) {
@@ -271,7 +271,7 @@ void TfrmMain::btContactDestClick() {
 
 void TfrmMain::ContactEnded(const TContactOutcome& outcome) {
     // A task error was shown in its box; otherwise the test's result is shown on the page.
-    if (ToolQueryEnded(outcome.Error)) {
+    if (ToolQueryEnded(outcome.TaskError, outcome.Error)) {
         if (outcome.Succeeded) {
             ShowResult(ui_->lbContactResults, outcome.Result, kGreen);
             ui_->lbResultTimings->setText(QString::fromStdString(outcome.Timings));
@@ -511,36 +511,43 @@ void TfrmMain::ShowAdvancedResult(const std::string& error, const QString& succe
 }
 
 void TfrmMain::RunConfirmedCommand(TfrmToolsAdvanced& dialog, const QString& question,
-                                   const QString& panelText,
-                                   std::string (TAdvancedTools::*command)(),
+                                   const QString& panelText, const std::function<TError()>& command,
                                    const QString& success) {
     if (!AdvancedToolAllowed() || !messages_.Question(this, question)) {
         return;
     }
-    const std::string error = RunAdvancedCommand(
-        dialog, panelText, [this, command] { return ((*tools_->Advanced).*command)(); });
+    TError error;
+    RunAdvancedCommand(dialog, panelText, [&error, &command] {
+        error = command();
+        return error.Text();
+    });
     // The rate was right already: news for the user, not a failure.
-    if (error == TAdvancedTools::kBaudRateCorrect) {
-        messages_.Information(this, TAdvancedTools::kBaudRateCorrect);
+    if (error.Is(TErrorKind::NotNeeded)) {
+        messages_.Information(this, QString::fromStdString(error.Text()));
         status_->SetPanelText(1, QString());
         return;
     }
-    ShowAdvancedResult(error, success);
+    ShowAdvancedResult(error.Text(), success);
 }
 
 void TfrmMain::ResetBaudRate(TfrmToolsAdvanced& dialog) {
-    RunConfirmedCommand(dialog, "Reset the baud rate on this sensor?", "Resetting Baud Rate",
-                        &TAdvancedTools::ResetBaudRate, "Baud rate has been reset.");
+    RunConfirmedCommand(
+        dialog, "Reset the baud rate on this sensor?", "Resetting Baud Rate",
+        [this] { return tools_->Advanced->ResetBaudRate(); }, "Baud rate has been reset.");
 }
 
 void TfrmMain::ResetRadio(TfrmToolsAdvanced& dialog) {
-    RunConfirmedCommand(dialog, "Reset radio to factory defaults?", "Resetting Radio",
-                        &TAdvancedTools::ResetRadio, "Radio has been reset to factory settings.");
+    RunConfirmedCommand(
+        dialog, "Reset radio to factory defaults?", "Resetting Radio",
+        [this] { return OtherError(tools_->Advanced->ResetRadio()); },
+        "Radio has been reset to factory settings.");
 }
 
 void TfrmMain::ClearLogBuffer(TfrmToolsAdvanced& dialog) {
-    RunConfirmedCommand(dialog, "Clear the log buffer on this sensor?", "Clearing Log Buffer",
-                        &TAdvancedTools::SendClearLog, "Log Buffer has been cleared.");
+    RunConfirmedCommand(
+        dialog, "Clear the log buffer on this sensor?", "Clearing Log Buffer",
+        [this] { return OtherError(tools_->Advanced->SendClearLog()); },
+        "Log Buffer has been cleared.");
 }
 
 void TfrmMain::CalibrateRtdChannel(TfrmToolsAdvanced& dialog) {

@@ -151,10 +151,10 @@ std::string TAdvancedTools::SendBoardCommand(const std::string& command, std::st
     return task_.SendSensorCmd(command, reply, {.timeoutMs = timeoutMs}).Text();
 }
 
-std::string TAdvancedTools::ResetBaudRate() {
+TError TAdvancedTools::ResetBaudRate() {
     PrepareTask(false);
     TModemTask* radio = task_.RadioTask();
-    return radio != nullptr ? radio->ResetRadioBaud() : TModemTask::kNotSupported;
+    return radio != nullptr ? radio->ResetRadioBaud() : OtherError(TModemTask::kNotSupported);
 }
 
 std::string TAdvancedTools::ResetRadio() {
@@ -278,7 +278,7 @@ std::string TAdvancedTools::Contrast(int percent) {
     }
     const std::string code = Chars(reply, 6, 7);
     if (code != "01" && code != "02") {
-        return "Login failed: Invalid password!";
+        return errortext::kLoginInvalidPassword;
     }
     return SendBoardCommand(command, reply, kQuickTimeoutMs);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/error_texts.h"
 #include "model/device_type.h"
 #include "model/sensor_kind.h"
 #include "operations/operation_settings.h"
@@ -43,16 +44,15 @@ class TAdvancedTools {
     // Panel 1's text while a command runs.
     std::function<void(const std::string&)> Status;
 
-    // The Wi-Fi radio's rate back to 19200 bit/s; "Baud rate is correct" when it was.
-    std::string ResetBaudRate();
+    // The Wi-Fi radio's rate back to 19200 bit/s; an error of kind NotNeeded ("Baud rate is
+    // correct") when it was right already.
+    TError ResetBaudRate();
     std::string ResetRadio();
     std::string SendClearLog();
     std::string SendRtdCalibration(int channel);
     std::string SendProximityCalibration();
     std::string SendContrast(int percent);
     std::string SendChannelCount(int count);
-
-    static constexpr const char* kBaudRateCorrect = "Baud rate is correct";
 
   private:
     bool Wifi() const;

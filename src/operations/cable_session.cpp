@@ -55,8 +55,8 @@ TQueryRequest TCableSession::QueryRequest() const {
     return request;
 }
 
-std::string TCableSession::Shown(const std::string& error, bool taskError) const {
-    return taskError ? ExplainTaskError(deviceType_, error) : error;
+std::string TCableSession::Shown(const std::string& error, const TError& taskError) const {
+    return taskError.Failed() ? ExplainTaskError(deviceType_, taskError, error) : error;
 }
 
 const TSensorFacts& TCableSession::Facts() const {

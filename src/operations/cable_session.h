@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/error_texts.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 #include "operations/cable_search.h"
@@ -83,7 +84,7 @@ class TCableSession {
   private:
     TRetrieveRequest RetrieveRequest() const;
     // The text shown for a failed operation, as the window would show it.
-    std::string Shown(const std::string& error, bool taskError) const;
+    std::string Shown(const std::string& error, const TError& taskError) const;
 
     const TSessionSetup& setup_;
     std::unique_ptr<TMediaUSB> media_;

@@ -61,13 +61,12 @@ TSensorFacts TQueryOperations::Facts(const TSensorKindInfo& identity) const {
 }
 
 template <typename Outcome>
-void TQueryOperations::QueryFailed(const char* operation, Outcome& outcome,
-                                   const std::string& error, bool taskError,
+void TQueryOperations::QueryFailed(const char* operation, Outcome& outcome, const TError& taskError,
                                    const std::function<void(const Outcome&)>& ended) {
     outcome.Succeeded = false;
     outcome.TaskError = taskError;
-    outcome.Error = error;
-    LogMessage(ErrorBanner(operation, error, false));
+    outcome.Error = taskError.Text();
+    LogMessage(ErrorBanner(operation, outcome.Error, false));
     if (ended) {
         ended(outcome);
     }
@@ -93,8 +92,8 @@ void TQueryOperations::StartStatus(const TQueryRequest& request, bool restart) {
         task_.OnReboot = [this](TCmdRespTask&) { ReportStatus("Rebooting..."); };
     }
     task_.OnBuildScript = [this, restart](TCmdRespTask&) { BuildStatusScriptStep(restart); };
-    task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) {
-        QueryFailed("Status", lastStatus_, error, true, StatusEnded);
+    task_.OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        QueryFailed("Status", lastStatus_, task.Error(), StatusEnded);
     };
     task_.OnTaskFinished = [this](TCmdRespTask&) { StatusFinished(); };
     LogMessage(StartBanner("Status"));
@@ -155,8 +154,8 @@ void TQueryOperations::StartInfo(const TQueryRequest& request) {
     }
     task_.OnTaskStart = [this](TCmdRespTask&) { ReportStatus("Retrieving Info"); };
     task_.OnBuildScript = [this](TCmdRespTask&) { BuildInfoScriptStep(); };
-    task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) {
-        QueryFailed("Info", lastInfo_, error, true, InfoEnded);
+    task_.OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        QueryFailed("Info", lastInfo_, task.Error(), InfoEnded);
     };
     task_.OnTaskFinished = [this](TCmdRespTask&) { InfoFinished(); };
     LogMessage(StartBanner("Info"));
@@ -217,8 +216,8 @@ void TQueryOperations::StartScan(const TQueryRequest& request) {
     task_.OnReboot = [this](TCmdRespTask&) { ReportStatus("Rebooting..."); };
     task_.OnRebootDone = [this](TCmdRespTask&) { ReportStatus("Retrieving Networks..."); };
     task_.OnBuildScript = [this](TCmdRespTask&) { BuildScanScriptStep(); };
-    task_.OnTaskError = [this](TCmdRespTask&, const std::string& error) {
-        QueryFailed("Scan", lastScan_, error, true, ScanEnded);
+    task_.OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        QueryFailed("Scan", lastScan_, task.Error(), ScanEnded);
     };
     task_.OnTaskFinished = [this](TCmdRespTask&) { ScanFinished(); };
     LogMessage(StartBanner("Scan"));
@@ -237,7 +236,7 @@ void TQueryOperations::ScanFinished() {
     const auto lines = PrepareScanLines(task_.Responses(), outcome.FirmwareVersion);
     if (!lines) {
         // Failed like a task: the owner shows it as it shows the task's errors.
-        QueryFailed("Scan", outcome, kScanParseError, true, ScanEnded);
+        QueryFailed("Scan", outcome, OtherError(kScanParseError), ScanEnded);
         return;
     }
     outcome.Lines = *lines;

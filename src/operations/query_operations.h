@@ -30,7 +30,8 @@ struct TQueryOutcome {
     bool Succeeded = false;
     // The task's error (shown through ExplainTaskError) or the operation's own text.
     std::string Error;
-    bool TaskError = false;
+    // The task's error, whole, when the task failed.
+    TError TaskError;
     TSensorFacts Facts;
 };
 
@@ -84,8 +85,8 @@ class TQueryOperations {
     void ScanFinished();
     // Ends a query with its error banner and outcome.
     template <typename Outcome>
-    void QueryFailed(const char* operation, Outcome& outcome, const std::string& error,
-                     bool taskError, const std::function<void(const Outcome&)>& ended);
+    void QueryFailed(const char* operation, Outcome& outcome, const TError& taskError,
+                     const std::function<void(const Outcome&)>& ended);
 
     TCmdRespTask& task_;
     TOperationObserver observer_;

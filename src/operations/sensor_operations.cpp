@@ -174,7 +174,7 @@ void TSensorOperations::StartRetrieve(const TRetrieveRequest& request) {
         }
     };
     task.OnBuildScript = [this](TCmdRespTask& t) { BuildRetrieveScriptStep(t); };
-    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) { RetrieveFailed(error); };
+    task.OnTaskError = [this](TCmdRespTask& t, const std::string&) { RetrieveFailed(t.Error()); };
     task.OnTaskFinished = [this](TCmdRespTask& t) { RetrieveFinished(t); };
     LogMessage(StartBanner("Retrieve"));
 }
@@ -196,9 +196,9 @@ void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
         }
         t.Finish();
     };
-    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) {
+    task.OnTaskError = [this](TCmdRespTask& t, const std::string& error) {
         lastRetrieve_.Succeeded = false;
-        lastRetrieve_.TaskError = true;
+        lastRetrieve_.TaskError = t.Error();
         lastRetrieve_.Error = error;
         LogMessage(ErrorBanner("Identify", error, false));
         if (IdentifyEnded) {
@@ -296,11 +296,11 @@ void TSensorOperations::RetrieveFinished(TCmdRespTask& task) {
     }
 }
 
-void TSensorOperations::RetrieveFailed(const std::string& error) {
+void TSensorOperations::RetrieveFailed(const TError& error) {
     lastRetrieve_.Succeeded = false;
-    lastRetrieve_.TaskError = true;
-    lastRetrieve_.Error = error;
-    LogMessage(ErrorBanner("Retrieve", error, false));
+    lastRetrieve_.TaskError = error;
+    lastRetrieve_.Error = error.Text();
+    LogMessage(ErrorBanner("Retrieve", lastRetrieve_.Error, false));
     if (RetrieveEnded) {
         RetrieveEnded(lastRetrieve_);
     }
@@ -349,7 +349,7 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
         }
     };
     task.OnBuildScript = [this](TCmdRespTask& t) { BuildUpdateScriptStep(t); };
-    task.OnTaskError = [this](TCmdRespTask&, const std::string& error) { UpdateFailed(error); };
+    task.OnTaskError = [this](TCmdRespTask& t, const std::string&) { UpdateFailed(t.Error()); };
     task.OnTaskFinished = [this](TCmdRespTask& t) { UpdateFinished(t); };
     task.OnReboot = [this](TCmdRespTask&) {
         if (observer_.Status) {
@@ -480,9 +480,11 @@ std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
     const std::string serial = SensorSerialNumber(task.SensorId(), true);
     if (wifi) {
         if (v < 6 && desired.Network.Channel == 0) {
+            lastUpdate_.NetworkChoiceRefused = true;
             return kAutoFindNotSupported;
         }
         if (v < 9 && desired.Network.AuthenType == atWPAPSK) {
+            lastUpdate_.NetworkChoiceRefused = true;
             return kWpaNotSupported;
         }
         TWifiRadioFacts facts;
@@ -541,14 +543,14 @@ void TSensorOperations::UpdateFinished(TCmdRespTask& task) {
     }
 }
 
-void TSensorOperations::UpdateFailed(const std::string& error) {
-    LogMessage(ErrorBanner("Update", error, true));
-    std::string text = error;
-    if (Contains(text, "Login failed: ") && !update_.Settings.EnablePassword) {
+void TSensorOperations::UpdateFailed(const TError& error) {
+    std::string text = error.Text();
+    LogMessage(ErrorBanner("Update", text, true));
+    if (error.Is(TErrorKind::LoginFailed) && !update_.Settings.EnablePassword) {
         text += "\n\n\rEnable Passwords in the Advanced Options to enter password.";
     }
     lastUpdate_.Succeeded = false;
-    lastUpdate_.TaskError = true;
+    lastUpdate_.TaskError = error;
     lastUpdate_.Error = text;
     if (UpdateEnded) {
         UpdateEnded(lastUpdate_);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/cmd_info.h"
+#include "engine/error_texts.h"
 #include "model/codecs/setup_validation.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
@@ -41,10 +42,11 @@ TReportFacts ReportFactsOf(const TSensorFacts& facts);
 
 struct TRetrieveOutcome {
     bool Succeeded = false;
-    // The task's error (taskError) or the decoder's; the window shows ExplainTaskError of a
-    // task error and a decoder's text as it is.
+    // The task's error or the decoder's, as shown and logged; the window shows
+    // ExplainTaskError of a task error and a decoder's text as it is.
     std::string Error;
-    bool TaskError = false;
+    // The task's error, whole, when the task failed.
+    TError TaskError;
     TSensorSetup Setup;
     // Not empty when the radio's boot image disagrees with the retrieved CCX setting.
     std::string CcxWarning;
@@ -54,7 +56,11 @@ struct TRetrieveOutcome {
 struct TUpdateOutcome {
     bool Succeeded = false;
     std::string Error;
-    bool TaskError = false;
+    // The task's error, whole, when the task failed (Error may add a hint to its text).
+    TError TaskError;
+    // The radio's firmware cannot take the Network tab's channel or security
+    // (kAutoFindNotSupported, kWpaNotSupported).
+    bool NetworkChoiceRefused = false;
     // One of the "Configured!" texts.
     std::string Message;
     // The transmit period the sensor echoed; -1 when it did not.
@@ -145,13 +151,13 @@ class TSensorOperations {
     // Leaves the Digi XSC modem's command mode after a script that ended in it.
     static void ReturnDigiToDataMode(TCmdRespTask& task, int radioType);
     void RetrieveFinished(TCmdRespTask& task);
-    void RetrieveFailed(const std::string& error);
+    void RetrieveFailed(const TError& error);
 
     void BuildUpdateScriptStep(TCmdRespTask& task);
     std::string BuildUpdateScript(TCmdRespTask& task, const TSensorKindInfo& connected,
                                   TSensorSetup& setup, TCmdScript& script);
     void UpdateFinished(TCmdRespTask& task);
-    void UpdateFailed(const std::string& error);
+    void UpdateFailed(const TError& error);
     std::string ConfiguredMessage(TCmdRespTask& task) const;
     void AppendUpdateLog(const TSensorFacts& facts) const;
 

@@ -1,27 +1,21 @@
 #include "operations/task_error.h"
 
-#include "core/text_utils.h"
-#include "engine/error_texts.h"
-
-std::string ExplainTaskError(TDeviceType deviceType, const std::string& error) {
-    if (Contains(error, "MODEMWAITCNT")) {
-        const size_t colon = error.find(':');
-        // Without a sentence after the colon the whole text says more than an empty box.
-        if (colon == std::string::npos || colon + 2 >= error.size()) {
-            return error;
-        }
-        return error.substr(colon + 2);
+std::string ExplainTaskError(TDeviceType deviceType, const TError& error,
+                             const std::string& shown) {
+    if (error.Step() == TFailedStep::ModemWaitConnect) {
+        // Without a sentence of the radio's own the whole text says more than an empty box.
+        return error.StepDetail().empty() ? shown : error.StepDetail();
     }
     if (deviceType == TDeviceType::Beacon) {
-        if (Contains(error, errortext::kTimeout)) {
-            return error + "\r\nDevice is possibly powered off or not in Configuration Mode!";
+        if (error.Is(TErrorKind::Timeout)) {
+            return shown + "\r\nDevice is possibly powered off or not in Configuration Mode!";
         }
-        return error;
+        return shown;
     }
-    if (Contains(error, "Version Error")) {
+    if (error.Step() == TFailedStep::SensorVersion) {
         return "Sensor is possibly powered off or does not support this radio type!\r\n"
                "Please disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect "
                "USB Programmer\r\nor check radio type.";
     }
-    return error;
+    return shown;
 }

@@ -282,7 +282,8 @@ void TToolOperations::PingFinished() {
 void TToolOperations::PingFailed(const TError& error) {
     TPingOutcome outcome;
     outcome.InvalidDestination = pingAddressRefused_;
-    outcome.Error = error.Is(TErrorKind::DidNotConnect) ? kFailedToConnect : error.Text();
+    outcome.TaskError = error.Is(TErrorKind::DidNotConnect) ? OtherError(kFailedToConnect) : error;
+    outcome.Error = outcome.TaskError.Text();
     LogMessage(ErrorBanner("Ping", error.Text(), false));
     if (PingEnded) {
         PingEnded(outcome);
@@ -410,6 +411,7 @@ void TToolOperations::ContactFailed(const TError& error) {
     if (error.Is(TErrorKind::DidNotConnect)) {
         outcome.Result = kFailedToConnect;
     } else if (!error.Is(TErrorKind::Timeout) || !FailedOnTestPacket(task_)) {
+        outcome.TaskError = error;
         outcome.Error = error.Text();
     } else if (request_.RadioType == rtWifi) {
         TModemTask* radio = task_.RadioTask();

@@ -29,6 +29,7 @@ struct TPingRequest {
 struct TPingOutcome {
     bool Succeeded = false;
     std::string Error;  // the task's error (explained by the owner)
+    TError TaskError;   // the error Error was made of
     // The destination was refused: the owner shows the Network tab's field.
     bool InvalidDestination = false;
     std::string Result;  // "Reply from ..." or "Ping Failed!"
@@ -38,6 +39,7 @@ struct TContactOutcome {
     bool Succeeded = false;  // the host answered
     // An error for a box (explained by the owner); empty when Result tells it all.
     std::string Error;
+    TError TaskError;    // the error Error was made of
     std::string Result;  // "Success" or the text shown in maroon
     // The task failed: the result follows a warning beep.
     bool TaskFailed = false;

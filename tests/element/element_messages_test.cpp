@@ -6,17 +6,19 @@ namespace {
 
 TEST(ElementMessages, ExplainTaskError) {
     struct Case {
-        const char* error;
+        TError error;
         const char* shown;
     } cases[] = {
-        {"Cannot Find Sensor: Timeout",
+        {ErrorOf(TErrorKind::Timeout).WithContext("Cannot Find Sensor: "),
          "Cannot Find Sensor: Timeout\r\nDevice is possibly powered off or not in "
          "Configuration Mode!"},
-        {"This device is not supported!", "This device is not supported!"},
-        {"", ""},
+        {OtherError("This device is not supported!"), "This device is not supported!"},
+        // The hint follows the kind, not the words.
+        {OtherError("Timeout reading"), "Timeout reading"},
+        {TError(), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExplainTaskError(c.error), c.shown) << c.error;
+        EXPECT_EQ(ExplainTaskError(c.error), c.shown) << c.error.Text();
     }
 }
 

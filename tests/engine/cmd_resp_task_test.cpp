@@ -119,13 +119,15 @@ TEST_F(ScriptRunner, ReachingRadioAndBoard) {
         std::string findError;
         bool boardAnswers;
         std::string lastEvent;
+        TFailedStep failedStep = TFailedStep::Other;
     };
     const Case cases[] = {
         {"radio found", false, false, "", true, "finished"},
         {"radio missing", false, false, "Timeout", true, "error: Cannot Find Sensor: Timeout"},
         {"search skipped", true, false, "Timeout", true, "finished"},
         {"board identified", false, true, "", true, "finished"},
-        {"board silent", false, true, "", false, "error: Find Sensor Version Error: Timeout"},
+        {"board silent", false, true, "", false, "error: Find Sensor Version Error: Timeout",
+         TFailedStep::SensorVersion},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +144,7 @@ TEST_F(ScriptRunner, ReachingRadioAndBoard) {
         task_.radioTries = 4;
         Run();
         EXPECT_EQ(LastEvent(), c.lastEvent);
+        EXPECT_EQ(task_.Error().Step(), c.failedStep);
         EXPECT_EQ(radio_.CountOf("FindRadio 4"), c.skipSearch ? 0 : 1);
         if (c.readVersion && c.boardAnswers) {
             EXPECT_EQ(task_.SensorId(), "0012345607");
@@ -312,6 +315,8 @@ TEST_F(ScriptRunner, NoConnectionSkipsRawDataButAnnouncesIt) {
     // The context goes in front of the radio's text; its kind stays for the owner to decide by.
     EXPECT_TRUE(task_.Error().Is(TErrorKind::DidNotConnect));
     EXPECT_EQ(task_.Error().Reason(), "Did not connect");
+    EXPECT_EQ(task_.Error().Step(), TFailedStep::ModemWaitConnect);
+    EXPECT_EQ(task_.Error().StepDetail(), "Did not connect");
     Start();
     EXPECT_FALSE(task_.Error().Failed());
 }

@@ -146,11 +146,11 @@ TEST_F(DigiRadio, OperationsOfTheWifiRadioOnly) {
     bool connected = true;
     EXPECT_EQ(radio_.WaitForConnection({.waitMs = 9000}, connected, nullptr).Text(), "Error");
     EXPECT_FALSE(connected);
-    for (auto op :
-         {&TModemTask::FindRadioAnyBaud, &TModemTask::ResetRadioBaud, &TModemTask::FactoryReset,
-          &TModemTask::SetExternalAntenna, &TModemTask::SleepRadio}) {
+    for (auto op : {&TModemTask::FindRadioAnyBaud, &TModemTask::FactoryReset,
+                    &TModemTask::SetExternalAntenna, &TModemTask::SleepRadio}) {
         EXPECT_EQ((radio_.*op)(), "Error");
     }
+    EXPECT_EQ(radio_.ResetRadioBaud().Text(), "Error");
     std::string data;
     EXPECT_EQ(radio_.ReadAvailable(data), "Error");
     EXPECT_EQ(radio_.GetVersion(), "");

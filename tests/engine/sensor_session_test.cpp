@@ -275,7 +275,11 @@ TEST_F(SensorSession, LoginOutcomes) {
             Answer("%%FB" + (c.newPassword.empty() ? std::string(32, 'F') : c.newPassword),
                    *c.fbEcho);
         }
-        EXPECT_EQ(task_.SensorLogin().Text(), c.error);
+        const TError error = task_.SensorLogin();
+        EXPECT_EQ(error.Text(), c.error);
+        // The owner decides by the kind: a refused login is no failed exchange.
+        EXPECT_EQ(error.Is(TErrorKind::LoginFailed),
+                  std::string(c.error).rfind("Login failed: ", 0) == 0);
         EXPECT_EQ(task_.LoginResult(), c.loginResult);
     }
 }

@@ -335,7 +335,9 @@ TEST_F(WifiRadio, ResetBaudWhenTheRateIsAlreadyRight) {
     peer_.OnMatch(
         [this](const std::string& r) { return r == "\r" && peer_.Bauds().back() == 19200u; },
         kPrompt, 5);
-    EXPECT_EQ(radio_.ResetRadioBaud(), "Baud rate is correct");
+    const TError error = radio_.ResetRadioBaud();
+    EXPECT_EQ(error.Text(), "Baud rate is correct");
+    EXPECT_TRUE(error.Is(TErrorKind::NotNeeded));
     EXPECT_EQ(media_.BaudRate(), 19200);
 }
 
@@ -525,7 +527,7 @@ TEST_F(MaintenanceSequence, BaudRateReset) {
            {"save\r", 1000, 1},
            {"reboot\r", 2000, 3}},
           9600, [this] {
-              const std::string error = radio_.ResetRadioBaud();
+              const std::string error = radio_.ResetRadioBaud().Text();
               // The whole sequence ran at 9600 bit/s.
               EXPECT_EQ(peer_.Bauds().end()[-2], 9600u);
               return error;

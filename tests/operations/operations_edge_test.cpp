@@ -37,7 +37,7 @@ TEST_F(OperationsTest, UpdateOfAnotherKindIsRefusedByTheSensor) {
     ASSERT_EQ(Update(setup), "");
     const TUpdateOutcome& outcome = ops_.LastUpdate();
     EXPECT_FALSE(outcome.Succeeded);
-    EXPECT_TRUE(outcome.TaskError);
+    EXPECT_TRUE(outcome.TaskError.Failed());
     EXPECT_EQ(outcome.Error,
               "\"Temperature\": Sensor Type Mismatch: must do a Retrieve or use a sensor of the "
               "same kind!");
@@ -80,7 +80,7 @@ TEST_F(OperationsTest, FailuresOnTheLineEndTheOperationWithTheEngineText) {
         Load(WithFault("wifi-temperature", c.kind, c.target, c.after));
         const TRetrieveOutcome outcome = Retrieve();
         EXPECT_FALSE(outcome.Succeeded);
-        EXPECT_TRUE(outcome.TaskError);
+        EXPECT_TRUE(outcome.TaskError.Failed());
         EXPECT_NE(outcome.Error.find(c.error), std::string::npos) << outcome.Error;
         EXPECT_NE(Log().find("Retrieve Error "), std::string::npos);
     }

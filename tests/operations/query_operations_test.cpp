@@ -298,7 +298,7 @@ TEST_F(QueryOperationsTest, FailuresEndWithTheTaskErrorAndBanner) {
     LoadQuery(scenario);
     const TStatusOutcome status = Status();
     EXPECT_FALSE(status.Succeeded);
-    EXPECT_TRUE(status.TaskError);
+    EXPECT_TRUE(status.TaskError.Failed());
     EXPECT_NE(status.Error.find("Cannot Find Sensor: "), std::string::npos) << status.Error;
     const TScanOutcome scan = Scan();
     EXPECT_FALSE(scan.Succeeded);

@@ -7,31 +7,49 @@
 TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
     struct Case {
         TDeviceType device;
-        std::string error;
+        TError error;
         std::string shown;
     };
     const std::string advice =
         "Sensor is possibly powered off or does not support this radio type!\r\nPlease "
         "disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect USB "
         "Programmer\r\nor check radio type.";
+    const std::string beaconHint =
+        "\r\nDevice is possibly powered off or not in Configuration Mode!";
+    const TError timeout = ErrorOf(TErrorKind::Timeout);
+    const auto modemWait = [](const TError& error, const std::string& context) {
+        return error.InStep(TFailedStep::ModemWaitConnect, context);
+    };
+    const auto versionRead = [](const TError& error) {
+        return error.InStep(TFailedStep::SensorVersion, "Find Sensor Version Error: ");
+    };
     const std::vector<Case> cases = {
-        {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT: Did not connect", "Did not connect"},
-        {TDeviceType::Beacon, "MODEMWAITCNT: Timeout", "Timeout"},
-        {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT", "Command - MODEMWAITCNT"},
-        {TDeviceType::UsbProgrammer, "Command - MODEMWAITCNT:", "Command - MODEMWAITCNT:"},
-        {TDeviceType::Beacon, "Command - %%E0: Timeout",
-         "Command - %%E0: Timeout\r\nDevice is possibly powered off or not in Configuration "
-         "Mode!"},
-        {TDeviceType::Beacon, "Find Sensor Version Error: Timeout",
-         "Find Sensor Version Error: Timeout\r\nDevice is possibly powered off or not in "
-         "Configuration Mode!"},
-        {TDeviceType::Beacon, "Find Sensor Version Error: x", "Find Sensor Version Error: x"},
-        {TDeviceType::UsbProgrammer, "Find Sensor Version Error: Timeout", advice},
-        {TDeviceType::Counter, "Command - %%A0: Timeout", "Command - %%A0: Timeout"},
+        {TDeviceType::UsbProgrammer,
+         modemWait(ErrorOf(TErrorKind::DidNotConnect), "Command - MODEMWAITCNT: "),
+         "Did not connect"},
+        {TDeviceType::Beacon, modemWait(timeout, "MODEMWAITCNT: "), "Timeout"},
+        // Without a sentence of the radio's own, the whole text.
+        {TDeviceType::UsbProgrammer, modemWait(TError(), "Command - MODEMWAITCNT"),
+         "Command - MODEMWAITCNT"},
+        {TDeviceType::Beacon, timeout.WithContext("Command - %%E0: "),
+         "Command - %%E0: Timeout" + beaconHint},
+        {TDeviceType::Beacon, versionRead(timeout),
+         "Find Sensor Version Error: Timeout" + beaconHint},
+        {TDeviceType::Beacon, versionRead(OtherError("x")), "Find Sensor Version Error: x"},
+        {TDeviceType::UsbProgrammer, versionRead(timeout), advice},
+        {TDeviceType::Counter, timeout.WithContext("Command - %%A0: "), "Command - %%A0: Timeout"},
+        // Decided by kind and step, never by the words: a text that merely names them is shown
+        // as it is.
+        {TDeviceType::Beacon, OtherError("Timeout of the radio"), "Timeout of the radio"},
+        {TDeviceType::UsbProgrammer, OtherError("MODEMWAITCNT: Version Error"),
+         "MODEMWAITCNT: Version Error"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExplainTaskError(c.device, c.error), c.shown) << c.error;
+        EXPECT_EQ(ExplainTaskError(c.device, c.error), c.shown) << c.error.Text();
     }
+    // The operation's own text (a hint added to the error) is what the explanation starts from.
+    EXPECT_EQ(ExplainTaskError(TDeviceType::Beacon, timeout, "Timeout, and more"),
+              "Timeout, and more" + beaconHint);
 }
 
 TEST(BannerTest, OperationFrames) {

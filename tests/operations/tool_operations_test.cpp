@@ -318,9 +318,11 @@ TEST(AdvancedToolTexts, CommandsAndChecks) {
 
 TEST_F(ToolsTest, BaudRateResetFrom9600) {
     LoadTool("wifi-9600");
-    EXPECT_EQ(Advanced().ResetBaudRate(), "");
+    EXPECT_EQ(Advanced().ResetBaudRate().Text(), "");
     EXPECT_EQ(State()["wifi"].toObject()["saved"].toObject()["uart.baud"].toString(), "19200");
-    EXPECT_EQ(Advanced().ResetBaudRate(), TAdvancedTools::kBaudRateCorrect);
+    const TError again = Advanced().ResetBaudRate();
+    EXPECT_EQ(again.Text(), "Baud rate is correct");
+    EXPECT_TRUE(again.Is(TErrorKind::NotNeeded));
 }
 
 TEST_F(ToolsTest, MaintenanceCommandsChangeTheSensor) {
@@ -330,7 +332,7 @@ TEST_F(ToolsTest, MaintenanceCommandsChangeTheSensor) {
         const char* error;
         std::function<void(const QJsonObject& board)> check;
     } cases[] = {
-        {"wifi-temperature", [](TAdvancedTools& t) { return t.ResetBaudRate(); },
+        {"wifi-temperature", [](TAdvancedTools& t) { return t.ResetBaudRate().Text(); },
          "Baud rate is correct", nullptr},
         {"wifi-temperature", [](TAdvancedTools& t) { return t.ResetRadio(); }, "", nullptr},
         {"digi-xsc", [](TAdvancedTools& t) { return t.ResetRadio(); }, "Error", nullptr},

@@ -9,6 +9,7 @@
 #include "core/task_pump.h"
 #include "element/element_operation.h"
 #include "element/element_records.h"
+#include "engine/error_texts.h"
 #include "frontend/help_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
@@ -146,8 +147,8 @@ class TfrmMain : public QMainWindow {
     void RunOperation(TOperation operation);
     void StartPump();
     void StopElementTask();
-    void OperationFailed(const std::string& error, bool stopTask);
-    void ShowFailure(const std::string& name, const std::string& error);
+    void OperationFailed(const TError& error, bool stopTask);
+    void ShowFailure(const std::string& name, const TError& error);
     void OperationSucceeded();
     void FinishOperationUi();
     void InfoRetrieve(bool askFirst);

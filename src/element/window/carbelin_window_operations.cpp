@@ -89,8 +89,8 @@ void TfrmMain::RunOperation(TOperation operation) {
         },
         operation_.QueryRadio);
     elementTask_->OnStep = [this](const void*, const std::string&) { status_->StepProgress(); };
-    elementTask_->OnTaskError = [this](TCmdRespTask&, const std::string& error) {
-        OperationFailed(error, true);
+    elementTask_->OnTaskError = [this](TCmdRespTask& task, const std::string&) {
+        OperationFailed(task.Error(), true);
     };
     elementTask_->OnTaskFinished = [this](TCmdRespTask&) { OperationSucceeded(); };
     LogMessage(StartBanner(operation_.Name));
@@ -116,7 +116,7 @@ void TfrmMain::StopElementTask() {
     elementTask_->ClearRunning();
 }
 
-void TfrmMain::OperationFailed(const std::string& error, bool stopTask) {
+void TfrmMain::OperationFailed(const TError& error, bool stopTask) {
     if (!OperationRunning()) {
         return;  // ended already, when the cable went
     }
@@ -136,8 +136,8 @@ void TfrmMain::OperationFailed(const std::string& error, bool stopTask) {
     ResumeDevicePolling();
 }
 
-void TfrmMain::ShowFailure(const std::string& name, const std::string& error) {
-    LogMessage(ErrorBanner(name, error, false));
+void TfrmMain::ShowFailure(const std::string& name, const TError& error) {
+    LogMessage(ErrorBanner(name, error.Text(), false));
     status_->SetPanelText(1, "Error");
     messages_.Beep(TBeep::Warning);
     messages_.Error(this, QString::fromStdString(ExplainTaskError(error)));
@@ -158,7 +158,7 @@ void TfrmMain::OperationSucceeded() {
     }
     const std::string error = operation_.Decode ? operation_.Decode() : std::string();
     if (!error.empty()) {
-        OperationFailed(error, false);
+        OperationFailed(OtherError(error), false);
         return;
     }
     LogMessage(FinishBanner(operation_.Name));

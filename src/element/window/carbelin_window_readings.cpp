@@ -110,7 +110,7 @@ void TfrmMain::ReadingsFailed(const std::string& error) {
         pump_.StopTaskPump();
     }
     readingsTimer_.stop();
-    ShowFailure(kReadingsOperation, error);
+    ShowFailure(kReadingsOperation, OtherError(error));
     status_->HideProgress();
     StopReadings(false);
 }
