@@ -4,11 +4,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/temp_folder.h"
 #include "element/readings_csv.h"
+#include "support/killed_writer.h"
 
 namespace {
 
@@ -100,6 +102,35 @@ TEST(ReadingsCsv, FileIsReplacedWholeAndOwnerOnly) {
 
     EXPECT_EQ(WriteReadingsCsv(folder.File("missing/readings.csv"), format, {{kSecond, 1}}),
               "Error writing file!");
+}
+
+// A writer killed at any moment leaves the export as it was before or after a whole write.
+TEST(ReadingsCsv, WriterKilledAtAnyMomentLeavesAWholeFile) {
+    TempFolder folder;
+    const std::string path = folder.File("readings.csv");
+    const TReadingsCsvFormat format("10B4A2E1", QLocale::c());
+    std::vector<TReadingPoint> day;
+    for (int second = 1; second <= 20000; ++second) {
+        day.push_back({second * kSecond, 400.0 + second % 50});
+    }
+    const std::vector<std::vector<TReadingPoint>> exports = {day, {{kSecond, 450}}};
+    const std::string complaint = KillWriterRepeatedly(
+        KillsPerFileKind(100),
+        [&](int kill) {
+            // Every tenth child starts without a file, so that creation is killed too.
+            if (kill % 10 == 0) {
+                std::remove(path.c_str());
+            }
+        },
+        [&](int i) { WriteReadingsCsv(path, format, exports[static_cast<size_t>(i % 2)]); },
+        [&]() -> std::string {
+            const std::string text = TempFolder::Read(path);
+            return text.empty() || text == Csv(format, exports[0]) ||
+                           text == Csv(format, exports[1])
+                       ? ""
+                       : "a cut export of " + std::to_string(text.size()) + " bytes";
+        });
+    EXPECT_EQ(complaint, "");
 }
 
 TEST(ReadingsCsv, DefaultFileName) {

@@ -1,7 +1,8 @@
 // Every file the programs write, written again and again by a child killed at a random
 // moment: what is left is always a whole file, never a truncated or mixed one. Saved sensor
-// setups have their own such test beside the others of saved setups. Logs, which grow line
-// by line, may keep a line the kernel cut short, but never one continued by another.
+// setups and the readings export have their own such tests beside their other tests. Logs,
+// which grow line by line, may keep a line the kernel cut short, but never one continued by
+// another.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +12,7 @@
 
 #include "core/output_file.h"
 #include "core/temp_folder.h"
-#include "killed_writer.h"
+#include "support/killed_writer.h"
 #include "storage/ini_file.h"
 #include "storage/parameter_report.h"
 #include "storage/saved_setups.h"

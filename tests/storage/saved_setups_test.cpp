@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/temp_folder.h"
-#include "killed_writer.h"
+#include "support/killed_writer.h"
 #include "model/hex_fields.h"
 #include "model/radio_type.h"
 #include "model/security.h"
