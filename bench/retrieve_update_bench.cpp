@@ -51,7 +51,7 @@ class TCountingMedia final : public TMedia {
   public:
     explicit TCountingMedia(TMedia& inner) : inner_(inner) {
         inner_.SetOnError(
-            [this](const void* sender, const std::string& text) { RaiseError(sender, text); });
+            [this](const TD2XXUSB* sender, const std::string& text) { RaiseError(sender, text); });
     }
     int Probe() override { return inner_.Probe(); }
     int SetBaud(int baud) override { return inner_.SetBaud(baud); }

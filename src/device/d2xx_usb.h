@@ -10,7 +10,8 @@
 // operation and turns every failed call into one error text for OnError. No retries.
 class TD2XXUSB {
   public:
-    using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
+    // sender: this wrapper, whose call failed.
+    using ErrorHandler = std::function<void(const TD2XXUSB* sender, const std::string& text)>;
 
     // The driver must outlive this object.
     explicit TD2XXUSB(IFtdiDriver& driver);

@@ -4,12 +4,15 @@
 #include <functional>
 #include <string>
 
+class TD2XXUSB;
+
 // The byte channel between the program and the sensor's configuration port.
 // Results: -1 for a failed driver call; see each operation for the rest.
 class TMedia {
   public:
-    // Raised with the failing driver call's text; the window treats it as device loss.
-    using ErrorHandler = std::function<void(const void* sender, const std::string& text)>;
+    // Raised with the failing driver call's text and the driver wrapper that made the call; the
+    // window treats it as device loss.
+    using ErrorHandler = std::function<void(const TD2XXUSB* sender, const std::string& text)>;
 
     virtual ~TMedia() = default;
 
@@ -42,7 +45,7 @@ class TMedia {
     const ErrorHandler& OnError() const { return onError_; }
 
   protected:
-    void RaiseError(const void* sender, const std::string& text) const {
+    void RaiseError(const TD2XXUSB* sender, const std::string& text) const {
         if (onError_) {
             onError_(sender, text);
         }

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 
 TMediaUSB::TMediaUSB(IFtdiDriver& driver) : device_(driver) {
-    device_.OnError = [this](const void* sender, const std::string& text) {
+    device_.OnError = [this](const TD2XXUSB* sender, const std::string& text) {
         RaiseError(sender, text);
     };
 }

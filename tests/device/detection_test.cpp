@@ -19,7 +19,7 @@ namespace {
 class DetectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        medium.SetOnError([this](const void*, const std::string& text) {
+        medium.SetOnError([this](const TD2XXUSB*, const std::string& text) {
             lostTexts.push_back(text);
             task.Restart();
         });
@@ -126,7 +126,7 @@ TEST_F(DetectionTest, FindsEachKindAndOpensItAtTheSettingsRate) {
         TFindUSBTask localTask{localMedium};
         localTask.SetBaudRate(38400);
         bool restored = false;
-        localMedium.SetOnError([&](const void*, const std::string&) { restored = true; });
+        localMedium.SetOnError([&](const TD2XXUSB*, const std::string&) { restored = true; });
         const int id = localDriver.PlugIn(std::string(DeviceSerialNumber(kind)), nullptr);
 
         bool done = false;

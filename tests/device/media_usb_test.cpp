@@ -14,7 +14,7 @@
 namespace {
 
 struct TRaised {
-    const void* sender;
+    const TD2XXUSB* sender;
     std::string text;
 };
 
@@ -40,10 +40,10 @@ TEST(D2XXUSBErrorText, NamesTheOperationAndTheStatus) {
 class DeviceFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        device.OnError = [this](const void* sender, const std::string& text) {
+        device.OnError = [this](const TD2XXUSB* sender, const std::string& text) {
             raised.push_back({sender, text});
         };
-        medium.SetOnError([this](const void* sender, const std::string& text) {
+        medium.SetOnError([this](const TD2XXUSB* sender, const std::string& text) {
             mediumRaised.push_back({sender, text});
         });
     }
@@ -171,7 +171,7 @@ TEST_F(MediaUSBTest, OpenOfAVanishedIndexFails) {
     EXPECT_EQ(medium.Open(0), -1);
     ASSERT_EQ(mediumRaised.size(), 1u);
     EXPECT_EQ(mediumRaised[0].text, "FT_Open - Device Not Found....");
-    EXPECT_NE(mediumRaised[0].sender, &medium);  // the device object is the sender
+    EXPECT_NE(mediumRaised[0].sender, nullptr);  // the device object that failed
 }
 
 TEST_F(MediaUSBTest, ReadResults) {

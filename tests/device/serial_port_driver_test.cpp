@@ -36,7 +36,7 @@ class SerialPortDriverTest : public ::testing::Test {
         driver_ = std::make_unique<TSerialPortDriver>(path_, std::string(kProgrammer));
         medium_ = std::make_unique<TMediaUSB>(*driver_);
         medium_->SetOnError(
-            [this](const void*, const std::string& text) { errors_.push_back(text); });
+            [this](const TD2XXUSB*, const std::string& text) { errors_.push_back(text); });
     }
 
     void TearDown() override {

@@ -468,7 +468,7 @@ TEST_F(ScriptRunner, ResetClearsTheRun) {
 
 TEST_F(ScriptRunner, CablePulledMidScript) {
     std::vector<std::string> lost;
-    media_.SetOnError([&](const void*, const std::string& text) { lost.push_back(text); });
+    media_.SetOnError([&](const TD2XXUSB*, const std::string& text) { lost.push_back(text); });
     Answer("%%D0", "F1");
     Script({Item("%%D0", TCmdKind::Sensor), Item("!SHOWMSG pull"), Item("%%B0", TCmdKind::Sensor)});
     task_.OnStep = [this](const TCmdRespTask*, const std::string& text) {

@@ -263,7 +263,7 @@ TEST_F(LineExchange, FailedReadEndsTheExchange) {
 
 TEST_F(LineExchange, PulledCableIsAProgrammerError) {
     std::vector<std::string> raised;
-    media_.SetOnError([&](const void*, const std::string& text) { raised.push_back(text); });
+    media_.SetOnError([&](const TD2XXUSB*, const std::string& text) { raised.push_back(text); });
     // Pulled while the reply comes in.
     notify_ = [&](const std::string&, const std::string&) { PullCable(); };
     peer_.On("ver\r", "ver 4.4", 5);

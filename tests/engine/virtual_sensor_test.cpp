@@ -51,7 +51,8 @@ class VirtualSensorRun : public ::testing::Test {
         deviceId_ = driver_.PlugIn("FTQV0001", sensor_.get());
         sensor_->SetCablePuller([this] { driver_.Pull(deviceId_); });
         media_ = std::make_unique<TMediaUSB>(driver_);
-        media_->SetOnError([this](const void*, const std::string& text) { lost_.push_back(text); });
+        media_->SetOnError(
+            [this](const TD2XXUSB*, const std::string& text) { lost_.push_back(text); });
         ASSERT_EQ(media_->Open(0), 1);
         radio_ = NewRadioTask(RadioTypeOf(scenario.radio), *media_);
         task_ = std::make_unique<TCmdRespTask>(*media_);

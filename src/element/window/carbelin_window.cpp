@@ -278,7 +278,8 @@ void TfrmMain::FormCreate() {
 
 bool TfrmMain::CreateDeviceLink(const TfrmMainServices::DriverFactory& createDriver) {
     TDeviceLink link;
-    if (!link.Create(createDriver, [this](const void*, const std::string&) { OnDeviceLost(); })) {
+    if (!link.Create(createDriver,
+                     [this](const TD2XXUSB*, const std::string&) { OnDeviceLost(); })) {
         return false;
     }
     driver_ = std::move(link.Driver);

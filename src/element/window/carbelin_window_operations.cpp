@@ -88,7 +88,9 @@ void TfrmMain::RunOperation(TOperation operation) {
             return error;
         },
         operation_.QueryRadio);
-    elementTask_->OnStep = [this](const void*, const std::string&) { status_->StepProgress(); };
+    elementTask_->OnStep = [this](const TCmdRespTask*, const std::string&) {
+        status_->StepProgress();
+    };
     elementTask_->OnTaskError = [this](TCmdRespTask& task, const std::string&) {
         OperationFailed(task.Error(), true);
     };
