@@ -11,23 +11,10 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
 #include "sim/scenario.h"
+#include "sim/scenario_radio_type.h"
 #include "sim/virtual_sensor.h"
 
 namespace {
-
-int RadioTypeOf(TSimRadioKind kind) {
-    switch (kind) {
-        case TSimRadioKind::None:
-            return 0;
-        case TSimRadioKind::Wifi:
-            return 1;
-        case TSimRadioKind::DigiXsc:
-            return 2;
-        case TSimRadioKind::DigiZigbee:
-            return 4;
-    }
-    return 0;
-}
 
 TCmdInfo Item(const std::string& text, TCmdKind kind, int timeout = 250, bool collect = false) {
     TCmdInfo item;
@@ -54,7 +41,7 @@ class VirtualSensorRun : public ::testing::Test {
         media_->SetOnError(
             [this](const TD2XXUSB*, const std::string& text) { lost_.push_back(text); });
         ASSERT_EQ(media_->Open(0), 1);
-        radio_ = NewRadioTask(RadioTypeOf(scenario.radio), *media_);
+        radio_ = NewRadioTask(RadioTypeOf(scenario), *media_);
         task_ = std::make_unique<TCmdRespTask>(*media_);
         task_->SetRadioTask(radio_.get());
     }
