@@ -195,8 +195,48 @@ TEST_F(OperationsTest, UpdateOfAProtectedSensorLogsInWithThePassword) {
         loginPassword_ = c.password;
         ASSERT_EQ(Update(setup), "");
         EXPECT_EQ(ops_.LastUpdate().Error, c.error);
+        // The window shows the Password tab by the kind, whatever the words around it.
+        EXPECT_EQ(ops_.LastUpdate().TaskError.Is(TErrorKind::LoginFailed), !c.error.empty());
         EXPECT_EQ(Int(State()["board"].toObject()["transmitPeriod"]),
                   c.error.empty() ? c.transmitPeriod : before);
+    }
+}
+
+// A radio too old for the chosen channel search or security refuses the Update before a
+// byte is written, with a flag that sends the window to the Network tab.
+TEST_F(OperationsTest, NetworkChoiceTheRadioCannotTakeIsRefusedAndFlagged) {
+    struct Case {
+        const char* scenario;
+        int channel;
+        uint8_t authentication;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"wifi-v5", 0, atOpen, "Auto-Find not supported by this sensor!"},
+        {"wifi-v8", 6, atWPAPSK, "WPA is not supported by this sensor!"},
+        {"wifi-v9", 6, atWPAPSK, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        Reload(c.scenario);
+        TSensorSetup setup = Retrieve().Setup;
+        ASSERT_TRUE(ops_.LastRetrieve().Succeeded) << ops_.LastRetrieve().Error;
+        const QJsonObject before = State();
+        setup.Network.Channel = static_cast<uint8_t>(c.channel);
+        setup.Network.AuthenType = c.authentication;
+        setup.Network.Phrase = "a pass phrase";
+        ASSERT_EQ(Update(setup), "");
+        const TUpdateOutcome& outcome = ops_.LastUpdate();
+        EXPECT_EQ(outcome.Error, c.error);
+        EXPECT_EQ(outcome.NetworkChoiceRefused, !c.error.empty());
+        if (!c.error.empty()) {
+            // The radio's settings, saved and working, are as they were.
+            for (const char* settings : {"saved", "working"}) {
+                EXPECT_EQ(State()["wifi"].toObject()[settings].toObject(),
+                          before["wifi"].toObject()[settings].toObject())
+                    << settings;
+            }
+        }
     }
 }
 
