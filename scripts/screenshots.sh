@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Takes the pictures in docs/screenshots: Quorvane on virtual sensors under Xvfb, every Setup
-# tab after a Retrieve and the option dialogs. Each tab is pictured on a sensor that has it:
-# the Wi-Fi temperature sensor for most, an extended sensor for its I/O definition, a Digi
-# sensor for the Radio tab, and sensors with passwords and CCX with those options on. Then the
-# Status page and the Available Networks dialog after a Status and a scan, the connect-time
-# test's chart after 20 cycles, the compare view, the Discover window with played devices
-# (broadcast inside a private network namespace, loopback only, or asking 127.0.0.1 alone
-# where the machine allows no namespace), and Carbelin's pages on the virtual CO2 sensor.
+# tab after a Retrieve, the keyboard focus on the Network tab and the option dialogs. Each tab
+# is pictured on a sensor that has it: the Wi-Fi temperature sensor for most, an extended
+# sensor for its I/O definition, a Digi sensor for the Radio tab, and sensors with passwords
+# and CCX with those options on. Then the Status page and the Available Networks dialog after
+# a Status and a scan, the connect-time test's chart after 20 cycles, the compare view, the
+# Discover window with played devices (broadcast inside a private network namespace, loopback
+# only, or asking 127.0.0.1 alone where the machine allows no namespace), and Carbelin's pages
+# on the virtual CO2 sensor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

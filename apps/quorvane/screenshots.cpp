@@ -1,8 +1,13 @@
 #include "screenshots.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +23,7 @@ namespace {
 constexpr int kPollMs = 200;
 constexpr int kSettleMs = 500;
 constexpr int kGiveUpMs = 30000;
+constexpr int kMaxTabPresses = 20;
 
 void Report(bool saved, const QString& file) {
     std::fprintf(stderr, "%s %s\n", saved ? "Saved" : "Could not save",
@@ -57,6 +63,22 @@ void SaveInnerTabs(TfrmMain& window, QWidget& tab, const QString& base) {
         Report(window.grab().save(file), file);
     }
     inner->setCurrentIndex(0);
+}
+
+// The keyboard focus as Tab moves it: from the Setup tabs to the first text field of the tab
+// on display (the SSID on a Wi-Fi sensor's Network tab).
+void SaveKeyboardFocus(TfrmMain& window, QTabWidget& tabs, const QString& file) {
+    tabs.tabBar()->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < kMaxTabPresses; ++press) {
+        QWidget* focus = window.focusWidget();
+        if (focus == nullptr || qobject_cast<QLineEdit*>(focus) != nullptr) {
+            break;
+        }
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+    }
+    QApplication::processEvents();
+    Report(window.grab().save(file), file);
 }
 
 // Calls then() once ready() holds (or the time is up), polling the window.
@@ -112,8 +134,24 @@ void ScheduleTabScreenshots(TfrmMain& window, const QString& folder) {
                         SaveInnerTabs(window, *tabs->widget(index), folder + "/setup-" + name);
                     }
                     tabs->setCurrentIndex(0);
-                    SaveOptionDialogs(window, folder);
-                    window.close();
+                    // Tab shows the focus only in the active window: the Retrieve's box is
+                    // answered first.
+                    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                        box->accept();
+                    }
+                    window.activateWindow();
+                    When(
+                        window,
+                        [&window] {
+                            return QApplication::activeModalWidget() == nullptr &&
+                                   window.isActiveWindow();
+                        },
+                        [&window, tabs, folder] {
+                            SaveKeyboardFocus(window, *tabs,
+                                              folder + "/quorvane-keyboard-focus.png");
+                            SaveOptionDialogs(window, folder);
+                            window.close();
+                        });
                 });
         });
 }

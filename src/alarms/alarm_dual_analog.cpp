@@ -20,6 +20,18 @@ namespace {
 constexpr const char* kHysteresisKey = "AlarmHysteresis";
 constexpr const char* kAlarmOnExitKey = "AlarmOnExit";
 
+// The page's last widget that Tab reaches; a page joins the focus chain with its widgets in a
+// row.
+QWidget* LastTabStop(QWidget* page) {
+    QWidget* last = nullptr;
+    for (QWidget* w = page->nextInFocusChain(); page->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            last = w;
+        }
+    }
+    return last;
+}
+
 bool IsContactChannel(const TSensorKindInfo& kind, const TSensorSetup& setup, int channel) {
     return kind.IsAdvancedOptions != 0 && setup.AdvancedSetup.ExIOType[channel - 1] == exContact;
 }
@@ -64,6 +76,11 @@ void TfrmAlrmDualAnalog::InitForKind(const TSensorKindInfo& kind, const TSensorS
         } else {
             AddPage(new TfrmAlarmIOAnalogEnum(2, kind, setup, warn));
         }
+    }
+    // The channel pages joined the focus chain behind the fields below them.
+    if (QWidget* last = LastTabStop(pages_.back())) {
+        setTabOrder(last, ui_->edHysteresis);
+        setTabOrder(ui_->edHysteresis, ui_->cbAlarmOnExit);
     }
     ui_->pcAlarm->setCurrentIndex(0);
     TabChanged();

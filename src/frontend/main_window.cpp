@@ -84,6 +84,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ui_->tbStatusLayout->addWidget(statusPage_);
     infoPage_ = new TInfoPage(ui_->tbInfo);
     ui_->tbInfoLayout->addWidget(infoPage_);
+    PutSetupButtonsLast();
     status_ = new TMainStatusBar(ui_->MainStatusBar);
     idleTimer_.setObjectName("IdleTimer");
     ui_->sbSaveSettings->installEventFilter(this);
@@ -167,6 +168,21 @@ void TfrmMain::FormCreate() {
     ReloadSetupLists(/*byDeviceKind=*/false);
     // Until the window is shown the pump runs without a step.
     pump_.Start({});
+}
+
+void TfrmMain::PutSetupButtonsLast() {
+    // Pages made after the form (and the alarm page, made again for another sensor kind) join
+    // the focus chain at its end, behind the buttons: the buttons move to the end.
+    QWidget* previous = previousInFocusChain();
+    while (previous != this && previous->focusPolicy() == Qt::NoFocus) {
+        previous = previous->previousInFocusChain();
+    }
+    QWidget* const buttons[] = {ui_->btWizard, ui_->btUpdate, ui_->btRetrieve, ui_->cbTemplate,
+                                ui_->sbSaveSettings};
+    for (QWidget* button : buttons) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void TfrmMain::ApplyStartupSettings() {

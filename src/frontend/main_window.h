@@ -227,6 +227,8 @@ class TfrmMain : public QMainWindow {
     void ApplySensorIdentity(const TSensorKindInfo& kind);
     // A new alarm page for the kind in the Alarm tab (none for kinds without one).
     void RebuildAlarmPage(const TSensorKindInfo& kind);
+    // Tab reaches the Setup tab's buttons after the shown page, as they stand to its right.
+    void PutSetupButtonsLast();
     // The four main tabs; the first one shown comes to the front.
     void SetMainTabsVisible(bool setup, bool status, bool info, bool tools);
     // The Status page's IP settings and WLAN groups and its "Restart" (Wi-Fi radios).

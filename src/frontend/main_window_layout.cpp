@@ -118,6 +118,7 @@ void TfrmMain::RebuildAlarmPage(const TSensorKindInfo& kind) {
     connect(alarmPage_.get(), &TAlarmInfo::ShowPageRequested, this,
             [this] { ShowSetupTab(ui_->tsAlarm); });
     alarmPage_->SetEditEnabled(connected_);
+    PutSetupButtonsLast();
 }
 
 void TfrmMain::SetMainTabsVisible(bool setup, bool status, bool info, bool tools) {

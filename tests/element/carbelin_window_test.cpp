@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -33,6 +34,7 @@
 #include "element/window/carbelin_window.h"
 #include "element/window/readings_page.h"
 #include "frontend/accessibility.h"
+#include "frontend/focus_chain.h"
 #include "frontend/wait.h"
 #include "frontend/window_fixture.h"
 #include "sim/scenario.h"
@@ -213,6 +215,44 @@ TEST_F(CarbelinWindowTest, UnpluggingDuringAnOperationGivesTheWindowBack) {
 TEST_F(CarbelinWindowTest, EveryControlHasAnAccessibleName) {
     Show();
     EXPECT_EQ(UnnamedControls(*window_), QStringList());
+}
+
+// Tab reaches every control of each page once, in reading order, and comes back to the first
+// (focus_chain.h); each page with every control it can enable.
+TEST_F(CarbelinWindowTest, TabGoesRoundEveryPage) {
+    ShowConnected();
+    struct Case {
+        const char* name;
+        const char* page;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"Readings, idle", "tsReadings", [] {}},
+        {"Adjustments, adjusted auto calibration", "tsAdjustments",
+         [&] {
+             ASSERT_TRUE(RunOperation("btAdjustRetrieve")) << ShownText();
+             Click("rbAutoCalSettingsAdjust");
+             Child<QCheckBox>("chkAdjustNextCalibration")->setChecked(true);
+         }},
+        {"Calibration, ambient air", "tsCalibration",
+         [&] {
+             Click("rbAmbientAirCalib");
+             Child<QCheckBox>("chkCINextCalibration")->setChecked(true);
+         }},
+        {"Calibration, comparative value", "tsCalibration", [&] { Click("rbComparitiveCO2"); }},
+        {"Info", "tsInfo", [&] { ASSERT_TRUE(RunOperation("btInfoGet")) << ShownText(); }},
+        {"Readings, collecting", "tsReadings",
+         [&] {
+             StartReadings();
+             Tick(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPage(c.page);
+        ASSERT_TRUE(WaitFor([&] { return !window_->OperationRunning(); }, kOperationMs));
+        c.prepare();
+        ExpectTabGoesRound(*window_);
+    }
 }
 
 TEST_F(CarbelinWindowTest, TheFirstStartShowsQuickHelpAndALongerSplash) {
