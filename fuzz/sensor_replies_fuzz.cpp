@@ -48,15 +48,17 @@ std::string AsTaskKeepsIt(const std::string& line) {
     const std::string command = line.substr(0, equals);
     const std::string data = line.substr(equals + 1);
     const std::string frame = AppendCrc("%%" + data) + "\r";
+    // A carriage return in the data ends the frame there; what comes before it is checked as
+    // a frame of its own, whose last four characters may happen to be its check digits.
+    const bool cut = data.find('\r') != std::string::npos;
     if (!ReplyCrcOk(frame)) {
-        // Only data holding a carriage return cuts its own frame short.
-        if (data.find('\r') == std::string::npos) {
+        if (!cut) {
             __builtin_trap();
         }
         return line;
     }
     const std::string kept = SensorReplyLine(command, frame);
-    if (kept.substr(kept.find('=') + 1) != data) {
+    if (!cut && kept.substr(kept.find('=') + 1) != data) {
         __builtin_trap();
     }
     VerifyWriteEcho(command, kept, 0);
