@@ -47,8 +47,8 @@ TFileContents Contents(TIniFile& file) {
     return contents;
 }
 
-// Each read of a key looks at the file's time on disk, so only the first setups of each
-// kind are read: one setup covers every key reader.
+// Only the first setups of each kind are read, which keeps a run short: one setup covers
+// every key reader.
 void ReadSavedSetups(TIniFile& file) {
     TSavedSetupContext context;
     std::vector<TSensorSetupEntry> sensorSetups = ListSensorSetups(file);

@@ -5,5 +5,5 @@ std::string ExplainTaskError(const TError& error) {
     if (!error.Is(TErrorKind::Timeout)) {
         return error.Text();
     }
-    return error.Text() + "\r\nDevice is possibly powered off or not in Configuration Mode!";
+    return error.Text() + errortext::kTimeoutHint;
 }

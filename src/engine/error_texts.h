@@ -18,6 +18,9 @@ inline constexpr const char* kLoginPreviouslySet =
     "Login failed: Password has been previously set!";
 inline constexpr const char* kLoginInvalidPassword = "Login failed: Invalid password!";
 inline constexpr const char* kLoginNewPasswordFailed = "Login failed: Failed setting new password!";
+// Added to a time-out that the user sees: the device did not answer at all.
+inline constexpr const char* kTimeoutHint =
+    "\r\nDevice is possibly powered off or not in Configuration Mode!";
 // The Wi-Fi radio's rate needed no reset.
 inline constexpr const char* kBaudRateCorrect = "Baud rate is correct";
 }  // namespace errortext

@@ -8,7 +8,7 @@ std::string ExplainTaskError(TDeviceType deviceType, const TError& error,
     }
     if (deviceType == TDeviceType::Beacon) {
         if (error.Is(TErrorKind::Timeout)) {
-            return shown + "\r\nDevice is possibly powered off or not in Configuration Mode!";
+            return shown + errortext::kTimeoutHint;
         }
         return shown;
     }
