@@ -62,9 +62,11 @@ std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     size_t start = text.compare(0, 3, signature) == 0 ? 3 : 0;
     while (start < text.size()) {
         // Where the line's text begins: blanks in front are no part of a name either.
-        const size_t first = text.find_first_not_of(" \t", start);
+        // Blanks after a dropped signature come before the line's text as well.
+        size_t first = text.find_first_not_of(" \t", start);
         while (first != std::string::npos && text.compare(first, 3, signature) == 0) {
             text.erase(first, 3);
+            first = text.find_first_not_of(" \t", start);
         }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {

@@ -197,9 +197,11 @@ TEST(IniFile, SignatureInsideTheFileIsDropped) {
 // A section line whose "]" or name was lost in an edit by hand is skipped: its keys stay in
 // the section above, and a write leaves the file reading as it did.
 TEST(IniFile, SectionLineWithoutItsBracketIsSkippedAndWrittenBackAlike) {
-    // After a UTF-8 signature too, which an editor may put in front of the first line.
+    // After a UTF-8 signature too, which an editor may put in front of the first line, and
+    // with a signature and blanks in front of the broken line itself.
     for (const bool crlf : {false, true}) {
-        for (const std::string brokenLine : {"  [Broken=0", "[]", "[ \t]"}) {
+        for (const std::string brokenLine : {"  [Broken=0", "[]", "[ \t]", "\xEF\xBB\xBF []",
+                                             "\t\xEF\xBB\xBF\t\xEF\xBB\xBF [Broken"}) {
             SCOPED_TRACE(brokenLine);
             TempFolder folder;
             const std::string path = folder.File("s.ini");
