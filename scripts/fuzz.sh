@@ -62,6 +62,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$work" "$findings"
     log="$build_dir/findings/$target.log"
     limits=(-max_len=4096)
+    # A target's dictionary (fuzz/<target>.dict) holds the tokens its format is made of.
+    if [ -f "fuzz/$target.dict" ]; then
+        limits+=(-dict="fuzz/$target.dict")
+    fi
     if [ -n "$runs" ]; then
         limits+=(-runs="$runs")
     fi

@@ -18,11 +18,7 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
 # The fuzz targets: every corpus replayed, then 20 s of fuzzing each (clang with libFuzzer;
 # scripts/setup.sh installs it).
 if command -v clang++ >/dev/null; then
-    FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz} ./scripts/fuzz.sh --time 20 \
-        sensor_replies_fuzz radio_replies_fuzz discovery_fuzz setup_json_fuzz element_fuzz
-    # The INI reader's write-back still differs from what it read for some malformed files
-    # (open findings): its corpus, every fixed input among it, is replayed but not fuzzed here.
-    FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz} ./scripts/fuzz.sh --runs 0 ini_fuzz
+    FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz} ./scripts/fuzz.sh --time 20
 else
     echo "clang++ not found: fuzz targets not run" >&2
     exit 1
