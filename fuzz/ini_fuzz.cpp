@@ -17,8 +17,11 @@ namespace {
 
 std::string FuzzFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/qv-fuzz-ini-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        // Two files are written per run: on a disk file system their truncation costs more
+        // than the run itself, so memory is used where there is one.
+        std::string pattern = QDir("/dev/shm").exists() ? "/dev/shm/qv-fuzz-ini-XXXXXX"
+                                                         : "/tmp/qv-fuzz-ini-XXXXXX";
+        const char* made = mkdtemp(pattern.data());
         if (made == nullptr) {
             std::abort();
         }
