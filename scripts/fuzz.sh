@@ -48,8 +48,12 @@ if $seed; then
     "$build_dir/fuzz/seed_corpus" fuzz/corpus
 fi
 
-# The allocator's fill and deep allocation stacks cost more than the fuzzing itself.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=5:max_malloc_fill_size=0"
+# The allocator's fill costs more than the fuzzing itself, and the store of allocation stacks
+# grows through a long run until it does too (an hour into a run, the setup JSON target ran
+# at a quarter of the speed it had without them). A finding replayed with
+#   ASAN_OPTIONS=malloc_context_size=30 build-fuzz/fuzz/<target> <input>
+# shows where its memory was taken and freed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=0:max_malloc_fill_size=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0
