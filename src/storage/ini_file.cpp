@@ -61,12 +61,12 @@ std::string WithoutBrokenSectionLines(const char* bytes, size_t size) {
     // The parser takes a UTF-8 signature for no part of the first line.
     size_t start = text.compare(0, 3, signature) == 0 ? 3 : 0;
     while (start < text.size()) {
-        // Where the line's text begins: blanks in front are no part of a name either.
-        // Blanks after a dropped signature come before the line's text as well.
-        size_t first = text.find_first_not_of(" \t", start);
-        while (first != std::string::npos && text.compare(first, 3, signature) == 0) {
+        // Where the line's text begins: blanks in front are no part of a name either, nor
+        // are blanks after a dropped signature.
+        size_t first = 0;
+        while ((first = text.find_first_not_of(" \t", start)) != std::string::npos &&
+               text.compare(first, 3, signature) == 0) {
             text.erase(first, 3);
-            first = text.find_first_not_of(" \t", start);
         }
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
