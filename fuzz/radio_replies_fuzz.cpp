@@ -10,10 +10,10 @@
 #include "engine/radio_version.h"
 #include "engine/wifi_directory.h"
 #include "fuzz_lines.h"
-#include "model/codecs/info_decoders.h"
-#include "model/codecs/network_scan.h"
-#include "model/codecs/retrieve_decoders.h"
-#include "model/codecs/status_decoders.h"
+#include "codecs/info_decoders.h"
+#include "codecs/network_scan.h"
+#include "codecs/retrieve_decoders.h"
+#include "codecs/status_decoders.h"
 
 namespace {
 

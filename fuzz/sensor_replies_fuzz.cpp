@@ -12,10 +12,10 @@
 
 #include "engine/sensor_frame.h"
 #include "fuzz_lines.h"
-#include "model/codecs/info_decoders.h"
-#include "model/codecs/retrieve_decoders.h"
-#include "model/codecs/status_decoders.h"
-#include "model/codecs/write_echo.h"
+#include "codecs/info_decoders.h"
+#include "codecs/retrieve_decoders.h"
+#include "codecs/status_decoders.h"
+#include "codecs/write_echo.h"
 #include "model/identity.h"
 
 namespace {

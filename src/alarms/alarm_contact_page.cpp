@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "alarms/alarm_section_keys.h"
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 
 TAlarmContactPage::TAlarmContactPage(int channel, const TSensorKindInfo& kind,
                                      const TSensorSetup& windowSetup, TWarningBox warn,

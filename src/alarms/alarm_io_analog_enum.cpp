@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "alarms/alarm_numbers.h"
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 
 namespace {
 // A stored value of the entry in a display unit, and back.

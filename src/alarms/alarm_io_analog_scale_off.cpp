@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "alarms/alarm_numbers.h"
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 #include "model/engr_units.h"
 #include "model/extended_io.h"
 

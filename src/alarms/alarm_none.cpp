@@ -1,6 +1,6 @@
 #include "alarms/alarm_none.h"
 
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 
 TfrmAlrmNone::TfrmAlrmNone(TWarningBox warn, QWidget* parent)
     : TAlarmInfo(std::move(warn), parent) {

@@ -16,7 +16,7 @@
 #include "frontend/pages/setup_pages.h"
 #include "frontend/responsive_clock.h"
 #include "frontend/user_messages.h"
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 #include "model/setup_match.h"

@@ -25,7 +25,7 @@
 #include "frontend/pages/connect_time_chart.h"
 #include "frontend/pages/password_page.h"
 #include "frontend/status_bar.h"
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/radio_type.h"
 #include "operations/icmp_ping.h"
 #include "operations/operation_settings.h"

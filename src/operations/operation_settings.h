@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/codecs/codec_settings.h"
+#include "codecs/codec_settings.h"
 
 class TQuorvaneSettings;
 

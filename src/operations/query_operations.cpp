@@ -6,7 +6,7 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/sensor_identity.h"
 #include "engine/wifi_modem_task.h"
-#include "model/codecs/query_scripts.h"
+#include "codecs/query_scripts.h"
 #include "model/identity.h"
 #include "model/radio_type.h"
 #include "operations/banners.h"

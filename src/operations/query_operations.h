@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/codecs/info_decoders.h"
-#include "model/codecs/network_scan.h"
-#include "model/codecs/status_decoders.h"
+#include "codecs/info_decoders.h"
+#include "codecs/network_scan.h"
+#include "codecs/status_decoders.h"
 #include "model/device_type.h"
 #include "operations/operation_settings.h"
 #include "operations/sensor_operations.h"

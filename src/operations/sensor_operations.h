@@ -6,7 +6,7 @@
 
 #include "engine/cmd_info.h"
 #include "engine/error_texts.h"
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 #include "model/setup_json.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/sensor_setup.h"
 #include "model/setup_json.h"
 #include "operations/sensor_operations.h"

@@ -13,7 +13,7 @@
 #include "alarms/alarm_io_discrete.h"
 #include "alarms/alarm_none.h"
 #include "frontend/accessibility.h"
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 
 namespace {
 

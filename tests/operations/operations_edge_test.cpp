@@ -1,5 +1,5 @@
-#include "model/codecs/destination_helpers.h"
-#include "model/codecs/radio_update.h"
+#include "codecs/destination_helpers.h"
+#include "codecs/radio_update.h"
 #include "operations_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <regex>
 
 #include "core/text_utils.h"
-#include "model/codecs/radio_update.h"
-#include "model/codecs/reply_list.h"
+#include "codecs/radio_update.h"
+#include "codecs/reply_list.h"
 #include "model/engr_units.h"
 #include "model/hex_fields.h"
 #include "operations_fixture.h"

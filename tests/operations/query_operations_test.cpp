@@ -3,7 +3,7 @@
 
 #include "core/text_utils.h"
 #include "engine/sensor_identity.h"
-#include "model/codecs/network_scan.h"
+#include "codecs/network_scan.h"
 #include "operations/query_operations.h"
 #include "operations_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/codecs/network_scan.h"
+#include "codecs/network_scan.h"
 #include "model/security.h"
 
 namespace Ui {

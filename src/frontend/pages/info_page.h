@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "model/codecs/info_decoders.h"
+#include "codecs/info_decoders.h"
 
 namespace Ui {
 class TInfoPage;

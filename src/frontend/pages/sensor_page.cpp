@@ -1,7 +1,7 @@
 #include "frontend/pages/sensor_page.h"
 
 #include "frontend/pages/user_edits.h"
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/radio_type.h"
 #include "model/value_lists.h"
 #include "ui_sensor_page.h"

@@ -7,7 +7,7 @@
 #include "frontend/pages/sensor_text.h"
 #include "frontend/pages/setup_page.h"
 #include "frontend/pages/value_list_box.h"
-#include "model/codecs/codec_settings.h"
+#include "codecs/codec_settings.h"
 
 class QGroupBox;
 class QPushButton;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/sensor_setup.h"
 
 // The first rule a page's own controls break before an Update (rules that need the text as

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "model/codecs/status_decoders.h"
+#include "codecs/status_decoders.h"
 #include "model/result_records.h"
 
 namespace Ui {

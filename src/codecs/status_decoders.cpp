@@ -1,4 +1,4 @@
-#include "model/codecs/status_decoders.h"
+#include "codecs/status_decoders.h"
 
 #include <cstdio>
 

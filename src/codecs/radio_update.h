@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/cmd_info.h"
-#include "model/codecs/codec_settings.h"
+#include "codecs/codec_settings.h"
 #include "model/sensor_setup.h"
 
 // What the Wi-Fi radio task learned about the radio while reaching it.

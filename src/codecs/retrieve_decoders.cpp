@@ -1,4 +1,4 @@
-#include "model/codecs/retrieve_decoders.h"
+#include "codecs/retrieve_decoders.h"
 
 #include <cctype>
 

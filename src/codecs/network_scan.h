@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/cmd_info.h"
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 #include "model/security.h"
 
 // One access point as the radio's scan reported it.

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 #include "model/radio_type.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "model/codecs/network_scan.h"
+#include "codecs/network_scan.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 
 #include "core/text_utils.h"
-#include "model/codecs/script_builder.h"
+#include "codecs/script_builder.h"
 #include "model/hex_fields.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/codecs/codec_settings.h"
-#include "model/codecs/reply_list.h"
+#include "codecs/codec_settings.h"
+#include "codecs/reply_list.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 

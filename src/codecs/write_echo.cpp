@@ -1,6 +1,6 @@
-#include "model/codecs/write_echo.h"
+#include "codecs/write_echo.h"
 
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 
 namespace {
 bool IsOneOf(const std::string& code, std::initializer_list<const char*> codes) {

@@ -1,9 +1,9 @@
-#include "model/codecs/sensor_update.h"
+#include "codecs/sensor_update.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "model/codecs/script_builder.h"
+#include "codecs/script_builder.h"
 #include "model/hex_fields.h"
 
 namespace {

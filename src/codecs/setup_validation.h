@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/codecs/codec_settings.h"
+#include "codecs/codec_settings.h"
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 #include "model/value_lists.h"

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <string>
 
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 #include "model/result_records.h"
 
 // The radio's status replies and the board's battery numbers as the texts the Status page

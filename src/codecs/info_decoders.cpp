@@ -1,4 +1,4 @@
-#include "model/codecs/info_decoders.h"
+#include "codecs/info_decoders.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,11 +1,11 @@
-#include "model/codecs/radio_update.h"
+#include "codecs/radio_update.h"
 
 #include <cstdlib>
 
 #include "core/address.h"
 #include "core/debug_log.h"
 #include "core/text_utils.h"
-#include "model/codecs/script_builder.h"
+#include "codecs/script_builder.h"
 #include "model/hex_fields.h"
 #include "model/security.h"
 

@@ -1,7 +1,7 @@
-#include "model/codecs/query_scripts.h"
+#include "codecs/query_scripts.h"
 
-#include "model/codecs/network_scan.h"
-#include "model/codecs/script_builder.h"
+#include "codecs/network_scan.h"
+#include "codecs/script_builder.h"
 #include "model/radio_type.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/codecs/info_decoders.h"
-#include "model/codecs/query_scripts.h"
-#include "model/codecs/status_decoders.h"
+#include "codecs/info_decoders.h"
+#include "codecs/query_scripts.h"
+#include "codecs/status_decoders.h"
 #include "model/radio_type.h"
 #include "script_text.h"
 

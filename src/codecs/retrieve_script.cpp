@@ -1,8 +1,8 @@
-#include "model/codecs/retrieve_script.h"
+#include "codecs/retrieve_script.h"
 
 #include <vector>
 
-#include "model/codecs/script_builder.h"
+#include "codecs/script_builder.h"
 #include "model/radio_type.h"
 
 namespace {

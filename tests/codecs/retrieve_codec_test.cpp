@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/codecs/retrieve_decoders.h"
-#include "model/codecs/retrieve_script.h"
+#include "codecs/retrieve_decoders.h"
+#include "codecs/retrieve_script.h"
 #include "model/radio_type.h"
 #include "script_text.h"
 

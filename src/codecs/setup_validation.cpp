@@ -1,4 +1,4 @@
-#include "model/codecs/setup_validation.h"
+#include "codecs/setup_validation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "core/address.h"
 #include "core/hex_text.h"
 #include "core/text_utils.h"
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 #include "model/engr_units.h"
 #include "model/extended_io.h"
 #include "model/radio_type.h"

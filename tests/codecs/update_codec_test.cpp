@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/codecs/radio_update.h"
-#include "model/codecs/sensor_update.h"
-#include "model/codecs/write_echo.h"
+#include "codecs/radio_update.h"
+#include "codecs/sensor_update.h"
+#include "codecs/write_echo.h"
 #include "model/radio_type.h"
 #include "script_text.h"
 

@@ -1,4 +1,4 @@
-#include "model/codecs/script_builder.h"
+#include "codecs/script_builder.h"
 
 #include <cstdio>
 

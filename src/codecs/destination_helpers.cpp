@@ -1,10 +1,10 @@
-#include "model/codecs/destination_helpers.h"
+#include "codecs/destination_helpers.h"
 
 #include "core/clock.h"
 #include "core/text_utils.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/modem_task.h"
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 
 namespace {
 constexpr int kGetIpTimeoutMs = 2000;

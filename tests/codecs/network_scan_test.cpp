@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/codecs/network_scan.h"
+#include "codecs/network_scan.h"
 #include "script_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/codecs/reply_list.h"
+#include "codecs/reply_list.h"
 #include "model/device_type.h"
 #include "model/result_records.h"
 #include "model/sensor_kind.h"
