@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kReplyLatencyMs = 20;
-constexpr int kReadingPeriodMs = 1000;
 constexpr int kQuietMs = 150;  // line quiet time before a reading goes out
 // The gas drifts this far either side of the scenario's level over this many readings.
 constexpr double kDriftPpm = 25.0;
@@ -58,12 +57,11 @@ TCo2Element::TCo2Element(const TScenario& scenario, ISimPort& port)
     : port_(port),
       ppm_(scenario.co2Ppm),
       seed_(scenario.seed),
-      driftPhase_((Noise(scenario.seed, -1, 3, 1000) + 1000) / 2000.0 * 2.0 * std::numbers::pi) {
-    // Range and clip 2000 ppm, assumed background and outside level 450 ppm.
-    registers_[21] = 2000 / 256;
-    registers_[22] = 2000 % 256;
-    registers_[23] = 2000 / 256;
-    registers_[24] = 2000 % 256;
+      driftPhase_((Noise(scenario.seed, -1, 3, 1000) + 1000) / 2000.0 * 2.0 * std::numbers::pi),
+      readingPeriodMs_(scenario.co2ReadingPeriodMs) {
+    // Range and clip as the scenario says, assumed background and outside level 450 ppm.
+    registers_[21] = registers_[23] = (scenario.co2RangePpm >> 8) & 0xFF;
+    registers_[22] = registers_[24] = scenario.co2RangePpm & 0xFF;
     parameters_[8] = parameters_[10] = 450 / 256;
     parameters_[9] = parameters_[11] = 450 % 256;
 }
@@ -126,7 +124,7 @@ void TCo2Element::Command(const std::string& line, int64_t atMs) {
 
     if (cmd == "K" && hasA && (a == 0 || a == 1)) {
         streaming_ = a == 1;
-        nextReadingMs_ = atMs + kReadingPeriodMs;
+        nextReadingMs_ = atMs + readingPeriodMs_;
         Reply(ValueReply('K', a), atMs);
     } else if (cmd == "R" && hasA && validIndex(a)) {
         Reply(RegisterReply('R', a, registers_[a]), atMs);
@@ -182,8 +180,8 @@ void TCo2Element::Advance(int64_t nowMs) {
         return;
     }
     // After a long pause only the last few readings are still worth sending.
-    if (nowMs - nextReadingMs_ > 20 * kReadingPeriodMs) {
-        nextReadingMs_ = nowMs - 5 * kReadingPeriodMs;
+    if (nowMs - nextReadingMs_ > 20 * readingPeriodMs_) {
+        nextReadingMs_ = nowMs - 5 * readingPeriodMs_;
     }
     while (nextReadingMs_ <= nowMs) {
         // A reading never interleaves with an exchange in progress.
@@ -199,7 +197,7 @@ void TCo2Element::Advance(int64_t nowMs) {
         std::snprintf(text, sizeof text, " Z %05d z %05d\r\n", filtered, unfiltered);
         port_.Emit(TSimSource::Element, TSimOutputKind::Unsolicited, text, nextReadingMs_);
         ++readingCount_;
-        nextReadingMs_ += kReadingPeriodMs;
+        nextReadingMs_ += readingPeriodMs_;
     }
 }
 

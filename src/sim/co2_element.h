@@ -48,6 +48,7 @@ class TCo2Element {
     double driftPhase_;
     int offset_ = 0;  // calibration correction
     bool streaming_ = false;
+    int readingPeriodMs_;
     int64_t nextReadingMs_ = 0;
     int64_t lastReplyMs_ = -1000;
     int64_t quietFromMs_ = 0;

@@ -127,6 +127,11 @@ std::string ApplyJson(const QJsonObject& o, TScenario& s) {
         s.hasElement = o["hasElement"].toBool();
     }
     number("co2Ppm", s.co2Ppm);
+    number("co2RangePpm", s.co2RangePpm);
+    number("co2ReadingPeriodMs", s.co2ReadingPeriodMs);
+    if (s.co2ReadingPeriodMs <= 0) {
+        return "co2ReadingPeriodMs must be positive";
+    }
     text("firmware", s.firmware);
     text("module", s.module);
     text("mac", s.mac);
