@@ -1,8 +1,9 @@
 // Discovery replies: how many datagrams per second the exchange checks, parses and posts
 // (target: 50,000 on one core), and the longest time the event loop does not run while the
-// open Discover window takes a burst of 10,000 replies of different devices (target: 50 ms).
-// Everything is sent on loopback only: the window asks a scan list of 127.0.0.1, and the
-// replies go from a thread of the bench to the port the window listens on.
+// open Discover window takes a burst of 10,000 replies of different devices, or sweeps an
+// address range (target: 50 ms each). Everything is sent on loopback only: the window asks a
+// scan list of 127.0.0.1 or sweeps 127.0.0.1 .. 127.0.0.254, and the replies go from a thread
+// of the bench to the port the window listens on.
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTableWidget>
@@ -199,6 +200,34 @@ void BenchBurst() {
     RunBurst(dialog, "paced at 50 replies/ms", 50);
 }
 
+// The open window sweeping a loopback range for a few seconds.
+void BenchSweep() {
+    TCountedMessages messages;
+    const TDiscoveryFactory loopbackSweep = [](TDiscMode mode) {
+        auto exchange = std::make_unique<TUDP_Disc_Pass>(mode);
+        exchange->SetSweepRange(0x7F000001, 0x7F0000FE);  // 127.0.0.1 .. 127.0.0.254
+        return exchange;
+    };
+    TfrmDiscover dialog({TDiscMode::dmScanRange, 6767}, loopbackSweep, messages);
+    if (!dialog.Opened()) {
+        std::printf("sweep: the window could not listen\n");
+        return;
+    }
+    dialog.show();
+    for (const double until = WallMs() + 300; WallMs() < until;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    TLoopWatch watch;
+    watch.Start();
+    constexpr double kSweepMs = 3000;
+    for (const double until = WallMs() + kSweepMs; WallMs() < until;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::printf("sweep: longest event-loop stall %.1f ms over %.0f ms of a loopback sweep "
+                "(target <= 50 ms)\n",
+                watch.LongestMs(), kSweepMs);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -209,5 +238,6 @@ int main(int argc, char* argv[]) {
     QLoggingCategory::setFilterRules("default.debug=false");
     BenchParse();
     BenchBurst();
+    BenchSweep();
     return 0;
 }

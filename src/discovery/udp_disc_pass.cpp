@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QNetworkInterface>
 #include <QtDebug>
 #include <algorithm>
 #include <stdexcept>
@@ -52,8 +53,11 @@ TUDP_Disc_Pass::TUDP_Disc_Pass(TDiscMode mode) : TUDP_Disc_Pass(mode, TransportF
 
 TUDP_Disc_Pass::TUDP_Disc_Pass(TDiscMode mode, std::unique_ptr<TUDPMediaAbs> transport)
     : transport_(std::move(transport)), mode_(mode) {
+    SetIgnoredSenders(ThisPcAddresses());
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    sendTimer_.setSingleShot(true);
+    QObject::connect(&sendTimer_, &QTimer::timeout, [this] { SendDue(); });
     transport_->SetOnDatagram([this](TUDPMediaAbs&, const std::string& bytes,
                                      const TPeerBinding& peer) { DoUDPRead(bytes, peer); });
 }
@@ -61,6 +65,8 @@ TUDP_Disc_Pass::TUDP_Disc_Pass(TDiscMode mode, std::unique_ptr<TUDPMediaAbs> tra
 TUDP_Disc_Pass::~TUDP_Disc_Pass() {
     timer_.stop();
     timer_.disconnect();
+    sendTimer_.stop();
+    sendTimer_.disconnect();
     transport_.reset();
 }
 
@@ -74,6 +80,8 @@ int TUDP_Disc_Pass::Open(uint16_t port) {
 int TUDP_Disc_Pass::Close() {
     const int result = transport_->Close();
     open_ = false;
+    pending_.clear();
+    sendTimer_.stop();
     return result;
 }
 
@@ -117,14 +125,46 @@ void TUDP_Disc_Pass::Start(int periodMs) {
     }
 }
 
-int TUDP_Disc_Pass::SendNumbered(const std::string& bytes) {
-    ++sequence_;  // wraps from 65535 to 0
-    lastSendError_ = transport_->Send(bytes);
-    if (!lastSendError_.empty()) {
-        qDebug("Discovery request to %s not sent: %s", transport_->Address().c_str(),
-               lastSendError_.c_str());
+int TUDP_Disc_Pass::SendNumbered(const std::string& bytes, int delayMs) {
+    const int64_t start = Clock().NowMs() + delayMs;
+    for (int part = 0; part < transport_->PartsPerSend(); ++part) {
+        pending_.push_back({start + static_cast<int64_t>(part) * transport_->PartGapMs(),
+                            transport_->Address(), bytes, part});
     }
+    ++sequence_;  // wraps from 65535 to 0
+    SendDue();
     return 1;
+}
+
+void TUDP_Disc_Pass::SendDue() {
+    const int64_t now = Clock().NowMs();
+    std::string address = transport_->Address();
+    while (!pending_.empty() && pending_.front().DueMs <= now) {
+        const TPendingDatagram datagram = std::move(pending_.front());
+        pending_.pop_front();
+        transport_->SetAddress(datagram.Address);
+        lastSendError_ = transport_->SendPart(datagram.Bytes, datagram.Part);
+        if (!lastSendError_.empty()) {
+            qDebug("Discovery request to %s not sent: %s", datagram.Address.c_str(),
+                   lastSendError_.c_str());
+        }
+    }
+    // The destination stays what the owner set last.
+    transport_->SetAddress(address);
+    ArmSendTimer();
+}
+
+void TUDP_Disc_Pass::ArmSendTimer() {
+    if (pending_.empty()) {
+        sendTimer_.stop();
+        return;
+    }
+    const int64_t wait = std::max<int64_t>(0, pending_.front().DueMs - Clock().NowMs());
+    sendTimer_.start(static_cast<int>(wait));
+}
+
+int TUDP_Disc_Pass::RequestSpanMs() const {
+    return (transport_->PartsPerSend() - 1) * transport_->PartGapMs();
 }
 
 int TUDP_Disc_Pass::SendRequest() {
@@ -142,11 +182,41 @@ int TUDP_Disc_Pass::SendRequestWithPort(uint16_t port) {
 }
 
 int TUDP_Disc_Pass::SendRequestCycle() {
-    if (SendRequest() < 0) {
+    if (!open_) {
         return -1;
     }
-    Clock().SleepMs(kRequestGapMs);
-    return SendRequestWithPort(static_cast<uint16_t>(transport_->Port()));
+    SendNumbered(BuildDiscRequest(sequence_));
+    return SendNumbered(
+        BuildDiscRequestWithPort(sequence_, static_cast<uint16_t>(transport_->Port())),
+        RequestSpanMs() + kRequestGapMs);
+}
+
+std::vector<std::string> TUDP_Disc_Pass::ThisPcAddresses() {
+    std::vector<std::string> addresses;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback()) {
+            addresses.push_back(address.toString().toStdString());
+        }
+    }
+    return addresses;
+}
+
+void TUDP_Disc_Pass::SetIgnoredSenders(const std::vector<std::string>& addresses) {
+    ignoredSenders_.clear();
+    for (const std::string& text : addresses) {
+        const QHostAddress address(QString::fromStdString(text));
+        if (!address.isNull()) {
+            ignoredSenders_.push_back(address);
+        }
+    }
+}
+
+bool TUDP_Disc_Pass::IsIgnoredSender(const std::string& text) const {
+    const QHostAddress sender(QString::fromStdString(text));
+    return std::any_of(ignoredSenders_.begin(), ignoredSenders_.end(),
+                       [&sender](const QHostAddress& own) {
+                           return own.isEqual(sender, QHostAddress::TolerantConversion);
+                       });
 }
 
 void TUDP_Disc_Pass::SetTarget(const std::string& address) {
@@ -174,6 +244,7 @@ void TUDP_Disc_Pass::ArmTimer() {
 }
 
 void TUDP_Disc_Pass::Poll() {
+    SendDue();
     if (!timerEnabled_ || timerIntervalMs_ <= 0) {
         return;
     }
@@ -183,7 +254,6 @@ void TUDP_Disc_Pass::Poll() {
         return;
     }
     DoTimer();
-    // The next tick counts from the end of this one, as the requests block for their waits.
     ArmTimer();
 }
 
@@ -207,13 +277,14 @@ void TUDP_Disc_Pass::DoTimer() {
         }
         transport_->SetAddress(DottedAddress(static_cast<uint32_t>(sweepCurrent_)));
         NextSweepTarget();
-        timerIntervalMs_ = kSweepStepMs;
+        // The next address once this one's cycle has gone out, as the sweep always paced.
+        timerIntervalMs_ = 2 * RequestSpanMs() + kRequestGapMs + kSweepStepMs;
     }
     SendRequestCycle();
 }
 
 void TUDP_Disc_Pass::DoUDPRead(const std::string& bytes, const TPeerBinding& peer) {
-    if (peer.PeerIP == kIgnoredSender) {
+    if (IsIgnoredSender(peer.PeerIP)) {
         return;
     }
     const std::optional<std::string> text = ExtractReplyText(bytes);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,9 @@ using TDiscListener = std::function<void(const TUDPDiscResp&)>;
 
 // The discovery exchange: sends requests through its transport (periodically, over an
 // address sweep, or on demand), reads the replies and posts each accepted one as a record to
-// every registered listener. Runs on the main thread; its timer and waits use Clock().
+// every registered listener. Runs on the main thread and never waits on it: the datagrams of
+// a request cycle that are due later (the second port, the request with the port) are queued
+// and sent by a timer. Its timers count on Clock().
 class TUDP_Disc_Pass {
   public:
     static constexpr int kMaxListeners = 10;
@@ -27,7 +31,6 @@ class TUDP_Disc_Pass {
     static constexpr int kRequestGapMs = 50;
     // Pause between the addresses of a sweep.
     static constexpr int kSweepStepMs = 10;
-    static constexpr const char* kIgnoredSender = "192.168.1.51";
 
     // The transport the mode calls for: a group member for multicast, else unicast/broadcast.
     explicit TUDP_Disc_Pass(TDiscMode mode);
@@ -51,8 +54,14 @@ class TUDP_Disc_Pass {
     int SendRequest();
     // The 8-byte request naming the reply port: 1, or -1 when not open.
     int SendRequestWithPort(uint16_t port);
-    // The request, 50 ms, then the request with the listening port.
+    // The request, then 50 ms after it has gone out the request with the listening port.
     int SendRequestCycle();
+
+    // Senders whose datagrams are dropped: this PC's own addresses (not loopback, where a
+    // responder on this PC answers) unless set otherwise. The PC's own requests are told
+    // apart by their contents anyway.
+    void SetIgnoredSenders(const std::vector<std::string>& addresses);
+    static std::vector<std::string> ThisPcAddresses();
 
     // The destination of the next requests (a host, "255.255.255.255" or a group).
     void SetTarget(const std::string& address);
@@ -60,7 +69,8 @@ class TUDP_Disc_Pass {
     // Addresses ending in .0 are skipped; an empty range sends nothing.
     void SetSweepRange(uint32_t first, uint32_t last);
 
-    // Runs the timer's tick when it is due on Clock(); the timer calls it, tests may too.
+    // Sends the queued datagrams that are due and runs the timer's tick when it is due on
+    // Clock(); the timers call it, tests may too.
     void Poll();
     // One tick of the request timer.
     void DoTimer();
@@ -76,6 +86,8 @@ class TUDP_Disc_Pass {
     const TUDPMediaAbs& Transport() const { return *transport_; }
     // Why the last send failed, empty when it did not.
     const std::string& LastSendError() const { return lastSendError_; }
+    // Datagrams queued for later.
+    size_t PendingDatagrams() const { return pending_.size(); }
 
   private:
     struct TListener {
@@ -83,16 +95,34 @@ class TUDP_Disc_Pass {
         TDiscListener Handler;
     };
 
+    // One datagram of a request, to be sent at its time to the address of its request.
+    struct TPendingDatagram {
+        int64_t DueMs = 0;
+        std::string Address;
+        std::string Bytes;
+        int Part = 0;
+    };
+
     void ParseReply(const std::string& text, const TPeerBinding& peer);
-    int SendNumbered(const std::string& bytes);
+    // Numbers the request and queues its datagrams from delayMs on; the due ones go at once.
+    int SendNumbered(const std::string& bytes, int delayMs = 0);
+    void SendDue();
+    void ArmSendTimer();
+    // How long the datagrams of one request take to go out.
+    int RequestSpanMs() const;
     void SetTimerInterval(int ms);
     void ArmTimer();
     void NextSweepTarget();
 
+    bool IsIgnoredSender(const std::string& address) const;
+
     std::vector<TListener> listeners_;
+    std::vector<QHostAddress> ignoredSenders_;
     TParserXml parser_;
     std::unique_ptr<TUDPMediaAbs> transport_;
     QTimer timer_;
+    QTimer sendTimer_;
+    std::deque<TPendingDatagram> pending_;
     bool timerEnabled_ = false;
     int timerIntervalMs_ = 0;
     int64_t timerDueMs_ = 0;

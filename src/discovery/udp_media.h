@@ -46,6 +46,14 @@ class TUDPMediaAbs {
     virtual int Close() = 0;
     // Sends the bytes to the destination; an error text, empty on success.
     virtual std::string Send(const std::string& bytes) = 0;
+    // A Send as its datagrams, for a caller that must not wait between them: how many there
+    // are, the pause a Send keeps between them, and the part-th one sent at once.
+    virtual int PartsPerSend() const { return 1; }
+    virtual int PartGapMs() const { return 0; }
+    virtual std::string SendPart(const std::string& bytes, int part) {
+        (void)part;
+        return Send(bytes);
+    }
 
   protected:
     TUDPMediaAbs() = default;

@@ -64,26 +64,44 @@ void TUDPNorm::CloseSockets() {
     listener_->close();
 }
 
-std::string TUDPNorm::Send(const std::string& bytes) {
-    const QHostAddress destination(QString::fromStdString(address_));
+std::string TUDPNorm::DestinationError(QHostAddress& destination) const {
+    destination = QHostAddress(QString::fromStdString(address_));
     if (destination.isNull() || destination.protocol() != QAbstractSocket::IPv4Protocol) {
         return "Invalid IPv4 address: " + address_;
     }
     if (sender_->state() != QAbstractSocket::BoundState) {
         return "UDP socket not open";
     }
-    const QByteArray datagram(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return {};
+}
+
+std::string TUDPNorm::WriteTo(const QByteArray& datagram, const QHostAddress& destination,
+                              int port) {
     SetBroadcastPermission(*sender_, broadcast_);
     std::string error;
-    if (sender_->writeDatagram(datagram, destination, kDiscPortB) < 0) {
+    if (sender_->writeDatagram(datagram, destination, static_cast<quint16>(port)) < 0) {
         error = sender_->errorString().toStdString();
-    } else {
-        Clock().SleepMs(kPortPairGapMs);
-        if (sender_->writeDatagram(datagram, destination, kDiscPortA) < 0) {
-            error = sender_->errorString().toStdString();
-        }
     }
     SetBroadcastPermission(*sender_, false);
+    return error;
+}
+
+std::string TUDPNorm::Send(const std::string& bytes) {
+    std::string error = SendPart(bytes, 0);
+    if (error.empty()) {
+        Clock().SleepMs(kPortPairGapMs);
+        error = SendPart(bytes, 1);
+    }
+    return error;
+}
+
+std::string TUDPNorm::SendPart(const std::string& bytes, int part) {
+    QHostAddress destination;
+    std::string error = DestinationError(destination);
+    if (error.empty()) {
+        const QByteArray datagram(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        error = WriteTo(datagram, destination, part == 0 ? kDiscPortB : kDiscPortA);
+    }
     lastError_ = error;
     return error;
 }

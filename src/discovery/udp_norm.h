@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <memory>
 
 #include "discovery/udp_media.h"
@@ -22,6 +23,10 @@ class TUDPNorm final : public TUDPMediaAbs {
     // Sends the bytes to the discovery port 6768, then 50 ms later to 6767. Broadcasting is
     // permitted for the two sends only, and only to exactly "255.255.255.255".
     std::string Send(const std::string& bytes) override;
+    // Part 0 goes to 6768, part 1 to 6767, each with its own broadcast permission.
+    int PartsPerSend() const override { return 2; }
+    int PartGapMs() const override { return kPortPairGapMs; }
+    std::string SendPart(const std::string& bytes, int part) override;
 
     bool IsBroadcast() const { return broadcast_; }
     // The sending socket's current permission (tests check it is off between sends).
@@ -31,6 +36,9 @@ class TUDPNorm final : public TUDPMediaAbs {
 
   private:
     void CloseSockets();
+    // Checks the destination: an error text, empty when it can be sent to.
+    std::string DestinationError(QHostAddress& destination) const;
+    std::string WriteTo(const QByteArray& datagram, const QHostAddress& destination, int port);
 
     std::unique_ptr<QUdpSocket> sender_;
     std::unique_ptr<QUdpSocket> listener_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QNetworkInterface>
 #include <memory>
 #include <random>
 
@@ -58,14 +59,31 @@ class DiscPassTest : public testing::Test {
     std::vector<TUDPDiscResp> received;
 };
 
-TEST_F(DiscPassTest, RequestCycleNumbersBothRequestsAndWaitsBetween) {
+// A request cycle never waits on the thread that runs the window: its second request
+// follows on the clock, and a Close drops what is still queued.
+TEST_F(DiscPassTest, RequestCycleNumbersBothRequestsWithoutWaiting) {
     OpenAndListen();
+    const int64_t start = clock.NowMs();
     ASSERT_EQ(exchange->SendRequestCycle(), 1);
+    EXPECT_EQ(clock.NowMs(), start);
+    ASSERT_EQ(transport->sent.size(), 1u);
+    clock.Advance(TUDP_Disc_Pass::kRequestGapMs - 1);
+    exchange->Poll();
+    EXPECT_EQ(transport->sent.size(), 1u);
+    clock.Advance(1);
+    exchange->Poll();
     ASSERT_EQ(transport->sent.size(), 2u);
     EXPECT_EQ(transport->sent[0].Bytes, BuildDiscRequest(0));
     EXPECT_EQ(transport->sent[1].Bytes, BuildDiscRequestWithPort(1, kListenPort));
     EXPECT_EQ(transport->sent[1].AtMs - transport->sent[0].AtMs, TUDP_Disc_Pass::kRequestGapMs);
     EXPECT_EQ(exchange->NextSequence(), 2);
+
+    ASSERT_EQ(exchange->SendRequestCycle(), 1);
+    exchange->Close();
+    clock.Advance(1000);
+    exchange->Poll();
+    EXPECT_EQ(transport->sent.size(), 3u);
+    EXPECT_EQ(exchange->PendingDatagrams(), 0u);
 }
 
 TEST_F(DiscPassTest, SequenceWrapsAfter65535) {
@@ -105,15 +123,18 @@ TEST_F(DiscPassTest, ListenerTableHoldsTen) {
 TEST_F(DiscPassTest, PeriodicCyclesFollowTheClock) {
     OpenAndListen();
     exchange->Start(5000);
-    EXPECT_EQ(transport->sent.size(), 2u);
+    EXPECT_EQ(transport->sent.size(), 1u);
     EXPECT_EQ(exchange->TimerIntervalMs(), 5000);
     clock.Advance(4000);
     exchange->Poll();
     EXPECT_EQ(transport->sent.size(), 2u);
     clock.Advance(1000);
     exchange->Poll();
-    EXPECT_EQ(transport->sent.size(), 4u);
+    EXPECT_EQ(transport->sent.size(), 3u);
     EXPECT_EQ(transport->sent[2].Bytes, BuildDiscRequest(2));
+    clock.Advance(TUDP_Disc_Pass::kRequestGapMs);
+    exchange->Poll();
+    EXPECT_EQ(transport->sent.size(), 4u);
     exchange->Start(0);
     clock.Advance(60000);
     exchange->Poll();
@@ -144,7 +165,9 @@ class SweepTest : public DiscPassTest {
     std::vector<std::string> Targets(int64_t forMs) {
         for (const int64_t end = clock.NowMs() + forMs; clock.NowMs() < end;) {
             clock.Advance(1);
+            const int64_t before = clock.NowMs();
             exchange->Poll();
+            EXPECT_EQ(clock.NowMs(), before) << "a tick waited";
         }
         std::vector<std::string> targets;
         for (size_t i = 0; i < transport->sent.size(); i += 2) {
@@ -162,7 +185,7 @@ TEST_F(SweepTest, ProbesEveryAddressButNetworkOnesThenRests) {
     EXPECT_TRUE(transport->sent.empty());
     EXPECT_EQ(exchange->TimerIntervalMs(), TUDP_Disc_Pass::kSweepStepMs);
     const std::vector<std::string> pass{"10.0.0.254", "10.0.0.255", "10.0.1.1"};
-    // A cycle blocks for its 50 ms, then the next address follows 10 ms later.
+    // A cycle's requests go out 50 ms apart, then the next address follows 10 ms later.
     EXPECT_EQ(Targets(300), pass);
     EXPECT_EQ(exchange->TimerIntervalMs(), 1000);
     EXPECT_EQ(Targets(800), std::vector<std::string>{});
@@ -269,7 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DiscPassTest, DatagramsThatAreNotRepliesAreDropped) {
     OpenAndListen();
     const std::string valid = Reply("<DISC><ID>a</ID></DISC>");
-    Deliver(valid, TUDP_Disc_Pass::kIgnoredSender);
     Deliver(BuildDiscRequest(0));
     Deliver(BuildDiscRequestWithPort(1, kListenPort));
     Deliver(valid.substr(0, 3));
@@ -279,6 +301,36 @@ TEST_F(DiscPassTest, DatagramsThatAreNotRepliesAreDropped) {
     Deliver(Reply("<DISC>" + std::string(2035, ' ') + "</DISC>"));
     Deliver(Reply("<DISC>" + std::string(2036, ' ') + "</DISC>"));
     EXPECT_EQ(received.size(), 2u);
+}
+
+// Only this PC's own addresses are ignored: a gateway at any other address is found (also at
+// the address the exchange once ignored on every network), and so is a responder on loopback.
+TEST_F(DiscPassTest, OnlyThisPcsOwnAddressesAreIgnored) {
+    OpenAndListen();
+    exchange->SetIgnoredSenders({"10.20.30.40", "fe80::1"});
+    const struct {
+        const char* peer;
+        bool found;
+    } cases[] = {{"192.168.1.51", true}, {"127.0.0.1", true},         {"10.20.30.41", true},
+                 {"10.20.30.40", false}, {"::ffff:10.20.30.40", false}, {"fe80::1", false}};
+    for (const auto& c : cases) {
+        received.clear();
+        Deliver(Reply("<DISC><ID>a</ID></DISC>"), c.peer);
+        EXPECT_EQ(received.size(), c.found ? 1u : 0u) << c.peer;
+    }
+}
+
+TEST_F(DiscPassTest, ByDefaultThisPcsInterfacesAreIgnoredButNotLoopback) {
+    OpenAndListen();
+    Deliver(Reply("<DISC><ID>a</ID></DISC>"), "127.0.0.1");
+    EXPECT_EQ(received.size(), 1u);
+    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
+        if (!own.isLoopback()) {
+            received.clear();
+            Deliver(Reply("<DISC><ID>a</ID></DISC>"), own.toString().toStdString());
+            EXPECT_TRUE(received.empty()) << own.toString().toStdString();
+        }
+    }
 }
 
 TEST_F(DiscPassTest, WithoutListenersNothingIsPosted) {

@@ -249,8 +249,12 @@ TEST_P(DiscExchangeNetns, RepliesOfEveryDeviceReachTheListener) {
     ASSERT_EQ(exchange.AddListener(&window, [&](const TUDPDiscResp& r) { records.push_back(r); }),
               1);
     exchange.Start(5000);
-    // Each request of the cycle is answered by both devices; own requests are dropped.
-    ASSERT_TRUE(WaitFor([&] { return records.size() >= 4; }));
+    // Each request of the cycle is answered by both devices; own requests are dropped. The
+    // cycle's later datagrams go out as virtual time passes.
+    ASSERT_TRUE(WaitFor([&] {
+        clock.Advance(1);
+        return records.size() >= 4;
+    }));
     RunEventsBriefly();
     EXPECT_EQ(responder.RequestsAnswered(), 2);
     ASSERT_EQ(records.size(), 4u);
