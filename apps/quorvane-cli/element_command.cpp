@@ -189,9 +189,13 @@ class TElementSession {
             if (result == TReadingTick::Failed) {
                 failure = readings.Error();
             } else if (result == TReadingTick::Reading && !toFile) {
-                std::string row;
-                format.AppendRow(readings.Points().back(), row);
-                stream_(row);
+                const auto& points = readings.Points();
+                std::string rows;
+                for (size_t i = points.size() - static_cast<size_t>(readings.NewReadings());
+                     i < points.size(); ++i) {
+                    format.AppendRow(points[i], rows);
+                }
+                stream_(rows);
             }
         }
         StopTask();

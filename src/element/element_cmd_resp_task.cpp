@@ -43,6 +43,8 @@ TCmdRespTask::CustomCommandNotify TElementCmdRespTask::PassThroughNotice() {
         error.clear();
         if (text == kPassThroughStarted) {
             passThroughOpen_ = true;
+        } else if (IsCalibrationCheck(text)) {
+            error = CheckCalibrationResult(CalibrationCheckCommand(text), responses_);
         }
     };
 }
@@ -52,15 +54,33 @@ void TElementCmdRespTask::ExecuteCommand(const TCmdInfo& item) {
         TCmdRespTask::ExecuteCommand(item);
         return;
     }
+    // A line with a required reply (MinLen set) is asked again once when its reply was lost,
+    // cut or of another kind; a lost reply is never left to the decoders as "no value".
+    const bool required = item.MinLen > 0;
+    const int attempts = required ? kRequiredReplyAttempts : 1;
     std::string reply;
-    // Element lines are asked once: an unanswered one is an empty reply for the decoders.
-    const TError error =
-        Radio().SendCmd(item.Cmd, reply, {.terminator = "\r", .timeoutMs = item.Timeout});
-    if (error.Failed() && !error.Is(TErrorKind::Timeout)) {
-        Fail(error.WithContext("Command - " + WithoutLineEnd(item.Cmd) + ": "));
+    TElementAnswer answer = TElementAnswer::None;
+    TError error;
+    for (int attempt = 0; attempt < attempts && answer != TElementAnswer::Expected; ++attempt) {
+        error = Radio().SendCmd(item.Cmd, reply, {.terminator = "\r", .timeoutMs = item.Timeout});
+        if (error.Failed() && !error.Is(TErrorKind::Timeout)) {
+            Fail(error.WithContext("Command - " + WithoutLineEnd(item.Cmd) + ": "));
+            return;
+        }
+        if (error.Failed()) {
+            reply.clear();
+        }
+        if (!required) {
+            break;
+        }
+        answer = TakeElementReply(reply, item.Expect, static_cast<size_t>(item.MinLen));
+    }
+    if (required && answer == TElementAnswer::None) {
+        Fail(TError(TErrorKind::Timeout, errortext::kTimeout)
+                 .WithContext("Command - " + WithoutLineEnd(item.Cmd) + ": "));
         return;
     }
-    responses_.push_back(error.Failed() ? std::string() : reply);
+    responses_.push_back(reply);
     Announce(this, item.Cmd);
     ++index_;
 }

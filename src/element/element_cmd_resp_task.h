@@ -7,8 +7,10 @@
 
 // Carbelin's command task: the shared task in Carbelin's build, which also knows whether the
 // board's pass-through to the element is open and closes it before the line goes back to the
-// radio. Element lines (raw data) go to the element whatever the radio's connection; one
-// without an answer leaves an empty reply.
+// radio. Element lines (raw data) go to the element whatever the radio's connection. A line
+// whose reply is required (MinLen: its least length, Expect: its letter) is sent a second
+// time when the reply was lost, cut or of another kind, and a reply still lost or cut ends
+// the run with a time-out; a line without one leaves an empty reply when unanswered.
 class TElementCmdRespTask : public TCmdRespTask {
   public:
     explicit TElementCmdRespTask(TMedia& media);
@@ -18,8 +20,9 @@ class TElementCmdRespTask : public TCmdRespTask {
     std::string SetRadioMode(bool patient) override;
 
     bool PassThroughOpen() const { return passThroughOpen_; }
-    // The handler of "CMDCUSTOM PASSTHRUSTARTED" that an operation installs as
-    // OnCustomCommand: it marks the pass-through open.
+    // The handler of the "CMDCUSTOM" directives that an operation installs as OnCustomCommand:
+    // "PASSTHRUSTARTED" marks the pass-through open; the calibration check ends the run with
+    // the calibration's error before the lines after it (the record) are sent.
     CustomCommandNotify PassThroughNotice();
 
     // The identity texts of the task's start and the "Y" reply of the info script.
@@ -27,6 +30,8 @@ class TElementCmdRespTask : public TCmdRespTask {
 
     // How long the close waits for the board's prompt.
     static constexpr int kCloseTimeoutMs = 100;
+    // Sends of an element line whose reply is required.
+    static constexpr int kRequiredReplyAttempts = 2;
 
   protected:
     void ExecuteCommand(const TCmdInfo& item) override;

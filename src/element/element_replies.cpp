@@ -82,6 +82,26 @@ std::string RegisterValue(const std::string& reply, char letter, int number, boo
 
 }  // namespace
 
+TElementAnswer TakeElementReply(std::string& reply, const std::string& letter, size_t minLength) {
+    // A reply is a whole line: without its carriage return it was cut off.
+    if (reply.find('\r') == std::string::npos) {
+        return TElementAnswer::None;
+    }
+    const std::string line = ReplyLine(reply);
+    if (line.empty()) {
+        return TElementAnswer::None;
+    }
+    if (letter.empty() || line.compare(1, letter.size(), letter) == 0) {
+        return line.size() >= minLength ? TElementAnswer::Expected : TElementAnswer::None;
+    }
+    const size_t start = line.rfind(" " + letter + " ");
+    if (start != std::string::npos && line.size() - start >= minLength) {
+        reply = line.substr(start) + "\r\n";
+        return TElementAnswer::Expected;
+    }
+    return TElementAnswer::Other;
+}
+
 std::string ReadRegisterPair(const std::string& highReply, const std::string& lowReply, char letter,
                              int number, int32_t& value) {
     bool matched = false;
@@ -181,8 +201,8 @@ std::string CheckCalibrationResult(const TCalibCommand& command, const TElementR
     if (command.Method != cmAmbientAir) {
         return {};
     }
-    // Four memory writes, "%%AE", "K 1", four parameter writes, then "G".
-    const std::string line = ReplyLine(At(replies, 10));
+    // "%%AE", "K 1", four parameter writes, then "G"; the record follows the check.
+    const std::string line = ReplyLine(At(replies, 6));
     int32_t level = 0;
     if (!HasLetter(line, 'G') || !Field(line, 4, 5, level)) {
         return "Miscalibrated!  Please try again.";

@@ -30,5 +30,16 @@ std::string CheckCalibrationResult(const TCalibCommand& command, const TElementR
 // The element's firmware from the "Y" reply: after the first comma, without the last character.
 std::string ElementFirmware(const std::string& yReply);
 
+// How an element read was answered.
+enum class TElementAnswer {
+    None,      // nothing, or a reply cut short: the line was not heard or the reply was lost
+    Other,     // a whole line of another kind, which the decoders leave aside
+    Expected,  // the reply of the read's letter
+};
+// Classifies the reply to an element read whose reply starts with " " + letter (no letter:
+// any reply) and has at least minLength characters before its carriage return. Line noise in
+// front of the expected reply is dropped from reply, so that the decoders find it.
+TElementAnswer TakeElementReply(std::string& reply, const std::string& letter, size_t minLength);
+
 // A streamed reading line: filtered and unfiltered ppm, or "Bad Response".
 std::string ParseReadingLine(const std::string& line, int& filtered, int& unfiltered);

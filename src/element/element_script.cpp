@@ -16,15 +16,37 @@ constexpr int kMemoryTimeoutMs = 600;
 constexpr int kRangeRegister = 21;  // and 22: the range in ppm, high byte first
 constexpr int kClipRegister = 23;   // and 24: the clip value
 
+// The least lengths of the element's replies before their carriage return.
+constexpr int kRegisterReplyLength = 14;  // " R 00021 00007"
+constexpr int kValueReplyLength = 8;      // " a 00032"
+constexpr int kAutoCalReplyLength = 4;    // " @ 0"
+constexpr int kIdentReplyLength = 2;
+
 void AddLine(TCmdScript& script, const std::string& text, int timeoutMs, bool collect = false) {
     script.push_back(NewCmdInfo(ElementLine(text), collect, TCmdKind::RawData, 0, timeoutMs));
 }
 
-// Opens the pass-through and puts the element into the mode ("K 0" or "K 1").
-void AddOpening(TCmdScript& script, const char* modeLine) {
+// A line whose reply the operation needs: the reply's letter and least length.
+void AddRead(TCmdScript& script, const std::string& text, const std::string& letter,
+             int minLength, int timeoutMs, bool collect) {
+    AddLine(script, text, timeoutMs, collect);
+    script.back()->MinLen = minLength;
+    script.back()->Expect = letter;
+}
+
+// Opens the pass-through and puts the element into the mode ("K 0" or "K 1"). An update
+// needs the element to answer the mode line: without it nothing shows that the element heard
+// the lines that follow.
+enum class TModeAnswer { Optional, Required };
+void AddOpening(TCmdScript& script, const char* modeLine,
+                TModeAnswer answer = TModeAnswer::Optional) {
     script.push_back(NewCmdInfo("%%AE", false, TCmdKind::SensorTolerant, 0, kOpenTimeoutMs));
     script.push_back(NewCmdInfo(kPassThroughStarted, false, TCmdKind::Directive, 0, 0));
-    AddLine(script, modeLine, kModeTimeoutMs);
+    if (answer == TModeAnswer::Required) {
+        AddRead(script, modeLine, "K", kValueReplyLength, kModeTimeoutMs, false);
+    } else {
+        AddLine(script, modeLine, kModeTimeoutMs);
+    }
 }
 
 std::string Num(int64_t value) {
@@ -56,8 +78,8 @@ void AddParameterWrites(TCmdScript& script, int high, int32_t value) {
 }
 
 void AddParameterReads(TCmdScript& script, int high) {
-    AddLine(script, "p " + Num(high), kLineTimeoutMs, true);
-    AddLine(script, "p " + Num(high + 1), kLineTimeoutMs, true);
+    AddRead(script, "p " + Num(high), "p", kRegisterReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "p " + Num(high + 1), "p", kRegisterReplyLength, kLineTimeoutMs, true);
 }
 
 }  // namespace
@@ -83,17 +105,17 @@ void BuildReadingsScript(TCmdScript& script) {
 
 void BuildAdjustRetrieveScript(TCmdScript& script) {
     AddOpening(script, "K 0");
-    AddLine(script, "R 21", kLineTimeoutMs, true);
-    AddLine(script, "R 22", kLineTimeoutMs, true);
-    AddLine(script, "@", kLineTimeoutMs, true);
+    AddRead(script, "R 21", "R", kRegisterReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "R 22", "R", kRegisterReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "@", "@", kAutoCalReplyLength, kLineTimeoutMs, true);
     AddParameterReads(script, 8);
-    AddLine(script, "a", kLineTimeoutMs, true);
-    AddLine(script, "s", kLineTimeoutMs, true);
+    AddRead(script, "a", "a", kValueReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "s", "s", kValueReplyLength, kLineTimeoutMs, true);
     AddParameterReads(script, 10);
 }
 
 void BuildAdjustUpdateScript(const TAdjustParms& parms, TCmdScript& script) {
-    AddOpening(script, "K 0");
+    AddOpening(script, "K 0", TModeAnswer::Required);
     AddRegisterWrites(script, kRangeRegister, RangePpm(parms.SensorRange));
     AddRegisterWrites(script, kClipRegister, parms.ClipMaxValue & 0xFFFF);
     if (parms.BackgroundAutoCal) {
@@ -115,7 +137,7 @@ void BuildCalibRetrieveScript(TCmdScript& script) {
 }
 
 void BuildCalibrateScript(const TCalibCommand& command, TCmdScript& script) {
-    AddOpening(script, "K 1");
+    AddOpening(script, "K 1", TModeAnswer::Required);
     switch (command.Method) {
         case cmAmbientAir:
             // The pair goes out twice, so that one lost write cannot leave a level made of two.
@@ -136,7 +158,21 @@ void BuildCalibrateScript(const TCalibCommand& command, TCmdScript& script) {
 
 void BuildInfoScript(TCmdScript& script) {
     AddOpening(script, "K 0");
-    AddLine(script, "Y", kLineTimeoutMs);
+    AddRead(script, "Y", "", kIdentReplyLength, kLineTimeoutMs, false);
+}
+
+bool IsCalibrationCheck(const std::string& text) {
+    const std::string prefix = std::string(kCalibrationCheck) + " ";
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+TCalibCommand CalibrationCheckCommand(const std::string& text) {
+    TCalibCommand command;
+    int method = 0;
+    const std::string number = text.substr(std::string(kCalibrationCheck).size() + 1);
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), method);
+    command.Method = static_cast<uint8_t>(ec == std::errc() ? method : int{cmNone});
+    return command;
 }
 
 void AppendToModem(TCmdScript& script) {
@@ -204,11 +240,12 @@ TCmdScript AdjustRetrieveOperationScript() {
 std::string AdjustUpdateOperationScript(const TAdjustParms& parms, const TSensCalibInfo& record,
                                         TCmdScript& script) {
     script.clear();
+    BuildAdjustUpdateScript(parms, script);
     const std::string error = BuildCalibRecordWrite(kAdjustmentRecord, record, script);
     if (!error.empty()) {
+        script.clear();
         return error;
     }
-    BuildAdjustUpdateScript(parms, script);
     AppendToModem(script);
     return {};
 }
@@ -224,11 +261,14 @@ TCmdScript CalibRetrieveOperationScript() {
 std::string CalibrateOperationScript(const TCalibCommand& command, const TSensCalibInfo& record,
                                      TCmdScript& script) {
     script.clear();
+    BuildCalibrateScript(command, script);
+    script.push_back(NewCmdInfo(std::string(kCalibrationCheck) + " " + Num(command.Method), false,
+                                TCmdKind::Directive, 0, 0));
     const std::string error = BuildCalibRecordWrite(kCalibrationRecord, record, script);
     if (!error.empty()) {
+        script.clear();
         return error;
     }
-    BuildCalibrateScript(command, script);
     AppendToModem(script);
     return {};
 }

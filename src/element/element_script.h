@@ -12,6 +12,13 @@
 // The directive the pass-through opening runs; its handler marks the pass-through open.
 inline constexpr const char* kPassThroughStarted = "CMDCUSTOM PASSTHRUSTARTED";
 
+// The directive after a calibration's lines that checks its result before the calibration
+// record is written; the method's number follows it.
+inline constexpr const char* kCalibrationCheck = "CMDCUSTOM CALIBRATIONCHECK";
+bool IsCalibrationCheck(const std::string& text);
+// The calibration request the check directive stands for (its method).
+TCalibCommand CalibrationCheckCommand(const std::string& text);
+
 // An element line as sent: the text and CR LF.
 std::string ElementLine(const std::string& text);
 
@@ -37,7 +44,8 @@ int FirstRecordBlock(int recordType);
 std::string MemoryReadCommand(int block);
 std::string MemoryWriteCommand(int block, const std::string& packetHex);
 
-// Whole scripts as the operations assemble them.
+// Whole scripts as the operations assemble them. The updates write their record only after
+// the element has answered its mode line and, for a calibration, the result was checked.
 TCmdScript AdjustRetrieveOperationScript();
 std::string AdjustUpdateOperationScript(const TAdjustParms& parms, const TSensCalibInfo& record,
                                         TCmdScript& script);

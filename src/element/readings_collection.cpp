@@ -42,6 +42,7 @@ void TReadingsCollection::Reset(TElementDateTime now) {
     chartMaximum_ = kInitialChartMaximum;
     startTime_ = now;
     points_.clear();
+    savedPoints_ = 0;
     listLines_.clear();
     change_ = {};
     error_.clear();
@@ -54,32 +55,36 @@ void TReadingsCollection::Start(const std::string& identification) {
 }
 
 TReadingTick TReadingsCollection::Tick(const std::string& received, TElementDateTime now) {
-    std::string newest;
+    TReadingChange tickChange;
+    newReadings_ = 0;
     if (!received.empty()) {
         buffer_.Append(received);
-        // Older complete lines of the same tick are dropped: the list follows the present.
+        // Every complete line counts: an element a little faster than the tick brings two
+        // now and then, and neither is a reading to lose.
         for (std::string line = buffer_.ExtractReading(); !line.empty();
              line = buffer_.ExtractReading()) {
-            newest = line;
+            error_ = ProcessReading(line, now);
+            if (!error_.empty()) {
+                return TReadingTick::Failed;
+            }
+            ++newReadings_;
+            tickChange.MaximumChanged = tickChange.MaximumChanged || change_.MaximumChanged;
+            tickChange.MinimumChanged = tickChange.MinimumChanged || change_.MinimumChanged;
+            tickChange.ListLine = change_.ListLine;
         }
     }
-    TReadingTick result = TReadingTick::Reading;
-    if (!newest.empty()) {
-        error_ = ProcessReading(newest, now);
-        if (!error_.empty()) {
-            return TReadingTick::Failed;
-        }
-    } else {
-        ++noReadingTicks_;
-        result = TReadingTick::NoReading;
+    if (newReadings_ > 0) {
+        change_ = tickChange;
+        noReadingTicks_ = 0;
+        return TReadingTick::Reading;
     }
-    // Counted since the start, not since the last reading: a sensor that keeps missing
-    // seconds is ended as well.
-    if (noReadingTicks_ > kMaxReadlessTicks) {
+    // Only a silence ends the collection: an element a little slower than the tick misses one
+    // now and then over a long collection.
+    if (++noReadingTicks_ > kMaxReadlessTicks) {
         error_ = kNotResponding;
         return TReadingTick::Failed;
     }
-    return result;
+    return TReadingTick::NoReading;
 }
 
 std::string TReadingsCollection::ProcessReading(const std::string& line, TElementDateTime now) {

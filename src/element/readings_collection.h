@@ -25,7 +25,7 @@ struct TReadingChange {
 
 // What one tick of the readings timer brought.
 enum class TReadingTick {
-    Reading,    // the newest complete reading line was processed
+    Reading,    // one or more complete reading lines were processed
     NoReading,  // nothing, or nothing complete, arrived
     Failed,     // the collection ends with Error()
 };
@@ -37,7 +37,7 @@ class TReadingsCollection {
   public:
     static constexpr int32_t kNoMinimum = std::numeric_limits<int32_t>::max();
     static constexpr double kInitialChartMaximum = 1000.0;
-    // Ticks without a reading since the start that end the collection.
+    // Consecutive ticks without a reading; one more ends the collection.
     static constexpr int kMaxReadlessTicks = 4;
     static constexpr const char* kBadResponse = errortext::kBadResponse;
     static constexpr const char* kNotResponding = "Sensor Not Responding";
@@ -51,14 +51,21 @@ class TReadingsCollection {
     void Start(const std::string& identification);
 
     // One tick: the text read from the cable since the last one (empty when nothing came).
-    // Only the newest complete reading line of the tick is processed.
+    // Every complete reading line of the tick is processed, in order.
     TReadingTick Tick(const std::string& received, TElementDateTime now);
     // One reading line; returns "Bad Response" when it is no reading.
     std::string ProcessReading(const std::string& line, TElementDateTime now);
 
+    // The readings so far are in a file; Unsaved counts those collected since.
+    void MarkSaved() { savedPoints_ = points_.size(); }
+    int Unsaved() const { return static_cast<int>(points_.size() - savedPoints_); }
+
     const std::string& Error() const { return error_; }
-    // What the last processed reading changed.
+    // What the last processed reading changed; after a Tick, what its readings changed
+    // together (the list line of the newest).
     const TReadingChange& LastChange() const { return change_; }
+    // The readings the last Tick processed: the newest points and list lines.
+    int NewReadings() const { return newReadings_; }
 
     int32_t Count() const { return count_; }
     double CurrentFiltered() const { return currentFiltered_; }
@@ -92,6 +99,8 @@ class TReadingsCollection {
     std::vector<TReadingPoint> points_;
     std::vector<std::string> listLines_;
     TReadingChange change_;
+    int newReadings_ = 0;
+    size_t savedPoints_ = 0;
     std::string error_;
 };
 

@@ -130,6 +130,34 @@ TEST(ElementReplies, OtherLetterOrNumberLeavesTheValue) {
     EXPECT_EQ(parms.OutsideLevel, 999);
 }
 
+TEST(ElementReplies, ARequiredReplyIsWholeOrLost) {
+    const struct {
+        const char* reply;
+        const char* letter;
+        size_t minLength;
+        TElementAnswer answer;
+        const char* kept;  // what the decoders get
+    } cases[] = {
+        {" R 00021 00007\r\n", "R", 14, TElementAnswer::Expected, " R 00021 00007\r\n"},
+        {"\n R 00021 00007\r", "R", 14, TElementAnswer::Expected, "\n R 00021 00007\r"},
+        {"", "R", 14, TElementAnswer::None, ""},
+        {"\r\n", "R", 14, TElementAnswer::None, "\r\n"},
+        {" R 00021 00007", "R", 14, TElementAnswer::None, " R 00021 00007"},  // no line end
+        {" R 00021 0\r\n", "R", 14, TElementAnswer::None, " R 00021 0\r\n"},  // cut short
+        {"\x13\xFE R 00021 00007\r\n", "R", 14, TElementAnswer::Expected, " R 00021 00007\r\n"},
+        {" p 00010 00001\r\n", "R", 14, TElementAnswer::Other, " p 00010 00001\r\n"},
+        {" ?\r\n", "a", 8, TElementAnswer::Other, " ?\r\n"},
+        {" @ 0\r\n", "@", 4, TElementAnswer::Expected, " @ 0\r\n"},
+        {" Y,1.05.16\r\n", "", 2, TElementAnswer::Expected, " Y,1.05.16\r\n"},
+        {"x\r\n", "", 2, TElementAnswer::None, "x\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string reply = c.reply;
+        EXPECT_EQ(TakeElementReply(reply, c.letter, c.minLength), c.answer) << c.reply;
+        EXPECT_EQ(reply, c.kept) << c.reply;
+    }
+}
+
 TEST(ElementReplies, OutsideLevelAndCalibrationResult) {
     TCalibCommand command;
     ASSERT_EQ(
@@ -138,6 +166,7 @@ TEST(ElementReplies, OutsideLevelAndCalibrationResult) {
     EXPECT_EQ(command.AmbientLevel, 500);
     EXPECT_EQ(DecodeOutsideLevel({"", "", " p 00010 1\r\n", ""}, command), "BadResponse");
 
+    // "%%AE", "K 1", four parameter writes, "G", then the record's memory writes.
     TElementReplies calibrate(11, "");
     struct Case {
         uint8_t method;
@@ -152,7 +181,7 @@ TEST(ElementReplies, OutsideLevelAndCalibrationResult) {
         {cmCompareValue, " ?\r\n", ""},
     };
     for (const auto& c : cases) {
-        calibrate[10] = c.g;
+        calibrate[6] = c.g;
         TCalibCommand calib;
         calib.Method = c.method;
         EXPECT_EQ(CheckCalibrationResult(calib, calibrate), c.error) << int(c.method) << c.g;

@@ -102,18 +102,34 @@ TEST(ElementScript, CalibrateByMethod) {
         BuildCalibrateScript(command, script);
         EXPECT_EQ(Lines(script), Join(kOpeningK1, c.lines));
     }
-    // The whole calibrate script: "G" is its eleventh reply (four memory writes first).
+    // The whole scripts: the record goes to the board's memory only after the element's lines
+    // (and, for a calibration, after the check of its result); "G" is the seventh reply.
     TSensCalibInfo record;
     record.Valid = true;
     TCalibCommand command;
-    TCmdScript script;
-    ASSERT_EQ(CalibrateOperationScript(command, record, script), "");
-    int replies = 0;
-    for (const auto& item : script) {
-        if (item->Cmd == ElementLine("G")) {
-            EXPECT_EQ(replies, 10);
+    TCmdScript calibrate;
+    ASSERT_EQ(CalibrateOperationScript(command, record, calibrate), "");
+    TCmdScript update;
+    ASSERT_EQ(AdjustUpdateOperationScript(TAdjustParms{}, record, update), "");
+    for (const TCmdScript* script : {&calibrate, &update}) {
+        std::vector<std::string> order;
+        int replies = 0;
+        for (const auto& item : *script) {
+            if (item->Cmd == ElementLine("G")) {
+                EXPECT_EQ(replies, 6);
+            }
+            replies += item->Kind == TCmdKind::Directive ? 0 : 1;
+            const std::string kind = item->Kind == TCmdKind::RawData               ? "element"
+                                     : item->Cmd.rfind("%%EE", 0) == 0             ? "record"
+                                     : item->Cmd.rfind(kCalibrationCheck, 0) == 0 ? "check"
+                                                                                   : "";
+            if (!kind.empty() && (order.empty() || order.back() != kind)) {
+                order.push_back(kind);
+            }
         }
-        replies += item->Kind == TCmdKind::Directive ? 0 : 1;
+        EXPECT_EQ(order, script == &calibrate
+                             ? (std::vector<std::string>{"element", "check", "record"})
+                             : (std::vector<std::string>{"element", "record"}));
     }
 }
 

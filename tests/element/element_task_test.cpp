@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -29,10 +30,14 @@ constexpr double kWhen = 45356.0 + (14 * 3600 + 30 * 60 + 15) / 86400.0;
 // and radio task over it.
 class ElementTaskTest : public ::testing::Test {
   protected:
-    void Load(const std::string& scenarioName, uint32_t seed = 1) {
+    void Load(const std::string& scenarioName, uint32_t seed = 1,
+              const std::function<void(TScenario&)>& change = {}) {
         TScenario scenario;
         ASSERT_EQ(LoadScenario(scenarioName, scenario), "");
         scenario.seed = seed;
+        if (change) {
+            change(scenario);
+        }
         if (sensor_) {  // another sensor behind another cable
             media_.Close();
             driver_.Pull(device_);
@@ -237,6 +242,147 @@ TEST_F(ElementTaskTest, CalibrationByEveryMethodWithItsRecord) {
         TSensCalibInfo back;
         ASSERT_EQ(DecodeCalibRecord(kCalibrationRecord, task_.Responses(), back), "");
         EXPECT_EQ(back, record);
+    }
+}
+
+// The n-th reply of the element (counted from 0) lost, cut or led by noise, count times.
+std::function<void(TScenario&)> ElementFault(TSimFaultKind kind, int reply, int count,
+                                             int rangePpm = 2000) {
+    return [=](TScenario& s) {
+        s.co2RangePpm = rangePpm;
+        s.faults = {{.kind = kind, .target = TSimFaultTarget::Element, .after = reply,
+                     .count = count}};
+    };
+}
+
+// A lost, cut or noise-led reply to an adjustments read is asked again: the retrieve reads
+// what the element holds, or fails with a time-out; it never leaves a value as it was.
+TEST_F(ElementTaskTest, ALostAdjustmentsReplyIsAskedAgainNeverTakenAsNoValue) {
+    Load("co2", 1, [](TScenario& s) { s.co2RangePpm = 10000; });
+    TSensCalibInfo record;
+    const TAdjustParms held = RetrieveAdjustments(record);
+    ASSERT_EQ(held.SensorRange, 2);
+    ASSERT_TRUE(held.BackgroundAutoCal);
+    // Values the element does not hold, where a read that is left aside would keep them.
+    TAdjustParms stale;
+    stale.BackgroundAutoCal = false;
+    stale.AssumedBackground = 1;
+    stale.SignalFiltering = 1;
+    stale.Altitude = 1;
+    stale.OutsideLevel = 1;
+
+    struct Case {
+        TSimFaultKind kind;
+        int count;
+        bool fails;
+    } cases[] = {{TSimFaultKind::DropReply, 1, false},
+                 {TSimFaultKind::TruncateReply, 1, false},
+                 {TSimFaultKind::StrayBytes, 1, false},
+                 {TSimFaultKind::DropReply, 2, true},
+                 {TSimFaultKind::TruncateReply, 2, true}};
+    for (const Case& c : cases) {
+        // The element's replies: "K 0", then the nine reads.
+        for (int read = 1; read <= 9; ++read) {
+            SCOPED_TRACE(FaultKindName(c.kind) + " x" + std::to_string(c.count) + " at read " +
+                         std::to_string(read));
+            Load("co2", 1, ElementFault(c.kind, read, c.count, 10000));
+            const std::string error = RunScript(AdjustRetrieveOperationScript);
+            EXPECT_FALSE(BoardPassThroughOpen());
+            if (c.fails) {
+                EXPECT_NE(error.find("Timeout"), std::string::npos) << error;
+                continue;
+            }
+            ASSERT_EQ(error, "");
+            TAdjustParms decoded = stale;
+            ASSERT_EQ(DecodeAdjustParms(task_.Responses(), decoded), "");
+            EXPECT_EQ(decoded, held);
+        }
+    }
+}
+
+// The same for the element's identification on the Info page.
+TEST_F(ElementTaskTest, ALostIdentificationIsAskedAgainNeverShownEmpty) {
+    const struct {
+        int count;
+        const char* error;
+    } cases[] = {{1, ""}, {2, "Command - Y: Timeout"}};
+    for (const auto& c : cases) {
+        // The element's replies: "K 0", then "Y".
+        Load("co2", 1, ElementFault(TSimFaultKind::DropReply, 1, c.count));
+        EXPECT_EQ(RunScript(InfoOperationScript), c.error);
+        if (*c.error == '\0') {
+            TInfoParms info;
+            task_.DecodeInfoParms(info);
+            EXPECT_EQ(info.ElementFWVer, "1.05.16");
+        }
+        EXPECT_FALSE(BoardPassThroughOpen());
+    }
+}
+
+// A calibration whose result is not confirmed writes no calibration record: the ambient-air
+// calibration's "G" unanswered, or a nitrogen or comparative calibration whose element never
+// answered its mode line.
+TEST_F(ElementTaskTest, AFailedCalibrationLeavesNoRecord) {
+    struct Case {
+        uint8_t method;
+        int reply;  // the element's replies: "K 1", four parameter writes, "G"
+        int count;
+        const char* error;
+        const char* lastCalibration;
+    } cases[] = {{cmAmbientAir, 5, 1, "Miscalibrated!  Please try again.", "G 420"},
+                 {cmNitrogenZero, 0, 2, "Command - K 1: Timeout", ""},
+                 {cmCompareValue, 0, 2, "Command - K 1: Timeout", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.method));
+        Load("co2", 1, ElementFault(TSimFaultKind::DropReply, c.reply, c.count));
+        TCalibCommand command;
+        command.Method = c.method;
+        command.AmbientLevel = 420;
+        command.CompareValue = 1000;
+        TSensCalibInfo record;
+        record.Valid = true;
+        record.CalMethod = c.method;
+        record.CalibratedAt = kWhen;
+        record.CalibratedBy = "J. Field";
+        EXPECT_EQ(Run([&](TCmdScript& script) {
+                      return CalibrateOperationScript(command, record, script);
+                  }),
+                  c.error);
+        EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(),
+                  c.lastCalibration);
+        EXPECT_FALSE(BoardPassThroughOpen());
+
+        ASSERT_EQ(RunScript(CalibRetrieveOperationScript), "");
+        TSensCalibInfo back;
+        ASSERT_EQ(DecodeCalibRecord(kCalibrationRecord, task_.Responses(), back), "");
+        EXPECT_FALSE(back.Valid);
+    }
+}
+
+// An element a little faster or slower than the PC's one-second tick, for an hour: every
+// reading it sends is taken, and the ticks it misses now and then end nothing.
+TEST_F(ElementTaskTest, AnHourOfReadingsFromAnElementOffTheTick) {
+    for (const int periodMs : {980, 1020}) {
+        SCOPED_TRACE(periodMs);
+        Load("co2", 1, [=](TScenario& s) { s.co2ReadingPeriodMs = periodMs; });
+        ASSERT_EQ(Run([](TCmdScript& script) {
+                      BuildReadingsScript(script);
+                      return std::string();
+                  }),
+                  "");
+        TReadingsCollection readings;
+        readings.Reset(Now());
+        readings.Start(task_.SensorId());
+        for (int tick = 0; tick < 3600; ++tick) {
+            clock_.Advance(1000);
+            std::string data;
+            ASSERT_EQ(radio_.ReadAvailable(data), "");
+            ASSERT_NE(readings.Tick(data, Now()), TReadingTick::Failed)
+                << readings.Error() << " at tick " << tick;
+        }
+        EXPECT_EQ(readings.Count(), State("element")["readingCount"].toInt());
+        EXPECT_NEAR(readings.Count(), 3600 * 1000 / periodMs, 2);
+        EXPECT_EQ(task_.SetRadioMode(false), "");
     }
 }
 

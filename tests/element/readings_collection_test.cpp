@@ -51,22 +51,33 @@ TEST_F(ReadingsCollectionTest, ThreeTicksThreeReadings) {
     EXPECT_EQ(readings_.SerialNumber(), "10B4A2E1");
 }
 
-TEST_F(ReadingsCollectionTest, OnlyTheNewestLineOfATickCounts) {
+TEST_F(ReadingsCollectionTest, EveryCompleteLineOfATickCounts) {
     EXPECT_EQ(Tick(Line(500) + Line(520) + " Z 005"), TReadingTick::Reading);
-    EXPECT_EQ(readings_.Count(), 1);
+    EXPECT_EQ(readings_.NewReadings(), 2);
+    EXPECT_EQ(readings_.Count(), 2);
     EXPECT_EQ(readings_.Current(), 520);
+    EXPECT_TRUE(readings_.LastChange().MaximumChanged);  // by the first of the two
+    EXPECT_TRUE(readings_.LastChange().MinimumChanged);
+    EXPECT_EQ(readings_.ListLines(), (std::vector<std::string>{"00:01   500", "00:01   520"}));
     // The cut line is completed by the next tick.
     EXPECT_EQ(Tick("30 z 00532\r\n"), TReadingTick::Reading);
+    EXPECT_EQ(readings_.NewReadings(), 1);
     EXPECT_EQ(readings_.Current(), 530);
     // Text without a complete reading is no reading.
     EXPECT_EQ(Tick(" Z 0054"), TReadingTick::NoReading);
+    EXPECT_EQ(readings_.NewReadings(), 0);
     EXPECT_EQ(readings_.NoReadingTicks(), 1);
 }
 
-TEST_F(ReadingsCollectionTest, FiveReadlessTicksSinceTheStartEndIt) {
-    // Readings in between do not start the count again.
-    const std::vector<std::string> ticks = {"", Line(450), "x\r\n", Line(451), "", Line(452), ""};
-    for (const std::string& received : ticks) {
+TEST_F(ReadingsCollectionTest, OnlyFiveReadlessTicksInARowEndIt) {
+    // Misses scattered over a long collection are no silence.
+    for (int round = 0; round < 20; ++round) {
+        for (const std::string& received : {std::string(), std::string("x\r\n"), Line(450)}) {
+            ASSERT_NE(Tick(received), TReadingTick::Failed) << round;
+        }
+    }
+    EXPECT_EQ(readings_.NoReadingTicks(), 0);
+    for (const char* received : {"", "", "x\r\n", ""}) {
         EXPECT_NE(Tick(received), TReadingTick::Failed);
     }
     EXPECT_EQ(readings_.NoReadingTicks(), 4);
@@ -76,9 +87,9 @@ TEST_F(ReadingsCollectionTest, FiveReadlessTicksSinceTheStartEndIt) {
     // A new start counts afresh and keeps the statistics (a resumed collection).
     readings_.Start("B0E1A2B410FC");
     EXPECT_EQ(readings_.NoReadingTicks(), 0);
-    EXPECT_EQ(readings_.Count(), 3);
+    EXPECT_EQ(readings_.Count(), 20);
     EXPECT_EQ(Tick(Line(453)), TReadingTick::Reading);
-    EXPECT_EQ(readings_.Count(), 4);
+    EXPECT_EQ(readings_.Count(), 21);
 }
 
 TEST_F(ReadingsCollectionTest, ALineThatDoesNotParseEndsItAndCounts) {
@@ -141,6 +152,7 @@ TEST_F(ReadingsCollectionTest, ClearWhileCollecting) {
     ASSERT_EQ(Tick(""), TReadingTick::NoReading);
     ASSERT_EQ(Tick(Line(800)), TReadingTick::Reading);
     ASSERT_EQ(Tick(Line(900)), TReadingTick::Reading);
+    ASSERT_EQ(Tick(""), TReadingTick::NoReading);
     readings_.Reset(kStart + seconds_ * kSecond);
     EXPECT_EQ(readings_.Count(), 0);
     EXPECT_EQ(readings_.Maximum(), 0);
@@ -148,12 +160,13 @@ TEST_F(ReadingsCollectionTest, ClearWhileCollecting) {
     EXPECT_EQ(readings_.Average(), 0.0);
     EXPECT_TRUE(readings_.Points().empty());
     EXPECT_TRUE(readings_.ListLines().empty());
-    EXPECT_EQ(readings_.NoReadingTicks(), 1);  // counted since the start, not the clear
+    EXPECT_EQ(readings_.NoReadingTicks(), 1);  // a clear is no reading
 
     ASSERT_EQ(Tick(Line(400)), TReadingTick::Reading);
     EXPECT_DOUBLE_EQ(readings_.Average(), 400.0);
     EXPECT_EQ(readings_.Minimum(), 400);
     EXPECT_NEAR(readings_.Points()[0].ElapsedDays, kSecond, 1e-9);
+    EXPECT_EQ(readings_.NoReadingTicks(), 0);
     EXPECT_EQ(readings_.ListLines()[0], "00:01   400");
 }
 
