@@ -1,5 +1,6 @@
 #include "element/calib_record.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/text_utils.h"
@@ -78,7 +79,13 @@ std::string EncodeCalibRecord(int recordType, const TSensCalibInfo& info,
     if (!error.empty()) {
         return error;
     }
-    const std::string by = info.CalibratedBy.substr(0, kCalibratedByLength);
+    // The name is UTF-8: a cut inside a character would leave the record an invalid text.
+    size_t byLength = std::min(info.CalibratedBy.size(), kCalibratedByLength);
+    while (byLength > 0 && byLength < info.CalibratedBy.size() &&
+           (static_cast<unsigned char>(info.CalibratedBy[byLength]) & 0xC0) == 0x80) {
+        --byLength;
+    }
+    const std::string by = info.CalibratedBy.substr(0, byLength);
     for (size_t i = 1; i < kRecordBlocks; ++i) {
         const size_t from = (i - 1) * kPacketDataBytes;
         error =

@@ -69,6 +69,11 @@ TPageCheck ValidateAdjustments(const TAdjustPageValues& page, bool update, const
             return check;
         }
     }
+    // A set or an element whose altitude is no table value shows no row: nothing is written
+    // in its place until the user chooses one.
+    if (page.AltitudeRow < 0 || page.AltitudeRow >= static_cast<int>(kAltitudeTable.size())) {
+        return {cbAltitude, "Must select an Altitude!"};
+    }
     if (update) {
         if (NameMissing(page.CalibratedBy)) {
             return {edAdjustCalibratedBy, "Must Enter a Name for Calibrated By!"};

@@ -18,6 +18,7 @@ enum class TPageControl {
     edAutoCalFreq,
     edStartupAutoCalIntv,
     edOutsideAirLevel,
+    cbAltitude,
     edAdjustCalibratedBy,
     dtpAdjustNextCalibration,
     rbAmbientAirCalib,

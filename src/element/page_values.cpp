@@ -71,8 +71,8 @@ TAdjustParms ReadAdjustParms(const TAdjustPageValues& page, int32_t clipMaxSetti
         parms.StartupAutoCalInterval = 0.0;
     }
     parms.SignalFiltering = page.SignalFiltering;
-    // A value outside the table (a hand-edited set) shows no row; the element is then given
-    // the page's default row rather than a number no altitude has.
+    // A value outside the table shows no row, which the checks refuse; without them the
+    // default row stands in rather than a number no altitude has.
     const bool rowChosen =
         page.AltitudeRow >= 0 && page.AltitudeRow < static_cast<int>(kAltitudeTable.size());
     parms.Altitude =

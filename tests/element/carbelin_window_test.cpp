@@ -272,6 +272,11 @@ TEST_F(CarbelinWindowTest, FileMenuSetsOnlyOnTheAdjustmentsPage) {
         }
         return Child<QAction>(name)->isEnabled();
     };
+    // At start-up, before any page change.
+    ASSERT_EQ(CurrentPage()->objectName(), "tsReadings");
+    for (const char* item : items) {
+        EXPECT_FALSE(enabled(item)) << item;
+    }
     ShowPage("tsCalibration");
     for (const char* item : items) {
         EXPECT_FALSE(enabled(item)) << item;
@@ -322,6 +327,70 @@ TEST_F(CarbelinWindowTest, ReadingsFillListStatisticsAndChartUntilStopped) {
     EXPECT_EQ(window.PanelText(1), "");
     EXPECT_FALSE(State("board")["passThroughOpen"].toBool());
     EXPECT_TRUE(messages_.Shown.filter("Error").isEmpty()) << ShownText();
+}
+
+// Start, Clear and closing the window ask before they throw away readings not yet saved;
+// answering No keeps them.
+TEST_F(CarbelinWindowTest, UnsavedReadingsAreNotDiscardedWithoutAsking) {
+    carbelin::TfrmMain& window = ShowConnected();
+    StartReadings();
+    Tick(3);
+    Click("btStop");
+    ASSERT_EQ(window.Readings().Count(), 3);
+    const QString question = "Question: Discard 3 unsaved readings?";
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"Start", [&] { Click("btStart"); }},
+        {"Clear", [&] { Click("btClear"); }},
+        {"closing", [&] { window.close(); }},
+    };
+    messages_.QuestionAnswer = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.Shown.clear();
+        c.act();
+        EXPECT_EQ(messages_.Shown, QStringList{question});
+        EXPECT_FALSE(window.OperationRunning());
+        EXPECT_FALSE(window.ReadingsRunning());
+        EXPECT_EQ(window.Readings().Count(), 3);
+        EXPECT_EQ(window.ReadingsPage().ChartPointCount(), 3);
+        EXPECT_TRUE(window.isVisible());
+    }
+
+    // Saved, they go without a word.
+    ChosenFile = root_.path() + "/readings.csv";
+    window.SaveReadings();
+    messages_.Shown.clear();
+    Click("btClear");
+    EXPECT_TRUE(messages_.Shown.isEmpty()) << ShownText();
+    EXPECT_EQ(window.Readings().Count(), 0);
+
+    // Collected again and discarded on purpose.
+    StartReadings();
+    Tick(2);
+    messages_.QuestionAnswer = true;
+    messages_.Shown.clear();
+    Click("btClear");
+    EXPECT_EQ(messages_.Shown, QStringList{"Question: Discard 2 unsaved readings?"});
+    EXPECT_EQ(window.Readings().Count(), 0);
+    EXPECT_TRUE(window.ReadingsRunning());
+}
+
+// Giving the line back after Stop waits on the cable; the window's event loop runs meanwhile.
+TEST_F(CarbelinWindowTest, StopKeepsTheWindowResponsive) {
+    carbelin::TfrmMain& window = ShowConnected();
+    StartReadings();
+    Tick(2);
+    bool stopReturned = false;
+    bool ranDuringStop = false;
+    QTimer::singleShot(0, &window, [&] { ranDuringStop = !stopReturned; });
+    Click("btStop");
+    stopReturned = true;
+    EXPECT_TRUE(ranDuringStop);
+    EXPECT_FALSE(window.ReadingsRunning());
+    EXPECT_FALSE(State("board")["passThroughOpen"].toBool());
 }
 
 TEST_F(CarbelinWindowTest, ASilentElementEndsTheReadings) {

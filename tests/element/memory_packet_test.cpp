@@ -159,6 +159,28 @@ TEST(CalibRecord, RoundTripOfBothTypes) {
     }
 }
 
+// The 90 bytes of the name end before a character that does not fit whole.
+TEST(CalibRecord, ANameIsCutOnACharacterBoundary) {
+    const struct {
+        std::string name;
+        size_t kept;
+    } cases[] = {{std::string(89, 'a') + "\xC3\xA9", 89},          // é across the end
+                 {std::string(88, 'a') + "\xE2\x82\xAC", 88},      // € across the end
+                 {std::string(88, 'a') + "\xC3\xA9" + "b", 90},    // é just fits
+                 {std::string(87, 'a') + "\xF0\x9F\x98\x80", 87}};  // a four-byte one
+    for (const auto& c : cases) {
+        TSensCalibInfo info;
+        info.Valid = true;
+        info.CalibratedAt = kWhen;
+        info.CalibratedBy = c.name;
+        TCmdScript script;
+        ASSERT_EQ(BuildCalibRecordWrite(2, info, script), "");
+        TSensCalibInfo back;
+        ASSERT_EQ(DecodeCalibRecord(2, ReadBack(2, script), back), "");
+        EXPECT_EQ(back.CalibratedBy, c.name.substr(0, c.kept)) << c.kept;
+    }
+}
+
 TEST(CalibRecord, MissingWrongAndDamagedRecords) {
     TCmdScript erase;
     ASSERT_EQ(BuildCalibRecordWrite(2, TSensCalibInfo{}, erase), "");

@@ -68,6 +68,8 @@ TEST(ValidateAdjustments, EveryCheckInItsOrder) {
          "Entered value is out range!"},
         {"startup text", [](auto& p) { p.StartupAutoCalInterval = "one"; }, edStartupAutoCalIntv,
          "Invalid Entry!"},
+        {"altitude of no row", [](auto& p) { p.AltitudeRow = kNoChoice; }, cbAltitude,
+         "Must select an Altitude!"},
         {"outside level text", [](auto& p) { p.OutsideLevel = "x"; }, edOutsideAirLevel,
          "Invalid Entry!"},
         {"outside level 10001 on 10000",

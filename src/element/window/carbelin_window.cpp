@@ -1,6 +1,7 @@
 #include "element/window/carbelin_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -150,7 +151,11 @@ void TfrmMain::BuildControls() {
         StopReadings(true);
         status_->SetPanelText(1, {});
     });
-    connect(readingsPage_, &TReadingsPage::ClearClicked, this, &TfrmMain::ResetReadings);
+    connect(readingsPage_, &TReadingsPage::ClearClicked, this, [this] {
+        if (ConfirmDiscardReadings()) {
+            ResetReadings();
+        }
+    });
     connect(readingsPage_, &TReadingsPage::SaveClicked, this, &TfrmMain::SaveReadings);
     connect(adjustmentsPage_, &TAdjustmentsPage::RetrieveClicked, this,
             &TfrmMain::btAdjustRetrieveClick);
@@ -321,6 +326,8 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::ResetAllPages() {
     pcMain_->setCurrentIndex(pgReadings);
+    // The page may have been the first already, so no page change sets the menu.
+    EnableAdjustmentSetMenus(false);
     ResetReadings();
     ResetAdjustmentsPage();
     calibrationPage_->SetValueTexts("450", "925");
@@ -410,10 +417,7 @@ void TfrmMain::PageChanged(int index) {
     }
     UpdateModifiedPanel(index == pgAdjustments);
     const bool onAdjustments = index == pgAdjustments;
-    for (QAction* item : {mnNew_, mnOpen_->menuAction(), mnSave_->menuAction(),
-                          mnDelete_->menuAction(), mnRename_->menuAction()}) {
-        item->setEnabled(onAdjustments);
-    }
+    EnableAdjustmentSetMenus(onAdjustments);
     if (onAdjustments) {
         RebuildAdjustmentSetMenus();
     }
@@ -430,6 +434,21 @@ void TfrmMain::PageChanged(int index) {
         InfoRetrieve(false);
     }
     previousPage_ = index;
+}
+
+void TfrmMain::EnableAdjustmentSetMenus(bool enabled) {
+    for (QAction* item : {mnNew_, mnOpen_->menuAction(), mnSave_->menuAction(),
+                          mnDelete_->menuAction(), mnRename_->menuAction()}) {
+        item->setEnabled(enabled);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!ConfirmDiscardReadings()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmMain::ShowHelpContext() {

@@ -107,6 +107,8 @@ class TfrmMain : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Closing with readings not yet saved asks first.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // One element operation: its names and texts, its script, what its success decodes.
@@ -140,6 +142,8 @@ class TfrmMain : public QMainWindow {
     void StartDetection();
     void PageChanging(int index);
     void PageChanged(int index);
+    // File > New, Open, Save, Delete and Rename belong to the Adjustments page.
+    void EnableAdjustmentSetMenus(bool enabled);
     void UpdateModifiedPanel(bool show);
     void SetAdjustModified(bool modified);
     void ShowHelpContext();
@@ -160,6 +164,8 @@ class TfrmMain : public QMainWindow {
     TAdjustParms ReadAdjustParms() const;
     // Saves the page as the named set and says so; false (and why) when it could not.
     bool StoreAdjustmentSet(const QString& name);
+    // True when no reading would be lost, or the user agreed to lose the unsaved ones.
+    bool ConfirmDiscardReadings();
     void ReadingsStarted();
     void ShowReading();
     void ReadingsFailed(const std::string& error);

@@ -43,6 +43,8 @@ QString ControlName(TPageControl control) {
             return "edStartupAutoCalIntv";
         case TPageControl::edOutsideAirLevel:
             return "edOutsideAirLevel";
+        case TPageControl::cbAltitude:
+            return "cbAltitude";
         case TPageControl::edAdjustCalibratedBy:
             return "edAdjustCalibratedBy";
         case TPageControl::dtpAdjustNextCalibration:

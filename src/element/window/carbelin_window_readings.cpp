@@ -18,6 +18,28 @@
 
 namespace carbelin {
 
+namespace {
+// The responsive clock engaged for a scope, and released at its end however it ends, unless
+// it was engaged already.
+class TEngagedClock {
+  public:
+    explicit TEngagedClock(TResponsiveClock& clock) : clock_(clock), owned_(!clock.Engaged()) {
+        clock_.Engage();
+    }
+    ~TEngagedClock() {
+        if (owned_) {
+            clock_.Release();
+        }
+    }
+    TEngagedClock(const TEngagedClock&) = delete;
+    TEngagedClock& operator=(const TEngagedClock&) = delete;
+
+  private:
+    TResponsiveClock& clock_;
+    bool owned_;
+};
+}  // namespace
+
 TElementDateTime TfrmMain::Now() const {
     return startWallTime_ + static_cast<double>(Clock().NowMs() - startClockMs_) / 86400000.0;
 }
@@ -27,8 +49,14 @@ void TfrmMain::ResetReadings() {
     readingsPage_->Clear();
 }
 
+bool TfrmMain::ConfirmDiscardReadings() {
+    const int unsaved = readings_->Unsaved();
+    return unsaved == 0 ||
+           messages_.Question(this, QString("Discard %1 unsaved readings?").arg(unsaved));
+}
+
 void TfrmMain::StartReadings(bool resume) {
-    if (OperationRunning()) {
+    if (OperationRunning() || (!resume && !ConfirmDiscardReadings())) {
         return;
     }
     if (!resume) {
@@ -59,10 +87,13 @@ void TfrmMain::ReadingsStarted() {
 
 void TfrmMain::StopReadings(bool closePassThrough) {
     readingsPage_->SetRunning(false);
+    // The close below lets timers run: no tick may read the cable meanwhile.
+    readingsTimer_.stop();
     if (closePassThrough && connected_) {
+        // Giving the line back waits on it for a second and more: the window keeps painting.
+        const TEngagedClock engaged(responsiveClock_);
         StopElementTask();
     }
-    readingsTimer_.stop();
     readingsRunning_ = false;
     pump_.StopTaskPump();
     ResumeDevicePolling();
@@ -89,9 +120,13 @@ void TfrmMain::ReadingsTimerTick() {
 
 void TfrmMain::ShowReading() {
     const TReadingChange& change = readings_->LastChange();
-    const TReadingPoint& point = readings_->Points().back();
-    readingsPage_->AddReading(point.ElapsedDays, point.Value,
-                              QString::fromStdString(change.ListLine));
+    const auto& points = readings_->Points();
+    const auto& lines = readings_->ListLines();
+    for (size_t i = points.size() - static_cast<size_t>(readings_->NewReadings());
+         i < points.size(); ++i) {
+        readingsPage_->AddReading(points[i].ElapsedDays, points[i].Value,
+                                  QString::fromStdString(lines[i]));
+    }
     readingsPage_->SetCurrent(readings_->Current());
     if (change.MaximumChanged) {
         readingsPage_->SetMaximum(readings_->Maximum(),
@@ -132,6 +167,7 @@ void TfrmMain::SaveReadings() {
         messages_.Error(this, QString::fromStdString(error));
         return;
     }
+    readings_->MarkSaved();
     if (messages_.Question(this, "File successfully created!  View the file now?") &&
         !services_.OpenUrl(QUrl::fromLocalFile(fileName))) {
         messages_.Error(this, "Cannot open file: " + fileName + "! ");
