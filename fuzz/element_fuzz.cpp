@@ -35,6 +35,12 @@ void ReadLine(const std::string& line, const std::string& next) {
     double startup = 0.0;
     double frequency = 0.0;
     ReadAutoCalReply(line, on, startup, frequency);
+    // A reply taken as the one expected is a whole line that starts with its letter.
+    std::string reply = line + "\r\n";
+    if (TakeElementReply(reply, std::string(1, letter), 8) == TElementAnswer::Expected &&
+        (reply.find('\r') == std::string::npos || reply.find(letter) == std::string::npos)) {
+        __builtin_trap();
+    }
 
     std::string bytes;
     if (DecodeBinaryPacket(line, kPacketDataBytes, bytes).empty()) {
