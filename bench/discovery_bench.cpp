@@ -223,9 +223,10 @@ void BenchSweep() {
     for (const double until = WallMs() + kSweepMs; WallMs() < until;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    std::printf("sweep: longest event-loop stall %.1f ms over %.0f ms of a loopback sweep "
-                "(target <= 50 ms)\n",
-                watch.LongestMs(), kSweepMs);
+    std::printf(
+        "sweep: longest event-loop stall %.1f ms over %.0f ms of a loopback sweep "
+        "(target <= 50 ms)\n",
+        watch.LongestMs(), kSweepMs);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ struct TScenario {
     std::map<int, std::string> memory;  // memory block -> 64 hexadecimal digits
     bool hasElement = false;            // a CO2 element behind "%%AE"
     int co2Ppm = 612;
-    int co2RangePpm = 2000;          // the element's range and clip value
-    int co2ReadingPeriodMs = 1000;   // how often the streaming element sends a reading
+    int co2RangePpm = 2000;         // the element's range and clip value
+    int co2ReadingPeriodMs = 1000;  // how often the streaming element sends a reading
 
     // Wi-Fi radio.
     std::string firmware = "4.41";  // as shown in the prompt

@@ -311,7 +311,7 @@ TEST_F(DiscPassTest, OnlyThisPcsOwnAddressesAreIgnored) {
     const struct {
         const char* peer;
         bool found;
-    } cases[] = {{"192.168.1.51", true}, {"127.0.0.1", true},         {"10.20.30.41", true},
+    } cases[] = {{"192.168.1.51", true}, {"127.0.0.1", true},           {"10.20.30.41", true},
                  {"10.20.30.40", false}, {"::ffff:10.20.30.40", false}, {"fe80::1", false}};
     for (const auto& c : cases) {
         received.clear();

@@ -164,9 +164,9 @@ TEST(CalibRecord, ANameIsCutOnACharacterBoundary) {
     const struct {
         std::string name;
         size_t kept;
-    } cases[] = {{std::string(89, 'a') + "\xC3\xA9", 89},          // é across the end
-                 {std::string(88, 'a') + "\xE2\x82\xAC", 88},      // € across the end
-                 {std::string(88, 'a') + "\xC3\xA9" + "b", 90},    // é just fits
+    } cases[] = {{std::string(89, 'a') + "\xC3\xA9", 89},           // é across the end
+                 {std::string(88, 'a') + "\xE2\x82\xAC", 88},       // € across the end
+                 {std::string(88, 'a') + "\xC3\xA9" + "b", 90},     // é just fits
                  {std::string(87, 'a') + "\xF0\x9F\x98\x80", 87}};  // a four-byte one
     for (const auto& c : cases) {
         TSensCalibInfo info;
