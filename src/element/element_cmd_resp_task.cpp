@@ -28,6 +28,9 @@ TElementCmdRespTask::TElementCmdRespTask(TMedia& media) : TCmdRespTask(media, Ca
 void TElementCmdRespTask::Reset(bool clearNotifications) {
     TCmdRespTask::Reset(clearNotifications);
     passThroughOpen_ = false;
+    if (clearNotifications) {
+        resultCheck_ = nullptr;
+    }
 }
 
 std::string TElementCmdRespTask::SetRadioMode(bool patient) {
@@ -43,8 +46,8 @@ TCmdRespTask::CustomCommandNotify TElementCmdRespTask::PassThroughNotice() {
         error.clear();
         if (text == kPassThroughStarted) {
             passThroughOpen_ = true;
-        } else if (IsCalibrationCheck(text)) {
-            error = CheckCalibrationResult(CalibrationCheckCommand(text), responses_);
+        } else if (text == kResultCheck && resultCheck_) {
+            error = resultCheck_(responses_);
         }
     };
 }

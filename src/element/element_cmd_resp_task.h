@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "element/element_records.h"
 #include "engine/cmd_resp_task.h"
@@ -21,9 +23,15 @@ class TElementCmdRespTask : public TCmdRespTask {
 
     bool PassThroughOpen() const { return passThroughOpen_; }
     // The handler of the "CMDCUSTOM" directives that an operation installs as OnCustomCommand:
-    // "PASSTHRUSTARTED" marks the pass-through open; the calibration check ends the run with
-    // the calibration's error before the lines after it (the record) are sent.
+    // "PASSTHRUSTARTED" marks the pass-through open; the result check ends the run with the
+    // check's error before the lines after it (the record) are sent.
     CustomCommandNotify PassThroughNotice();
+
+    // What the result check directive runs on the replies so far: an error text, empty when
+    // the element holds what the operation asked for. None set: the directive passes. A reset
+    // that clears the notifications clears it.
+    using TResultCheck = std::function<std::string(const std::vector<std::string>& replies)>;
+    void SetResultCheck(TResultCheck check) { resultCheck_ = std::move(check); }
 
     // The identity texts of the task's start and the "Y" reply of the info script.
     std::string DecodeInfoParms(TInfoParms& info) const;
@@ -38,6 +46,7 @@ class TElementCmdRespTask : public TCmdRespTask {
 
   private:
     bool passThroughOpen_ = false;
+    TResultCheck resultCheck_;
 };
 
 // "%%D0" framed with its check digits and CR, sent without regard to the answer (at most

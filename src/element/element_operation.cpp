@@ -4,9 +4,10 @@
 #include "element/element_support.h"
 #include "engine/modem_task.h"
 
-void StartElementOperation(TElementCmdRespTask& task, TElementScriptBuilder build,
-                           bool queryRadio) {
+void StartElementOperation(TElementCmdRespTask& task, TElementScriptBuilder build, bool queryRadio,
+                           std::function<std::string(const std::vector<std::string>&)> check) {
     task.Reset(true);
+    task.SetResultCheck(std::move(check));
     task.ClearScript();
     task.readSensorVersionFirst = true;
     if (task.RadioTask() != nullptr) {

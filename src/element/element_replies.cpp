@@ -1,7 +1,9 @@
 #include "element/element_replies.h"
 
 #include <charconv>
+#include <cmath>
 
+#include "element/element_script.h"
 #include "engine/error_texts.h"
 
 namespace {
@@ -191,6 +193,40 @@ std::string DecodeAdjustParms(const TElementReplies& replies, TAdjustParms& parm
         return error;
     }
     return ReadRegisterPair(At(replies, 9), At(replies, 10), 'p', 10, parms.OutsideLevel);
+}
+
+std::string CheckAdjustUpdate(const TAdjustParms& written, const TElementReplies& replies) {
+    // The reads as an adjustments retrieve has them: after "%%AE" and "K 0".
+    TElementReplies reads{At(replies, 0), At(replies, 1)};
+    for (size_t i = kAdjustUpdateFirstRead; i < replies.size(); ++i) {
+        reads.push_back(replies[i]);
+    }
+    TAdjustParms held = written;
+    const std::string error = DecodeAdjustParms(reads, held);
+    if (!error.empty()) {
+        return error;
+    }
+    // The intervals go out with one decimal.
+    const auto sameDays = [](double a, double b) { return std::fabs(a - b) < 0.05; };
+    std::string differing;
+    const auto check = [&differing](bool same, const char* name) {
+        if (!same) {
+            differing += (differing.empty() ? "" : ", ") + std::string(name);
+        }
+    };
+    check(RangePpm(held.SensorRange) == RangePpm(written.SensorRange), "SensorRange");
+    check(held.BackgroundAutoCal == written.BackgroundAutoCal, "BackgroundAutoCal");
+    if (written.BackgroundAutoCal && held.BackgroundAutoCal) {
+        check(held.AssumedBackground == written.AssumedBackground, "AssumedBackground");
+        check(sameDays(held.AutoCalFrequency, written.AutoCalFrequency), "AutoCalFrequency");
+        check(sameDays(held.StartupAutoCalInterval, written.StartupAutoCalInterval),
+              "StartupAutoCalInterval");
+    }
+    check(held.SignalFiltering == written.SignalFiltering, "SignalFiltering");
+    check(held.Altitude == written.Altitude, "Altitude");
+    check(held.OutsideLevel == written.OutsideLevel, "OutsideLevel");
+    return differing.empty() ? std::string()
+                             : "Element holds other values than written: " + differing;
 }
 
 std::string DecodeOutsideLevel(const TElementReplies& replies, TCalibCommand& command) {

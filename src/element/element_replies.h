@@ -25,6 +25,10 @@ std::string ReadAutoCalReply(const std::string& reply, bool& on, double& startup
 std::string DecodeAdjustParms(const TElementReplies& replies, TAdjustParms& parms);
 // Reply list of the calibration retrieve: the outside-air level.
 std::string DecodeOutsideLevel(const TElementReplies& replies, TCalibCommand& command);
+// Reply list of the adjustments update up to its result check: the reads after the writes
+// must bring back what was written. Names the values ("SignalFiltering", ...) the element
+// holds otherwise; a read of another kind leaves its value as written.
+std::string CheckAdjustUpdate(const TAdjustParms& written, const TElementReplies& replies);
 // Reply list of the calibrate script: the "G" reply for the ambient-air method.
 std::string CheckCalibrationResult(const TCalibCommand& command, const TElementReplies& replies);
 // The element's firmware from the "Y" reply: after the first comma, without the last character.

@@ -27,8 +27,8 @@ void AddLine(TCmdScript& script, const std::string& text, int timeoutMs, bool co
 }
 
 // A line whose reply the operation needs: the reply's letter and least length.
-void AddRead(TCmdScript& script, const std::string& text, const std::string& letter,
-             int minLength, int timeoutMs, bool collect) {
+void AddRead(TCmdScript& script, const std::string& text, const std::string& letter, int minLength,
+             int timeoutMs, bool collect) {
     AddLine(script, text, timeoutMs, collect);
     script.back()->MinLen = minLength;
     script.back()->Expect = letter;
@@ -82,6 +82,21 @@ void AddParameterReads(TCmdScript& script, int high) {
     AddRead(script, "p " + Num(high + 1), "p", kRegisterReplyLength, kLineTimeoutMs, true);
 }
 
+// The reads of what Carbelin keeps in the element, after the opening.
+void AddAdjustReads(TCmdScript& script) {
+    AddRead(script, "R 21", "R", kRegisterReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "R 22", "R", kRegisterReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "@", "@", kAutoCalReplyLength, kLineTimeoutMs, true);
+    AddParameterReads(script, 8);
+    AddRead(script, "a", "a", kValueReplyLength, kLineTimeoutMs, true);
+    AddRead(script, "s", "s", kValueReplyLength, kLineTimeoutMs, true);
+    AddParameterReads(script, 10);
+}
+
+void AddResultCheck(TCmdScript& script) {
+    script.push_back(NewCmdInfo(kResultCheck, false, TCmdKind::Directive, 0, 0));
+}
+
 }  // namespace
 
 int32_t RangePpm(uint8_t sensorRange) {
@@ -105,13 +120,7 @@ void BuildReadingsScript(TCmdScript& script) {
 
 void BuildAdjustRetrieveScript(TCmdScript& script) {
     AddOpening(script, "K 0");
-    AddRead(script, "R 21", "R", kRegisterReplyLength, kLineTimeoutMs, true);
-    AddRead(script, "R 22", "R", kRegisterReplyLength, kLineTimeoutMs, true);
-    AddRead(script, "@", "@", kAutoCalReplyLength, kLineTimeoutMs, true);
-    AddParameterReads(script, 8);
-    AddRead(script, "a", "a", kValueReplyLength, kLineTimeoutMs, true);
-    AddRead(script, "s", "s", kValueReplyLength, kLineTimeoutMs, true);
-    AddParameterReads(script, 10);
+    AddAdjustReads(script);
 }
 
 void BuildAdjustUpdateScript(const TAdjustParms& parms, TCmdScript& script) {
@@ -159,20 +168,6 @@ void BuildCalibrateScript(const TCalibCommand& command, TCmdScript& script) {
 void BuildInfoScript(TCmdScript& script) {
     AddOpening(script, "K 0");
     AddRead(script, "Y", "", kIdentReplyLength, kLineTimeoutMs, false);
-}
-
-bool IsCalibrationCheck(const std::string& text) {
-    const std::string prefix = std::string(kCalibrationCheck) + " ";
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-TCalibCommand CalibrationCheckCommand(const std::string& text) {
-    TCalibCommand command;
-    int method = 0;
-    const std::string number = text.substr(std::string(kCalibrationCheck).size() + 1);
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), method);
-    command.Method = static_cast<uint8_t>(ec == std::errc() ? method : int{cmNone});
-    return command;
 }
 
 void AppendToModem(TCmdScript& script) {
@@ -241,6 +236,8 @@ std::string AdjustUpdateOperationScript(const TAdjustParms& parms, const TSensCa
                                         TCmdScript& script) {
     script.clear();
     BuildAdjustUpdateScript(parms, script);
+    AddAdjustReads(script);
+    AddResultCheck(script);
     const std::string error = BuildCalibRecordWrite(kAdjustmentRecord, record, script);
     if (!error.empty()) {
         script.clear();
@@ -262,8 +259,7 @@ std::string CalibrateOperationScript(const TCalibCommand& command, const TSensCa
                                      TCmdScript& script) {
     script.clear();
     BuildCalibrateScript(command, script);
-    script.push_back(NewCmdInfo(std::string(kCalibrationCheck) + " " + Num(command.Method), false,
-                                TCmdKind::Directive, 0, 0));
+    AddResultCheck(script);
     const std::string error = BuildCalibRecordWrite(kCalibrationRecord, record, script);
     if (!error.empty()) {
         script.clear();

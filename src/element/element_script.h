@@ -12,12 +12,11 @@
 // The directive the pass-through opening runs; its handler marks the pass-through open.
 inline constexpr const char* kPassThroughStarted = "CMDCUSTOM PASSTHRUSTARTED";
 
-// The directive after a calibration's lines that checks its result before the calibration
-// record is written; the method's number follows it.
-inline constexpr const char* kCalibrationCheck = "CMDCUSTOM CALIBRATIONCHECK";
-bool IsCalibrationCheck(const std::string& text);
-// The calibration request the check directive stands for (its method).
-TCalibCommand CalibrationCheckCommand(const std::string& text);
+// The directive after an update's element lines that checks its result (the task's result
+// check) before the record is written.
+inline constexpr const char* kResultCheck = "CMDCUSTOM CHECKRESULT";
+// The replies before the reads of an adjustments update: "%%AE", "K 0" and the writes.
+inline constexpr size_t kAdjustUpdateFirstRead = 13;
 
 // An element line as sent: the text and CR LF.
 std::string ElementLine(const std::string& text);
@@ -45,7 +44,9 @@ std::string MemoryReadCommand(int block);
 std::string MemoryWriteCommand(int block, const std::string& packetHex);
 
 // Whole scripts as the operations assemble them. The updates write their record only after
-// the element has answered its mode line and, for a calibration, the result was checked.
+// the element has answered its mode line and the result was checked: an adjustments update
+// reads back what it wrote (the reads of the adjustments retrieve), a calibration has the
+// reply of its calibration line.
 TCmdScript AdjustRetrieveOperationScript();
 std::string AdjustUpdateOperationScript(const TAdjustParms& parms, const TSensCalibInfo& record,
                                         TCmdScript& script);

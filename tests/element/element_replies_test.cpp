@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "element/element_replies.h"
+#include "element/element_script.h"
 
 namespace {
 
@@ -156,6 +159,56 @@ TEST(ElementReplies, ARequiredReplyIsWholeOrLost) {
         EXPECT_EQ(TakeElementReply(reply, c.letter, c.minLength), c.answer) << c.reply;
         EXPECT_EQ(reply, c.kept) << c.reply;
     }
+}
+
+TEST(ElementReplies, AnAdjustmentsUpdateReadsBackWhatItWrote) {
+    // What the element replies to the reads: range 5000, auto-calibration on with 1.0 and 7.0
+    // days and 400 ppm, filter 16, altitude 8495, outside level 420.
+    TElementReplies replies(kAdjustUpdateFirstRead, "");
+    for (const char* read : {" R 00021 00019\r\n", " R 00022 00136\r\n", " @ 1.0 7.0\r\n",
+                             " p 00008 00001\r\n", " p 00009 00144\r\n", " a 00016\r\n",
+                             " s 08495\r\n", " p 00010 00001\r\n", " p 00011 00164\r\n"}) {
+        replies.push_back(read);
+    }
+    TAdjustParms held;
+    held.SensorRange = 1;
+    held.BackgroundAutoCal = true;
+    held.StartupAutoCalInterval = 1.0;
+    held.AutoCalFrequency = 7.0;
+    held.AssumedBackground = 400;
+    held.SignalFiltering = 16;
+    held.Altitude = 8495;
+    held.OutsideLevel = 420;
+    struct Case {
+        const char* what;
+        std::function<void(TAdjustParms&)> change;
+        const char* error;
+    } cases[] = {
+        {"as held", [](auto&) {}, ""},
+        {"intervals as written with one decimal", [](auto& p) { p.AutoCalFrequency = 7.04; }, ""},
+        {"filter and altitude",
+         [](auto& p) {
+             p.SignalFiltering = 17;
+             p.Altitude = 8344;
+         },
+         "Element holds other values than written: SignalFiltering, Altitude"},
+        {"auto-calibration off", [](auto& p) { p.BackgroundAutoCal = false; },
+         "Element holds other values than written: BackgroundAutoCal"},
+        {"range", [](auto& p) { p.SensorRange = 2; },
+         "Element holds other values than written: SensorRange"},
+    };
+    for (const Case& c : cases) {
+        TAdjustParms written = held;
+        c.change(written);
+        EXPECT_EQ(CheckAdjustUpdate(written, replies), c.error) << c.what;
+    }
+    // A read of another kind leaves the value as written; an unreadable one is an error.
+    replies[kAdjustUpdateFirstRead + 5] = " ?\r\n";
+    TAdjustParms written = held;
+    written.SignalFiltering = 20;
+    EXPECT_EQ(CheckAdjustUpdate(written, replies), "");
+    replies[kAdjustUpdateFirstRead + 6] = " s 0x495\r\n";
+    EXPECT_EQ(CheckAdjustUpdate(held, replies), "BadResponse");
 }
 
 TEST(ElementReplies, OutsideLevelAndCalibrationResult) {

@@ -103,7 +103,8 @@ TEST(ElementScript, CalibrateByMethod) {
         EXPECT_EQ(Lines(script), Join(kOpeningK1, c.lines));
     }
     // The whole scripts: the record goes to the board's memory only after the element's lines
-    // (and, for a calibration, after the check of its result); "G" is the seventh reply.
+    // and the check of their result; "G" is the seventh reply, and the update's reads follow
+    // its writes.
     TSensCalibInfo record;
     record.Valid = true;
     TCalibCommand command;
@@ -118,18 +119,19 @@ TEST(ElementScript, CalibrateByMethod) {
             if (item->Cmd == ElementLine("G")) {
                 EXPECT_EQ(replies, 6);
             }
+            if (script == &update && item->Cmd == ElementLine("R 21")) {
+                EXPECT_EQ(replies, static_cast<int>(kAdjustUpdateFirstRead));
+            }
             replies += item->Kind == TCmdKind::Directive ? 0 : 1;
-            const std::string kind = item->Kind == TCmdKind::RawData               ? "element"
-                                     : item->Cmd.rfind("%%EE", 0) == 0             ? "record"
-                                     : item->Cmd.rfind(kCalibrationCheck, 0) == 0 ? "check"
-                                                                                   : "";
+            const std::string kind = item->Kind == TCmdKind::RawData   ? "element"
+                                     : item->Cmd.rfind("%%EE", 0) == 0 ? "record"
+                                     : item->Cmd == kResultCheck       ? "check"
+                                                                       : "";
             if (!kind.empty() && (order.empty() || order.back() != kind)) {
                 order.push_back(kind);
             }
         }
-        EXPECT_EQ(order, script == &calibrate
-                             ? (std::vector<std::string>{"element", "check", "record"})
-                             : (std::vector<std::string>{"element", "record"}));
+        EXPECT_EQ(order, (std::vector<std::string>{"element", "check", "record"}));
     }
 }
 

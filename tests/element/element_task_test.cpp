@@ -51,8 +51,9 @@ class ElementTaskTest : public ::testing::Test {
     void SetUp() override { Load("co2"); }
 
     // Runs one operation to its end; returns its error ("" when it finished).
-    std::string Run(TElementScriptBuilder build, bool queryRadio = false) {
-        StartElementOperation(task_, std::move(build), queryRadio);
+    std::string Run(TElementScriptBuilder build, bool queryRadio = false,
+                    TElementCmdRespTask::TResultCheck check = {}) {
+        StartElementOperation(task_, std::move(build), queryRadio, std::move(check));
         std::string error = "not ended";
         task_.OnTaskError = [&error, this](TCmdRespTask&, const std::string& e) {
             error = e;
@@ -71,6 +72,24 @@ class ElementTaskTest : public ::testing::Test {
             script = make();
             return std::string();
         });
+    }
+
+    // The updates as the window runs them, with their result checks.
+    std::string Calibrate(const TCalibCommand& command, const TSensCalibInfo& record) {
+        return Run(
+            [&](TCmdScript& script) { return CalibrateOperationScript(command, record, script); },
+            false,
+            [command](const std::vector<std::string>& replies) {
+                return CheckCalibrationResult(command, replies);
+            });
+    }
+    std::string UpdateAdjustments(const TAdjustParms& parms, const TSensCalibInfo& record) {
+        return Run(
+            [&](TCmdScript& script) { return AdjustUpdateOperationScript(parms, record, script); },
+            false,
+            [parms](const std::vector<std::string>& replies) {
+                return CheckAdjustUpdate(parms, replies);
+            });
     }
 
     QJsonObject State(const char* part) const {
@@ -180,10 +199,7 @@ TEST_F(ElementTaskTest, AdjustmentsRoundTrip) {
         written.CalibratedAt = kWhen;
         written.NextCalibration = kNoNextCalibration;
         written.CalibratedBy = std::string(30, 'T');
-        ASSERT_EQ(Run([&](TCmdScript& script) {
-                      return AdjustUpdateOperationScript(parms, written, script);
-                  }),
-                  "");
+        ASSERT_EQ(UpdateAdjustments(parms, written), "");
         EXPECT_FALSE(BoardPassThroughOpen());
 
         const QJsonArray registers = State("element")["registers21to24"].toArray();
@@ -226,10 +242,7 @@ TEST_F(ElementTaskTest, CalibrationByEveryMethodWithItsRecord) {
         record.NextCalibration = kWhen + 180;
         record.CalValue = c.method == cmNitrogenZero ? 0 : c.ppm;
         record.CalibratedBy = std::string(c.byLength, 'a' + c.method);
-        ASSERT_EQ(Run([&](TCmdScript& script) {
-                      return CalibrateOperationScript(command, record, script);
-                  }),
-                  "");
+        ASSERT_EQ(Calibrate(command, record), "");
         EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
         EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
         EXPECT_EQ(State("element")["calibration"].toObject()["target"].toInt(), c.ppm);
@@ -250,8 +263,8 @@ std::function<void(TScenario&)> ElementFault(TSimFaultKind kind, int reply, int 
                                              int rangePpm = 2000) {
     return [=](TScenario& s) {
         s.co2RangePpm = rangePpm;
-        s.faults = {{.kind = kind, .target = TSimFaultTarget::Element, .after = reply,
-                     .count = count}};
+        s.faults = {
+            {.kind = kind, .target = TSimFaultTarget::Element, .after = reply, .count = count}};
     };
 }
 
@@ -344,12 +357,8 @@ TEST_F(ElementTaskTest, AFailedCalibrationLeavesNoRecord) {
         record.CalMethod = c.method;
         record.CalibratedAt = kWhen;
         record.CalibratedBy = "J. Field";
-        EXPECT_EQ(Run([&](TCmdScript& script) {
-                      return CalibrateOperationScript(command, record, script);
-                  }),
-                  c.error);
-        EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(),
-                  c.lastCalibration);
+        EXPECT_EQ(Calibrate(command, record), c.error);
+        EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
         EXPECT_FALSE(BoardPassThroughOpen());
 
         ASSERT_EQ(RunScript(CalibRetrieveOperationScript), "");
@@ -357,6 +366,23 @@ TEST_F(ElementTaskTest, AFailedCalibrationLeavesNoRecord) {
         ASSERT_EQ(DecodeCalibRecord(kCalibrationRecord, task_.Responses(), back), "");
         EXPECT_FALSE(back.Valid);
     }
+}
+
+// An adjustments update whose values the element did not take writes no record, and says
+// which values the element holds otherwise.
+TEST_F(ElementTaskTest, AnAdjustmentsUpdateTheElementDidNotTakeWritesNoRecord) {
+    TAdjustParms parms;
+    parms.SignalFiltering = 0;  // a filter the element refuses
+    TSensCalibInfo record;
+    record.Valid = true;
+    record.CalibratedAt = kWhen;
+    record.CalibratedBy = "J. Field";
+    EXPECT_EQ(UpdateAdjustments(parms, record),
+              "Element holds other values than written: SignalFiltering");
+    EXPECT_FALSE(BoardPassThroughOpen());
+    TSensCalibInfo back;
+    RetrieveAdjustments(back);
+    EXPECT_FALSE(back.Valid);
 }
 
 // An element a little faster or slower than the PC's one-second tick, for an hour: every
@@ -464,10 +490,7 @@ TEST_F(ElementTaskTest, EachCalibrationStepsTheReadingsToItsTarget) {
         record.CalibratedAt = kWhen;
         record.CalValue = c.target;
         record.CalibratedBy = "R. Tech";
-        ASSERT_EQ(Run([&](TCmdScript& script) {
-                      return CalibrateOperationScript(command, record, script);
-                  }),
-                  "");
+        ASSERT_EQ(Calibrate(command, record), "");
         EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
         const QJsonObject step = State("element")["calibration"].toObject();
         EXPECT_EQ(step["target"].toInt(), c.target);

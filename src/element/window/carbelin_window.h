@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/task_pump.h"
 #include "element/element_operation.h"
@@ -116,6 +117,8 @@ class TfrmMain : public QMainWindow {
         std::string Name;
         QString Status;
         TElementScriptBuilder Build;
+        // An update's check of its result before its record is written.
+        std::function<std::string(const std::vector<std::string>& replies)> ResultCheck;
         bool QueryRadio = false;
         // Steps that the progress bar does not count (the pass-through's opening and close).
         int UncountedSteps = 1;

@@ -89,7 +89,7 @@ void TfrmMain::RunOperation(TOperation operation) {
             }
             return error;
         },
-        operation_.QueryRadio);
+        operation_.QueryRadio, operation_.ResultCheck);
     elementTask_->OnStep = [this](const TCmdRespTask*, const std::string&) {
         status_->StepProgress();
     };
@@ -329,6 +329,9 @@ void TfrmMain::btAdjustUpdateClick() {
     operation.Build = [parms, record](TCmdScript& script) {
         return AdjustUpdateOperationScript(parms, record, script);
     };
+    operation.ResultCheck = [parms](const std::vector<std::string>& replies) {
+        return CheckAdjustUpdate(parms, replies);
+    };
     operation.EnableButtons = [this](bool enabled) {
         adjustmentsPage_->SetButtonsEnabled(enabled);
     };
@@ -369,6 +372,9 @@ void TfrmMain::btCalibrateClick() {
     operation.Status = "Calibrating";
     operation.Build = [command, record](TCmdScript& script) {
         return CalibrateOperationScript(command, record, script);
+    };
+    operation.ResultCheck = [command](const std::vector<std::string>& replies) {
+        return CheckCalibrationResult(command, replies);
     };
     operation.EnableButtons = [this](bool enabled) {
         calibrationPage_->SetButtonsEnabled(enabled);
