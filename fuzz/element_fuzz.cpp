@@ -10,6 +10,7 @@ namespace {
 void ReadReplies(const TElementReplies& replies) {
     TAdjustParms parms;
     DecodeAdjustParms(replies, parms);
+    CheckAdjustUpdate(TAdjustParms{}, replies);
     for (const uint8_t method : {cmAmbientAir, cmNitrogenZero, cmCompareValue}) {
         TCalibCommand command;
         command.Method = method;
