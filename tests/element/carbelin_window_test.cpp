@@ -520,6 +520,32 @@ TEST_F(CarbelinWindowTest, AdjustmentsRetrieveEditUpdateAndRetrieveAgain) {
     EXPECT_EQ(ElementSettings(), before);
 }
 
+// A Retrieve whose element reply was lost (asked twice) fails and shows nothing it did not
+// read: never the smallest range on a 0-10,000 ppm element.
+TEST_F(CarbelinWindowTest, AnAdjustmentsRetrieveNeverShowsAValueItDidNotRead) {
+    const QString scenario = root_.path() + "/lossy-element.json";
+    QFile file(scenario);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // The element's replies: "K 0", then "R 21", which is lost on both asks.
+    file.write(R"({"base": "co2", "co2RangePpm": 10000, "faults": [{"kind": "drop-reply",
+                   "target": "element", "after": 1, "count": 2}]})");
+    file.close();
+    ShowConnected(scenario.toStdString());
+    ShowPage("tsAdjustments");
+    ASSERT_TRUE(RunOperation("btAdjustRetrieve"));
+    EXPECT_TRUE(messages_.Shown.filter("Information:").isEmpty()) << ShownText();
+    const QStringList errors = messages_.Shown.filter("Error:");
+    ASSERT_EQ(errors.size(), 1) << ShownText();
+    EXPECT_TRUE(errors[0].startsWith("Error: Command - R 21: Timeout")) << ShownText();
+    EXPECT_TRUE(Child<QRadioButton>("rbSR2000")->isChecked());  // the page as it was
+    EXPECT_TRUE(Child<QPushButton>("btAdjustRetrieve")->isEnabled());
+    EXPECT_FALSE(State("board")["passThroughOpen"].toBool());
+
+    ASSERT_TRUE(RunOperation("btAdjustRetrieve"));
+    EXPECT_TRUE(Shown("Information: Parameters Retrieved!")) << ShownText();
+    EXPECT_TRUE(Child<QRadioButton>("rbSR10000")->isChecked());
+}
+
 TEST_F(CarbelinWindowTest, AdjustmentChecksNameTheirFieldBeforeAnythingIsSent) {
     ShowConnected();
     struct Case {
