@@ -128,8 +128,13 @@ void TUDP_Disc_Pass::Start(int periodMs) {
 int TUDP_Disc_Pass::SendNumbered(const std::string& bytes, int delayMs) {
     const int64_t start = Clock().NowMs() + delayMs;
     for (int part = 0; part < transport_->PartsPerSend(); ++part) {
-        pending_.push_back({start + static_cast<int64_t>(part) * transport_->PartGapMs(),
-                            transport_->Address(), bytes, part});
+        TPendingDatagram datagram{start + static_cast<int64_t>(part) * transport_->PartGapMs(),
+                                  transport_->Address(), bytes, part};
+        // In the order of their times: a request now does not wait behind a later one.
+        const auto at = std::upper_bound(
+            pending_.begin(), pending_.end(), datagram.DueMs,
+            [](int64_t due, const TPendingDatagram& queued) { return due < queued.DueMs; });
+        pending_.insert(at, std::move(datagram));
     }
     ++sequence_;  // wraps from 65535 to 0
     SendDue();

@@ -78,11 +78,14 @@ TEST_F(DiscPassTest, RequestCycleNumbersBothRequestsWithoutWaiting) {
     EXPECT_EQ(transport->sent[1].AtMs - transport->sent[0].AtMs, TUDP_Disc_Pass::kRequestGapMs);
     EXPECT_EQ(exchange->NextSequence(), 2);
 
+    // A request asked for meanwhile goes at once, not behind the queued one.
     ASSERT_EQ(exchange->SendRequestCycle(), 1);
+    ASSERT_EQ(exchange->SendRequest(), 1);
+    EXPECT_EQ(transport->sent.size(), 4u);
     exchange->Close();
     clock.Advance(1000);
     exchange->Poll();
-    EXPECT_EQ(transport->sent.size(), 3u);
+    EXPECT_EQ(transport->sent.size(), 4u);
     EXPECT_EQ(exchange->PendingDatagrams(), 0u);
 }
 
