@@ -135,7 +135,7 @@ void TCmdRespTask::StepReach() {
     if (!skipRadioSearch) {
         const TError error = Radio().FindRadio(radioTries);
         if (error.Failed()) {
-            Fail(error.WithContext("Cannot Find Sensor: "));
+            Fail(error.InStep(TFailedStep::FindSensor, "Cannot Find Sensor: "));
             return;
         }
         Announce(this, "");

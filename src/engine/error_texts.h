@@ -21,6 +21,11 @@ inline constexpr const char* kLoginNewPasswordFailed = "Login failed: Failed set
 // Added to a time-out that the user sees: the device did not answer at all.
 inline constexpr const char* kTimeoutHint =
     "\r\nDevice is possibly powered off or not in Configuration Mode!";
+// Added to a time-out of the radio search: the radio answered neither its escape nor the
+// offer of its line back.
+inline constexpr const char* kPowerCycleHint =
+    "\r\nThe sensor's radio does not answer. Turn the sensor off, wait 5 seconds and turn it "
+    "on again, then try again.";
 // The Wi-Fi radio's rate needed no reset.
 inline constexpr const char* kBaudRateCorrect = "Baud rate is correct";
 }  // namespace errortext
@@ -46,6 +51,8 @@ enum class TErrorKind {
 // The step of a task's run that failed, where a caller explains the failure by its step.
 enum class TFailedStep {
     Other,
+    // Reaching the radio before anything else ("Cannot Find Sensor: ").
+    FindSensor,
     // Reading the board's version before the script ("Find Sensor Version Error: ").
     SensorVersion,
     // Waiting for the radio to join its network ("MODEMWAITCNT").

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/temp_folder.h"
+#include "engine/error_texts.h"
 #include "frontend/status_bar.h"
 #include "sensor_state.h"
 #include "sensor_window.h"
@@ -241,7 +242,7 @@ TEST(MainWindowOperations, FailedTaskShowsItsExplainedErrorAndLeavesTheWindowRea
          "", "Timeout\r\nDevice is possibly powered off or not in Configuration Mode!"},
         {R"({"base": "wifi-temperature",
              "faults": [{"kind": "no-command-mode", "target": "radio", "probability": 1}]})",
-         "Cannot Find Sensor: ", ""},
+         "Cannot Find Sensor: Timeout", errortext::kPowerCycleHint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
