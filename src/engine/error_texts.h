@@ -11,6 +11,8 @@ inline constexpr const char* kTimeout = "Timeout";
 inline constexpr const char* kDidNotConnect = "Did not connect";
 inline constexpr const char* kBadResponse = "Bad Response";
 inline constexpr const char* kBadCrc = "Bad Error Check (CRC)";
+// The run was ended between two steps at the user's request (a signal).
+inline constexpr const char* kInterrupted = "Interrupted";
 // Put in front of the reason when the board could not be reached or identified.
 inline constexpr const char* kSensorModeFailed = "Sensor mode failed: ";
 // The board refused the login.
@@ -44,6 +46,8 @@ enum class TErrorKind {
     LoginFailed,
     // The action was not needed; its text is news for the user rather than a failure.
     NotNeeded,
+    // The owner ended the run between two steps (the user stopped the program).
+    Interrupted,
     // Any other failure; only its text matters.
     Other,
 };
