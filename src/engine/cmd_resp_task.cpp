@@ -71,6 +71,11 @@ void TCmdRespTask::ClearScript() {
 }
 
 void TCmdRespTask::Fail(const TError& error) {
+    // A run that ends before its script (the owner refused to build one) must not leave the
+    // radio silenced for the board, or the sensor cannot be reached until it is restarted.
+    if (state_ == TState::Reach && lineHolder_ == TLineHolder::Board) {
+        SetRadioMode(false);
+    }
     running_ = false;
     state_ = TState::Ended;
     error_ = error;
