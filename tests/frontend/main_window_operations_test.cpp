@@ -297,6 +297,25 @@ TEST(MainWindowOperations, PulledCableDuringARetrieveHandsThePumpBackToDetection
     }));
 }
 
+// The cable goes in the middle of an Update's radio part: the error box says after the error
+// what the sensor now holds and that another Update completes it.
+TEST(MainWindowOperations, PulledCableDuringAnUpdateSaysWhatWasWritten) {
+    SensorWindow sensor(R"({"base": "wifi-temperature",
+                             "faults": [{"kind": "pull-cable", "after": 60, "count": 1,
+                                         "probability": 1}]})");
+    sensor.Show();
+    sensor.Press("btRetrieve");
+    ASSERT_EQ(sensor.TakeBoxes(), QStringList(std::begin(kConnectedBoxes),
+                                              std::end(kConnectedBoxes)));
+    sensor.Press("btUpdate");
+    const QStringList boxes = sensor.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[1].startsWith("Error: Command - ")) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith("USB Programmer Error\r\n\r\nSensor settings written; network "
+                                  "settings not written. Run the Update again to complete it."))
+        << boxes[1].toStdString();
+}
+
 TEST(MainWindowOperations, WithoutADeviceRetrieveAndUpdateSayIt) {
     WindowFixture fixture;
     TfrmMain& window = fixture.Show();

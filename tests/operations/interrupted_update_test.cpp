@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "core/clock.h"
@@ -150,6 +151,7 @@ TEST_F(InterruptedUpdate, StopAtEveryStep) {
         EXPECT_NE(Radio()["mode"].toString(), "command");
         ExpectReachableAndCompleted();
     }
+    std::printf("stopped after each of %d steps\n", steps);
 }
 
 // The cable pulled before each line the tool sends, and plugged in again: the radio may be
