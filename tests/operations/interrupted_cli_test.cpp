@@ -3,6 +3,8 @@
 // its lock, and leaves a sensor that the next run identifies and updates.
 #include <signal.h>
 
+#include <QFileInfo>
+
 #include "cli_fixture.h"
 
 namespace {
@@ -67,6 +69,13 @@ class InterruptedCli : public CliTest {
         return run;
     }
 
+    // The tool's lock file for the port, named by the device the link resolves to.
+    bool LockFileLeft() const {
+        const QString device = QFileInfo(QString::fromStdString(link_)).canonicalFilePath();
+        const QString name = "LCK.." + device.mid(5).replace('/', '_');
+        return QFile::exists("/var/lock/" + name) || QFile::exists("/run/lock/" + name);
+    }
+
     std::string link_;
     std::string file_;
     QProcess sim_;
@@ -88,6 +97,7 @@ TEST_F(InterruptedCli, SignalAtStepsOfAnUpdate) {
         const TRun stopped = UpdateStopped(signalNumber, sentBefore);
         EXPECT_EQ(stopped.status, 128 + signalNumber) << stopped.err;
         EXPECT_EQ(stopped.err.rfind("Stopped: ", 0), 0u) << stopped.err;
+        EXPECT_FALSE(LockFileLeft());
         const TRun identify = Cli({"--port", link_.c_str(), "--radio", "wifi", "identify"});
         EXPECT_EQ(identify.status, 0) << identify.err;
         const TRun update =
