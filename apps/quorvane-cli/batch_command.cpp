@@ -10,6 +10,7 @@
 
 #include "batch_table.h"
 #include "cli_setup.h"
+#include "core/stop_signals.h"
 #include "device/device_ids.h"
 #include "device/serial_port_driver.h"
 #include "model/setup_json.h"
@@ -187,6 +188,8 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
         }
         return result;
     };
+    // Every worker ends its operation between two exchanges and gives its radio the line back.
+    const TStopSignals stopSignals;
     TBatchTable table(out, isatty(fileno(out)) == 1, backends.names);
     TSetupFileWriter writer(batch.OutputFolder);
     // A retrieve whose file could not be written failed too: the end reports are judged here.
@@ -204,5 +207,9 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
             allOk &= report.Result.Ok();
         }
     });
+    if (StopSignal() != 0) {
+        err = "Stopped: each sensor's outcome says what was written.";
+        return StopExitStatus(StopSignal());
+    }
     return allOk ? kExitOk : kExitFailed;
 }

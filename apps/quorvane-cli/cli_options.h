@@ -105,7 +105,8 @@ inline constexpr const char* kCliUsage =
     "environment variable QUORVANE_PASSWORD. --password TEXT works too, but any user of\n"
     "this machine can read it in the process list.\n"
     "Exit status: 0 done, 1 the operation failed, 2 a usage error or a setup file that\n"
-    "breaks a rule (nothing written), 3 no cable or device found.\n";
+    "breaks a rule (nothing written), 3 no cable or device found, 130 or 143 stopped by\n"
+    "Ctrl+C or SIGTERM (the sensor's radio gets its line back; what was written is said).\n";
 
 // Returns an error text for a usage error, empty on success. environmentPassword is the
 // value of QUORVANE_PASSWORD (empty when not set).

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/folders.h"
+#include "core/stop_signals.h"
 #include "device/system_check.h"
 #include "model/radio_type.h"
 #include "model/setup_diff.h"
@@ -236,6 +237,9 @@ class TCliSession {
     const TCliOptions& options_;
     std::string& out_;
     std::string& err_;
+    // Ctrl+C and SIGTERM end the operation between two exchanges: the radio gets its line
+    // back, and the port and its lock are released on the way out.
+    TStopSignals stopSignals_;
     TSessionSetup setup_;
     TBackend backend_;
     std::unique_ptr<TCableSession> session_;

@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/folders.h"
+#include "core/stop_signals.h"
 #include "model/engr_units.h"
 #include "storage/enum_engr.h"
 #include "storage/quorvane_settings.h"
@@ -34,6 +35,8 @@ int CliExitOf(TSessionEnd end) {
             return kExitUsage;
         case TSessionEnd::NoDevice:
             return kExitNoDevice;
+        case TSessionEnd::Interrupted:
+            return StopExitStatus(StopSignal());
         case TSessionEnd::Failed:
             break;
     }

@@ -3,12 +3,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <csignal>
 #include <memory>
 
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/folders.h"
+#include "core/stop_signals.h"
 #include "device/media_usb.h"
 #include "element/element_cmd_resp_task.h"
 #include "element/element_messages.h"
@@ -32,33 +32,6 @@ constexpr int kTickMs = 1000;
 // How often a wait for the next tick looks whether the user asked to stop.
 constexpr int kStopPollMs = 100;
 constexpr double kMsPerDay = 86400000.0;
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) {
-    stopRequested = 1;
-}
-
-// Ctrl+C and SIGTERM end the collection at the next look, so the pass-through is closed and
-// the file written; the previous handlers come back afterwards.
-class TStopSignals {
-  public:
-    TStopSignals() {
-        stopRequested = 0;
-        interrupt_ = std::signal(SIGINT, RequestStop);
-        terminate_ = std::signal(SIGTERM, RequestStop);
-    }
-    ~TStopSignals() {
-        std::signal(SIGINT, interrupt_);
-        std::signal(SIGTERM, terminate_);
-    }
-    TStopSignals(const TStopSignals&) = delete;
-    TStopSignals& operator=(const TStopSignals&) = delete;
-
-  private:
-    void (*interrupt_)(int) = nullptr;
-    void (*terminate_)(int) = nullptr;
-};
 
 // The sensor's and the element's texts are single bytes.
 QString Q(const std::string& text) {
@@ -163,7 +136,9 @@ class TElementSession {
         if (error.Failed()) {
             return Fail(operation, error);
         }
-        TStopSignals stopSignals;
+        // Ctrl+C and SIGTERM end the collection at the next look, so the pass-through is
+        // closed and the file written.
+        const TStopSignals stopSignals;
         const int64_t startMs = Clock().NowMs();
         const TElementDateTime startTime = ElementNow();
         TReadingsCollection readings;
@@ -215,12 +190,12 @@ class TElementSession {
     // Waits on the clock until the given tick; false when the user asked to stop.
     static bool WaitUntil(int64_t dueMs) {
         for (int64_t now = Clock().NowMs(); now < dueMs; now = Clock().NowMs()) {
-            if (stopRequested != 0) {
+            if (StopSignal() != 0) {
                 return false;
             }
             Clock().SleepMs(std::min<int64_t>(kStopPollMs, dueMs - now));
         }
-        return stopRequested == 0;
+        return StopSignal() == 0;
     }
 
     const TCliOptions& options_;

@@ -2,6 +2,7 @@
 
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <QFileInfo>
@@ -245,11 +246,20 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
     auto open = std::make_unique<TOpenPort>();
     open->port = std::make_unique<QSerialPort>();
     QSerialPort& port = *open->port;
-    port.setPortName(QString::fromStdString(path));
+    // A link and the device are one port: it is opened, and its lock file named, by the
+    // device it resolves to, so that two names of it never get onto the line together.
+    const QString device = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+    port.setPortName(device.isEmpty() ? QString::fromStdString(path) : device);
     if (!port.open(QIODevice::ReadWrite)) {
         lastOpenFailure_ = LoggedOpenFailure(path, OpenErrorNumber(port.error()));
         return port.error() == QSerialPort::DeviceNotFoundError ? ft::kDeviceNotFound
                                                                 : ft::kDeviceNotOpened;
+    }
+    // The lock on the device node itself holds for every name of it, also against root,
+    // which passes over the terminal's exclusive mode; the system drops it with the process.
+    if (::flock(port.handle(), LOCK_EX | LOCK_NB) != 0) {
+        lastOpenFailure_ = LoggedOpenFailure(path, EBUSY);
+        return ft::kDeviceNotOpened;
     }
     // What the FTDI driver starts with: 9600 bit/s, 8N1, no flow control.
     const bool configured = port.setBaudRate(9600) && port.setDataBits(QSerialPort::Data8) &&

@@ -53,6 +53,7 @@ void TCmdRespTask::Reset(bool clearNotifications) {
     running_ = false;
     SetLogHexMode(false);
     radioConnected_ = false;
+    lineHolder_ = TLineHolder::Radio;
 }
 
 void TCmdRespTask::SetScript(TCmdScript&& items) {
@@ -70,12 +71,45 @@ void TCmdRespTask::ClearScript() {
 }
 
 void TCmdRespTask::Fail(const TError& error) {
+    // A run that ends before its script (the owner refused to build one) must not leave the
+    // radio silenced for the board, or the sensor cannot be reached until it is restarted.
+    if (state_ == TState::Reach && lineHolder_ == TLineHolder::Board) {
+        SetRadioMode(false);
+    }
     running_ = false;
     state_ = TState::Ended;
     error_ = error;
     if (OnTaskError) {
         OnTaskError(*this, error.Text());
     }
+}
+
+void TCmdRespTask::Interrupt(const TError& reason) {
+    if (state_ == TState::Ended) {
+        return;
+    }
+    const std::string error = GiveLineBack();
+    if (!error.empty()) {
+        LogError("Line not given back to the radio", error);
+    }
+    Fail(reason);
+}
+
+std::string TCmdRespTask::GiveLineBack() {
+    if (radioTask_ == nullptr || lineHolder_ == TLineHolder::Radio) {
+        return {};
+    }
+    if (lineHolder_ == TLineHolder::Board) {
+        const std::string error = SetRadioMode(false);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    const std::string error = Radio().ExitCommandMode();
+    if (error.empty()) {
+        lineHolder_ = TLineHolder::Radio;
+    }
+    return error;
 }
 
 void TCmdRespTask::Finish() {
@@ -135,9 +169,10 @@ void TCmdRespTask::StepReach() {
     if (!skipRadioSearch) {
         const TError error = Radio().FindRadio(radioTries);
         if (error.Failed()) {
-            Fail(error.WithContext("Cannot Find Sensor: "));
+            Fail(error.InStep(TFailedStep::FindSensor, "Cannot Find Sensor: "));
             return;
         }
+        lineHolder_ = TLineHolder::RadioCommandMode;
         Announce(this, "");
     }
     if (readSensorVersionFirst) {
@@ -176,6 +211,8 @@ void TCmdRespTask::StepReboot() {
         error = radio.SendCmd("reboot\r", reply,
                               {.terminator = "*Reboot*", .attempts = 3, .timeoutMs = 2000});
     }
+    // A radio that restarts comes back in data mode with its transmitter on.
+    lineHolder_ = TLineHolder::Radio;
     if (OnReboot) {
         OnReboot(*this);
     }
@@ -250,6 +287,7 @@ void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective direc
                     failItem(error);
                     return;
                 }
+                lineHolder_ = TLineHolder::Radio;
             }
             Announce(this, word);
             ++index_;
@@ -262,6 +300,7 @@ void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective direc
                 Fail(error.WithContext("Cannot Initialize Radio: "));
                 return;
             }
+            lineHolder_ = TLineHolder::RadioCommandMode;
             ++index_;
             if (index_ >= static_cast<int>(script_.size())) {
                 Finish();
@@ -309,6 +348,7 @@ void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective direc
                 failItem(error);
                 return;
             }
+            lineHolder_ = TLineHolder::Radio;
             Announce(this, word);
             ++index_;
             return;

@@ -26,6 +26,10 @@ class TCmdRespTask {
     using CustomCommandNotify = std::function<void(
         const TCmdRespTask* sender, const std::string& text, std::string& error, int timeoutMs)>;
 
+    // Who has the line between two steps: the radio as it was found (data mode), the radio in
+    // command mode, or the board while the radio's transmitter is off.
+    enum class TLineHolder { Radio, RadioCommandMode, Board };
+
     // Where a run stands: reaching the radio and the board, running the items, waiting after
     // a reboot or in a delay, or ended.
     enum class TState {
@@ -83,6 +87,10 @@ class TCmdRespTask {
     void ClearScript();
     // Ends the task with the error; OnTaskError gets its text, Error() keeps it whole.
     void Fail(const TError& error);
+    // Ends a run between two steps at the owner's request: the line goes back to the radio
+    // first (its transmitter on, out of command mode), so the sensor is reachable afterwards;
+    // then the task fails with the reason. A task that has ended is left alone.
+    void Interrupt(const TError& reason);
     void Fail(const std::string& error) { Fail(OtherError(error)); }
     void Finish();
     void ClearRunning() { running_ = false; }
@@ -102,6 +110,7 @@ class TCmdRespTask {
     TState State() const { return state_; }
     bool Running() const { return running_; }
     bool RadioConnected() const { return radioConnected_; }
+    TLineHolder LineHolder() const { return lineHolder_; }
     int64_t StartTick() const { return startTick_; }
 
     // Identification data.
@@ -142,6 +151,8 @@ class TCmdRespTask {
     virtual void ExecuteCommand(const TCmdInfo& item);
     void StepReach();
     void StepReboot();
+    // The radio gets its line back and leaves command mode; the first error.
+    std::string GiveLineBack();
 
     TMedia& media_;
     TEngineVariant variant_;
@@ -152,6 +163,7 @@ class TCmdRespTask {
     TState state_ = TState::Start;
     int64_t deadline_ = 0;
     bool radioConnected_ = false;
+    TLineHolder lineHolder_ = TLineHolder::Radio;
     bool running_ = false;
     int64_t startTick_ = 0;
 

@@ -31,6 +31,8 @@ TError ErrorOf(TErrorKind kind) {
             return {kind, errortext::kTimeout};
         case TErrorKind::DidNotConnect:
             return {kind, errortext::kDidNotConnect};
+        case TErrorKind::Interrupted:
+            return {kind, errortext::kInterrupted};
         case TErrorKind::NotNeeded:
         case TErrorKind::LoginFailed:
         case TErrorKind::Other:

@@ -11,6 +11,8 @@ inline constexpr const char* kTimeout = "Timeout";
 inline constexpr const char* kDidNotConnect = "Did not connect";
 inline constexpr const char* kBadResponse = "Bad Response";
 inline constexpr const char* kBadCrc = "Bad Error Check (CRC)";
+// The run was ended between two steps at the user's request (a signal).
+inline constexpr const char* kInterrupted = "Interrupted";
 // Put in front of the reason when the board could not be reached or identified.
 inline constexpr const char* kSensorModeFailed = "Sensor mode failed: ";
 // The board refused the login.
@@ -21,6 +23,11 @@ inline constexpr const char* kLoginNewPasswordFailed = "Login failed: Failed set
 // Added to a time-out that the user sees: the device did not answer at all.
 inline constexpr const char* kTimeoutHint =
     "\r\nDevice is possibly powered off or not in Configuration Mode!";
+// Added to a time-out of the radio search: the radio answered neither its escape nor the
+// offer of its line back.
+inline constexpr const char* kPowerCycleHint =
+    "\r\nThe sensor's radio does not answer. Turn the sensor off, wait 5 seconds and turn it "
+    "on again, then try again.";
 // The Wi-Fi radio's rate needed no reset.
 inline constexpr const char* kBaudRateCorrect = "Baud rate is correct";
 }  // namespace errortext
@@ -39,6 +46,8 @@ enum class TErrorKind {
     LoginFailed,
     // The action was not needed; its text is news for the user rather than a failure.
     NotNeeded,
+    // The owner ended the run between two steps (the user stopped the program).
+    Interrupted,
     // Any other failure; only its text matters.
     Other,
 };
@@ -46,6 +55,8 @@ enum class TErrorKind {
 // The step of a task's run that failed, where a caller explains the failure by its step.
 enum class TFailedStep {
     Other,
+    // Reaching the radio before anything else ("Cannot Find Sensor: ").
+    FindSensor,
     // Reading the board's version before the script ("Find Sensor Version Error: ").
     SensorVersion,
     // Waiting for the radio to join its network ("MODEMWAITCNT").

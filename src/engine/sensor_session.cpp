@@ -82,13 +82,22 @@ std::string TCmdRespTask::SetRadioMode(bool patient) {
     if (Radio().RadioTypeCode() == 0) {
         return {};
     }
-    return Radio().TakeLine(patient);
+    const std::string error = Radio().TakeLine(patient);
+    if (error.empty() && lineHolder_ == TLineHolder::Board) {
+        lineHolder_ = TLineHolder::RadioCommandMode;
+    }
+    return error;
 }
 
 TError TCmdRespTask::EnterSensorMode() {
     TError error = OtherError(Radio().ReleaseLine());
     if (error.Failed()) {
         return error.WithContext(kSensorModeFailed);
+    }
+    // A radio in command mode has gone quiet; one that was never put there (a Digi modem in
+    // data mode) lets the board answer as it is.
+    if (lineHolder_ == TLineHolder::RadioCommandMode) {
+        lineHolder_ = TLineHolder::Board;
     }
     if (!sensorVersion_.empty()) {
         return {};

@@ -15,6 +15,8 @@ namespace {
 const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
 constexpr int kVersionReadTries = 4;
+// How long the line end that follows an unanswered "$$$" is listened to.
+constexpr int kLineEndMs = 100;
 
 // Restores the line rate when a maintenance sequence ends, however it ends.
 class TBaudGuard {
@@ -122,6 +124,16 @@ TError TWifiModemTask::EnterCommandMode(int tries) {
         error =
             Exchange("$$$", reply, {.terminator = "CMD\r", .timeoutMs = variant_.escapeTimeoutMs});
         if (error.Failed()) {
+            if (k == 0) {
+                const TError recovered = TakeBackSilencedRadio(reply);
+                if (recovered.Is(TErrorKind::UsbProgrammer)) {
+                    return recovered;
+                }
+                if (!recovered.Failed() && ParseRadioVersion(reply)) {
+                    LogMessage(kEnteredCommandMode);
+                    return {};
+                }
+            }
             Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
             continue;
         }
@@ -135,6 +147,17 @@ TError TWifiModemTask::EnterCommandMode(int tries) {
         return error;
     }
     return error;
+}
+
+TError TWifiModemTask::TakeBackSilencedRadio(std::string& reply) {
+    // The carriage return ends the command line the unheard "$$$" went into; its answer,
+    // if any is heard, does not matter.
+    TError error = Exchange("\r", reply, {.timeoutMs = kLineEndMs});
+    if (error.Is(TErrorKind::UsbProgrammer)) {
+        return error;
+    }
+    return Exchange("set uart tx 1\r", reply,
+                    {.terminator = kPrompt, .attempts = 2, .timeoutMs = 250});
 }
 
 TError TWifiModemTask::FindRadio(int tries) {

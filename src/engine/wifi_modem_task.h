@@ -54,6 +54,11 @@ class TWifiModemTask : public TModemTask {
     TStep RebootStep() const;
     std::string PrintLevelCommand() const;
     void SendWakeBytes();
+    // An operation cut short (a signal, a pulled cable) can leave the radio in command mode
+    // with its transmitter off: "$$$" goes unanswered and nothing of the radio is heard until
+    // "set uart tx 1". Succeeds when the radio answers that with its prompt (in reply), so
+    // it is in command mode again.
+    TError TakeBackSilencedRadio(std::string& reply);
     // The break that sends the radio to sleep; false when the medium cannot send one.
     virtual bool SendBreak(int ms);
 

@@ -299,9 +299,12 @@ class TfrmMain : public QMainWindow {
     void SetOperationControls(const TOperationControls& controls);
     // The end of a Retrieve or an Update whose task failed: the explained error, and the window
     // ready again while the device is there (a lost device is searched for again instead).
-    void ShowTaskError(const TError& error, const std::string& shown, bool moreShown);
+    // writtenSoFar: what a failed Update had written, shown after the error.
+    void ShowTaskError(const TError& error, const std::string& shown, bool moreShown,
+                       const std::string& writtenSoFar = "");
     // The explained error in its box after the warning beep, the menus on again.
-    void ShowTaskErrorBox(const TError& error, const std::string& shown);
+    void ShowTaskErrorBox(const TError& error, const std::string& shown,
+                          const std::string& writtenSoFar = "");
 
     // Status, Info and Find Networks on the tool task (main_window_queries.cpp).
     void CreateQueries();

@@ -317,15 +317,20 @@ void TfrmMain::RetrieveError(const TRetrieveOutcome& outcome) {
     ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/false);
 }
 
-void TfrmMain::ShowTaskErrorBox(const TError& error, const std::string& shown) {
+void TfrmMain::ShowTaskErrorBox(const TError& error, const std::string& shown,
+                                const std::string& writtenSoFar) {
     HideProgress();
-    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                   ExplainTaskError(operationDevice_, error, shown));
+    std::string text = ExplainTaskError(operationDevice_, error, shown);
+    if (!writtenSoFar.empty()) {
+        text += "\r\n\r\n" + writtenSoFar;
+    }
+    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, text);
     SetMenusEnabled(true);
 }
 
-void TfrmMain::ShowTaskError(const TError& error, const std::string& shown, bool moreShown) {
-    ShowTaskErrorBox(error, shown);
+void TfrmMain::ShowTaskError(const TError& error, const std::string& shown, bool moreShown,
+                             const std::string& writtenSoFar) {
+    ShowTaskErrorBox(error, shown, writtenSoFar);
     if (connected_) {
         SetOperationControls({.Retrieve = true,
                               .Update = !retrieveRequired_,
@@ -543,5 +548,5 @@ void TfrmMain::UpdateError(const TUpdateOutcome& outcome) {
     if (outcome.NetworkChoiceRefused) {
         ShowSetupTab(ui_->tsNetwork);
     }
-    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/true);
+    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/true, outcome.WrittenSoFar);
 }

@@ -5,6 +5,7 @@
 #include "engine/radio_select.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
+#include "operations/update_progress.h"
 
 TCableSession::TCableSession(IFtdiDriver& driver, const TSessionSetup& setup)
     : setup_(setup), media_(std::make_unique<TMediaUSB>(driver)) {
@@ -59,6 +60,16 @@ std::string TCableSession::Shown(const std::string& error, const TError& taskErr
     return taskError.Failed() ? ExplainTaskError(deviceType_, taskError, error) : error;
 }
 
+TSessionResult TCableSession::Failed(const std::string& error, const TError& taskError,
+                                     const std::string& writtenSoFar) const {
+    if (taskError.Is(TErrorKind::Interrupted)) {
+        return {TSessionEnd::Interrupted,
+                "Stopped: " + (writtenSoFar.empty() ? kNothingWritten : writtenSoFar)};
+    }
+    const std::string shown = Shown(error, taskError);
+    return {TSessionEnd::Failed, writtenSoFar.empty() ? shown : shown + "\n" + writtenSoFar};
+}
+
 const TSensorFacts& TCableSession::Facts() const {
     // An Update that failed before it identified the sensor knows less than the Retrieve
     // that preceded it on the same sensor.
@@ -73,7 +84,7 @@ TSessionResult TCableSession::Identify(TSensorFacts& facts) {
     RunTaskToEnd(*retrieveTask_);
     const TRetrieveOutcome& outcome = operations_->LastRetrieve();
     if (!outcome.Succeeded) {
-        return {TSessionEnd::Failed, Shown(outcome.Error, outcome.TaskError)};
+        return Failed(outcome.Error, outcome.TaskError);
     }
     facts = outcome.Facts;
     return {};
@@ -85,9 +96,7 @@ TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
     RunTaskToEnd(*retrieveTask_);
     const TRetrieveOutcome& outcome = operations_->LastRetrieve();
     if (!outcome.Succeeded) {
-        return {
-            TSessionEnd::Failed,
-            Shown(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError)};
+        return Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
     }
     setup = outcome.Setup;
     return {TSessionEnd::Done, outcome.CcxWarning};
@@ -124,8 +133,8 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
     RunTaskToEnd(*updateTask_);
     const TUpdateOutcome& outcome = operations_->LastUpdate();
     if (!outcome.Succeeded) {
-        return {TSessionEnd::Failed,
-                Shown(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError)};
+        return Failed(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError,
+                      outcome.WrittenSoFar);
     }
     message = outcome.Message;
     return {TSessionEnd::Done, prepared.Text};
@@ -134,7 +143,7 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
 TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome) {
     RunTaskToEnd(*toolTask_);
     if (!outcome.Succeeded) {
-        return {TSessionEnd::Failed, Shown(outcome.Error, outcome.TaskError)};
+        return Failed(outcome.Error, outcome.TaskError);
     }
     return {};
 }

@@ -35,6 +35,9 @@ enum class TSessionEnd {
     Failed,    // the operation failed on the line or in the sensor
     Refused,   // the setup file breaks a rule for this sensor: nothing was written
     NoDevice,  // no cable, or none that could be opened
+    // A signal stopped it between two steps; the radio has its line back. The text says
+    // what was written.
+    Interrupted,
 };
 
 struct TSessionResult {
@@ -83,6 +86,9 @@ class TCableSession {
 
   private:
     TRetrieveRequest RetrieveRequest() const;
+    // The result of an operation that failed with the task's error.
+    TSessionResult Failed(const std::string& error, const TError& taskError,
+                          const std::string& writtenSoFar = "") const;
     // The text shown for a failed operation, as the window would show it.
     std::string Shown(const std::string& error, const TError& taskError) const;
 

@@ -22,6 +22,7 @@
 #include "model/identity.h"
 #include "model/radio_type.h"
 #include "operations/banners.h"
+#include "operations/update_progress.h"
 
 namespace {
 
@@ -325,6 +326,7 @@ std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
     }
     update_ = request;
     lastUpdate_ = {};
+    updateScriptSet_ = false;
     TCmdRespTask& task = updateTask_;
     ConfigureTask(task, request.DeviceType, request.RadioType, request.Settings);
     if (!request.LoginPassword.empty() || request.ChangePassword) {
@@ -395,6 +397,7 @@ void TSensorOperations::BuildUpdateScriptStep(TCmdRespTask& task) {
     lastUpdate_.Written = setup;
     const int steps = static_cast<int>(script.size());
     task.SetScript(std::move(script));
+    updateScriptSet_ = true;
     if (update_.DeviceType == TDeviceType::Beacon) {
         return;
     }
@@ -552,6 +555,11 @@ void TSensorOperations::UpdateFailed(const TError& error) {
     lastUpdate_.Succeeded = false;
     lastUpdate_.TaskError = error;
     lastUpdate_.Error = text;
+    if (updateScriptSet_) {
+        lastUpdate_.WrittenSoFar =
+            UpdateProgressText(UpdateProgressOf(updateTask_.Script(), updateTask_.Index()));
+        LogMessage(lastUpdate_.WrittenSoFar);
+    }
     if (UpdateEnded) {
         UpdateEnded(lastUpdate_);
     }

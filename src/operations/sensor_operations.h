@@ -63,6 +63,10 @@ struct TUpdateOutcome {
     bool NetworkChoiceRefused = false;
     // One of the "Configured!" texts.
     std::string Message;
+    // After a failure in the middle of the writing: what the sensor now holds and what not
+    // ("Sensor settings written; network settings not written. ..."); empty when the Update
+    // failed before it wrote anything.
+    std::string WrittenSoFar;
     // The transmit period the sensor echoed; -1 when it did not.
     int SensorTransmitPeriod = -1;
     // The setup as it was written (disabled limits at their range ends and so on).
@@ -168,6 +172,8 @@ class TSensorOperations {
     TUpdateRequest update_;
     TRetrieveOutcome lastRetrieve_;
     TUpdateOutcome lastUpdate_;
+    // The Update's script was handed to the task: a failure from then on may have written.
+    bool updateScriptSet_ = false;
     TSetupRuleFailure lastRefusal_;
 };
 

@@ -12,6 +12,9 @@ std::string ExplainTaskError(TDeviceType deviceType, const TError& error,
         }
         return shown;
     }
+    if (error.Step() == TFailedStep::FindSensor && error.Is(TErrorKind::Timeout)) {
+        return shown + errortext::kPowerCycleHint;
+    }
     if (error.Step() == TFailedStep::SensorVersion) {
         return "Sensor is possibly powered off or does not support this radio type!\r\n"
                "Please disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect "

@@ -1,6 +1,7 @@
 #include "operations/task_runner.h"
 
 #include "core/clock.h"
+#include "core/stop_signals.h"
 #include "engine/cmd_resp_task.h"
 
 namespace {
@@ -10,6 +11,10 @@ constexpr int kWaitPollMs = 10;
 
 void RunTaskToEnd(TCmdRespTask& task) {
     while (task.State() != TCmdRespTask::TState::Ended) {
+        if (StopSignal() != 0) {
+            task.Interrupt(ErrorOf(TErrorKind::Interrupted));
+            return;
+        }
         bool done = false;
         task.Step(done);
         PauseWhileTaskWaits(task);

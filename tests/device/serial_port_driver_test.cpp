@@ -196,6 +196,47 @@ TEST_F(SerialPortDriverTest, APortHeldElsewhereIsListedAsOpened) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// A link and the device are one port: while the tool holds it by one name, the other cannot
+// get onto the line, also as root, and the port is free again once the holder lets it go.
+TEST_F(SerialPortDriverTest, APortIsLockedWhateverNameReachesIt) {
+    const std::string linkPath = "/tmp/quorvane-test-cable-" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink(path_.c_str(), linkPath.c_str()), 0);
+    TSerialPortDriver byLink(linkPath, std::string(kProgrammer));
+    uint32_t count = 0;
+    ASSERT_EQ(byLink.CreateDeviceInfoList(count), ft::kOk);
+    FtHandle held = 0;
+    ASSERT_EQ(byLink.Open(0, held), ft::kOk);
+    EXPECT_TRUE(TSerialPortDriver::IsPortLocked(path_));
+
+    ASSERT_EQ(driver_->CreateDeviceInfoList(count), ft::kOk);
+    FtHandle second = 0;
+    EXPECT_NE(driver_->Open(0, second), ft::kOk);
+    EXPECT_EQ(driver_->LastOpenFailure().SystemError, EBUSY);
+
+    ASSERT_EQ(byLink.Close(held), ft::kOk);
+    EXPECT_EQ(driver_->Open(0, second), ft::kOk);
+    EXPECT_EQ(driver_->Close(second), ft::kOk);
+    ::unlink(linkPath.c_str());
+}
+
+// A holder that ended without releasing the port (killed) leaves its lock file behind: its
+// process is gone, so the port is free and the next open takes the lock over.
+TEST_F(SerialPortDriverTest, ALockLeftByAProcessThatIsGoneIsTakenOver) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QSerialPort port;
+        port.setPortName(QString::fromStdString(path_));
+        ::_exit(port.open(QIODevice::ReadWrite) ? 0 : 1);  // no close: the lock file stays
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(TSerialPortDriver::IsPortLocked(path_));
+    OpenCable();
+    EXPECT_TRUE(TSerialPortDriver::IsPortLocked(path_));
+    EXPECT_TRUE(errors_.empty());
+}
+
 // Runs the check in a child process that cannot pass over file permissions as root does;
 // the child's exit status is the check's result.
 int RunWithoutPrivileges(const std::function<int()>& check) {

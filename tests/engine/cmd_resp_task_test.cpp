@@ -123,7 +123,8 @@ TEST_F(ScriptRunner, ReachingRadioAndBoard) {
     };
     const Case cases[] = {
         {"radio found", false, false, "", true, "finished"},
-        {"radio missing", false, false, "Timeout", true, "error: Cannot Find Sensor: Timeout"},
+        {"radio missing", false, false, "Timeout", true, "error: Cannot Find Sensor: Timeout",
+         TFailedStep::FindSensor},
         {"search skipped", true, false, "Timeout", true, "finished"},
         {"board identified", false, true, "", true, "finished"},
         {"board silent", false, true, "", false, "error: Find Sensor Version Error: Timeout",

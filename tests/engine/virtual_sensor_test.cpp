@@ -248,6 +248,28 @@ TEST_F(VirtualSensorRun, CablePulledInTheMiddleOfAScript) {
     }
 }
 
+// A run that ends while the board has the line (killed, or its cable pulled) leaves the radio
+// in command mode with its transmitter off, where "$$$" goes unheard. The next run, over the
+// cable plugged in again, gives the radio its line back and reaches it, for every firmware
+// generation.
+TEST_F(VirtualSensorRun, RadioLeftSilencedIsReachedAgain) {
+    for (const char* name : {"wifi-temperature", "wifi-v1", "wifi-v5", "wifi-v9", "wifi-v16"}) {
+        SCOPED_TRACE(name);
+        Load(name);
+        Run({Item("!2SENSOR", TCmdKind::Directive), Item("%%A0", TCmdKind::Sensor)});
+        ASSERT_EQ(outcome_, "finished");
+        ASSERT_FALSE(sensor_->State()["wifi"].toObject()["transmitterOn"].toBool());
+        driver_.Pull(deviceId_);
+        deviceId_ = driver_.PlugIn("FTQV0001", sensor_.get());
+        ASSERT_EQ(media_->Open(0), 1);
+        Run(WifiScript());
+        EXPECT_EQ(outcome_, "finished");
+        EXPECT_TRUE(StartsWith(Response("SSID="), "SSID=")) << Response("SSID=");
+        EXPECT_TRUE(sensor_->State()["wifi"].toObject()["transmitterOn"].toBool());
+        driver_.Pull(deviceId_);
+    }
+}
+
 TEST_F(VirtualSensorRun, LoginWithTheBoardsPassword) {
     struct Case {
         const char* name;

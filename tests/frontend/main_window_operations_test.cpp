@@ -14,6 +14,7 @@
 #include <set>
 
 #include "core/temp_folder.h"
+#include "engine/error_texts.h"
 #include "frontend/status_bar.h"
 #include "sensor_state.h"
 #include "sensor_window.h"
@@ -241,7 +242,7 @@ TEST(MainWindowOperations, FailedTaskShowsItsExplainedErrorAndLeavesTheWindowRea
          "", "Timeout\r\nDevice is possibly powered off or not in Configuration Mode!"},
         {R"({"base": "wifi-temperature",
              "faults": [{"kind": "no-command-mode", "target": "radio", "probability": 1}]})",
-         "Cannot Find Sensor: ", ""},
+         "Cannot Find Sensor: Timeout", errortext::kPowerCycleHint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -294,6 +295,25 @@ TEST(MainWindowOperations, PulledCableDuringARetrieveHandsThePumpBackToDetection
     EXPECT_TRUE(WaitFor([&] {
         return window.StatusPanels().PanelText(0) == "Looking for Sensor or USB Programmer...";
     }));
+}
+
+// The cable goes in the middle of an Update's radio part: the error box says after the error
+// what the sensor now holds and that another Update completes it.
+TEST(MainWindowOperations, PulledCableDuringAnUpdateSaysWhatWasWritten) {
+    SensorWindow sensor(R"({"base": "wifi-temperature",
+                             "faults": [{"kind": "pull-cable", "after": 60, "count": 1,
+                                         "probability": 1}]})");
+    sensor.Show();
+    sensor.Press("btRetrieve");
+    ASSERT_EQ(sensor.TakeBoxes(), QStringList(std::begin(kConnectedBoxes),
+                                              std::end(kConnectedBoxes)));
+    sensor.Press("btUpdate");
+    const QStringList boxes = sensor.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[1].startsWith("Error: Command - ")) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].endsWith("USB Programmer Error\r\n\r\nSensor settings written; network "
+                                  "settings not written. Run the Update again to complete it."))
+        << boxes[1].toStdString();
 }
 
 TEST(MainWindowOperations, WithoutADeviceRetrieveAndUpdateSayIt) {

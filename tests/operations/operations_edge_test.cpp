@@ -236,6 +236,8 @@ TEST_F(OperationsTest, NetworkChoiceTheRadioCannotTakeIsRefusedAndFlagged) {
                           before["wifi"].toObject()[settings].toObject())
                     << settings;
             }
+            // The radio has its line back: the sensor answers the next operation.
+            EXPECT_TRUE(State()["wifi"].toObject()["transmitterOn"].toBool());
         }
     }
 }

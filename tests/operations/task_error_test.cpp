@@ -23,7 +23,15 @@ TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
     const auto versionRead = [](const TError& error) {
         return error.InStep(TFailedStep::SensorVersion, "Find Sensor Version Error: ");
     };
+    const auto radioSearch = [](const TError& error) {
+        return error.InStep(TFailedStep::FindSensor, "Cannot Find Sensor: ");
+    };
     const std::vector<Case> cases = {
+        // A radio that answered nothing, not even the offer of its line back.
+        {TDeviceType::UsbProgrammer, radioSearch(timeout),
+         std::string("Cannot Find Sensor: Timeout") + errortext::kPowerCycleHint},
+        {TDeviceType::UsbProgrammer, radioSearch(ErrorOf(TErrorKind::UsbProgrammer)),
+         "Cannot Find Sensor: USB Programmer Error"},
         {TDeviceType::UsbProgrammer,
          modemWait(ErrorOf(TErrorKind::DidNotConnect), "Command - MODEMWAITCNT: "),
          "Did not connect"},

@@ -43,6 +43,25 @@ TEST(SharedLine, SilencedRadioStaysQuietAfterExitUntilCommandModeAgain) {
     EXPECT_NE(wire.Board("D0"), "D0330CAF");
 }
 
+// What an interrupted operation leaves behind: command mode with the transmitter off. The
+// escape is only typed into the command line, the radio is not heard, the board still is;
+// a pulled and replugged cable changes nothing (the sensor keeps its battery). Only "set
+// uart tx 1" brings the radio back.
+TEST(SharedLine, RadioLeftSilencedInCommandModeIgnoresTheEscape) {
+    TSimWire wire("wifi-temperature");
+    wire.ReachBoard();
+    wire.Replug();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(wire.Exchange("\r", "> ", 300), "");
+        wire.Time().Advance(300);
+        EXPECT_EQ(wire.Exchange("$$$", "CMD", 1000), "") << attempt;
+    }
+    EXPECT_EQ(wire.Board("D0"), "D0330CAF");
+    EXPECT_EQ(wire.Sensor().State()["wifi"].toObject()["mode"].toString(), "command");
+    EXPECT_NE(wire.Exchange("\rset uart tx 1\r", "> ", 500).find("AOK\r\n<4.41> "),
+              std::string::npos);
+}
+
 TEST(SharedLine, FrameWithAWrongCheckGetsNoAnswer) {
     TSimWire wire("wifi-temperature");
     wire.ReachBoard();

@@ -48,6 +48,15 @@ class TSimWire {
     bool Present() const { return driver_.IsPresent(deviceId_); }
 
     void SetBaud(uint32_t baud) { driver_.SetBaudRate(handle_, baud); }
+    // The cable is pulled and plugged in again; the sensor keeps its battery and its state.
+    void Replug() {
+        driver_.Pull(deviceId_);
+        deviceId_ = driver_.PlugIn("40517263", &sensor_);
+        uint32_t count = 0;
+        driver_.CreateDeviceInfoList(count);
+        driver_.Open(0, handle_);
+        driver_.SetBaudRate(handle_, 19200);
+    }
     void Break() {
         driver_.SetBreakOn(handle_);
         clock_.Advance(1);
