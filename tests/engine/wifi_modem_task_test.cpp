@@ -142,21 +142,31 @@ TEST_F(WifiRadio, FindRadioReadsVersionMacAndDirectory) {
 TEST_F(WifiRadio, DirectoryAfterATimeOut) {
     struct Case {
         size_t padding;
+        std::string end;
+        const char* error;
         int bootNumber;
+        int listings;
     };
-    // "ls" answers without its prompt: a long enough listing is still read.
-    const Case cases[] = {{120, 7}, {10, -1}};
+    // "ls" answers without its prompt: a long enough listing that reached its last line is
+    // still read (once two readings agree); a short one or one cut before its end may lack the
+    // images, so it is no listing: FindRadio fails rather than report none.
+    const std::string lastLine = "\r\nBoot=7, Backup=3\r\n";
+    const Case cases[] = {{120, lastLine, "", 7, 2},
+                          {10, lastLine, "Timeout", -1, 3},
+                          {120, "\r\nBoot=7, Back", "Timeout", -1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.padding);
         peer_.Clear();
         CommandModeRadio(true);
         Radio("ver", "wifly-EZX Ver: 4.41 131");
         Radio("get mac", "Mac Addr=00:1e:c0:aa:bb:cc");
-        peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + "\r\nBoot=7, Backup=3\r\n", 5);
+        peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + c.end, 5);
         radio_.Reset();
         radio_.readVersionOnFind = true;
-        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1).Text(); }), "");
-        EXPECT_GE(elapsed_, 45000);
+        const int before = peer_.CountOf("ls\r");
+        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1).Text(); }), c.error);
+        EXPECT_GE(elapsed_, c.listings * 45000);
+        EXPECT_EQ(peer_.CountOf("ls\r") - before, c.listings);
         EXPECT_EQ(radio_.Images().bootImageNumber, c.bootNumber);
     }
 }
@@ -422,7 +432,8 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
         radio_.autoJoinMode = c.mode;
         const size_t from = peer_.Received().size();
         EXPECT_EQ(radio_.FindRadio(2).Text(), "");
-        std::vector<std::string> expected = {"get mac\r"};
+        // The address counts once two readings agree.
+        std::vector<std::string> expected = {"get mac\r", "get mac\r"};
         if (c.switchedOff) {
             expected.insert(expected.end(), {"set wlan join 0\r", "save\r", "reboot\r"});
         }
@@ -430,7 +441,7 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
         if (c.switchedOff) {
             // 200 ms after "*Reboot*", command mode is entered again, wake bytes first.
             const int64_t reboot = ArrivalOf("reboot\r", from);
-            const int64_t wake = ArrivalOf(std::string(1, '\0'), from + 3);
+            const int64_t wake = ArrivalOf(std::string(1, '\0'), from + 4);
             EXPECT_GE(wake - reboot, 200);
             EXPECT_LT(wake - reboot, 230);
         }
@@ -444,7 +455,8 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
     const size_t from = peer_.Received().size();
     EXPECT_EQ(radio_.FindRadio(2).Text(), "Timeout");
     EXPECT_EQ(CommandsFrom(from),
-              (std::vector<std::string>{"get mac\r", "set wlan join 0\r", "save\r", "save\r"}));
+              (std::vector<std::string>{"get mac\r", "get mac\r", "set wlan join 0\r", "save\r",
+                                        "save\r"}));
     EXPECT_NEAR(static_cast<double>(Now() - ArrivalOf("save\r", from)) + TransitMs("save\r", 19200),
                 2 * (500 + kRetryPauseMs), 5);
 }
