@@ -39,6 +39,11 @@ bool ReadsSettings(const std::string& command) {
     return command.rfind("get ", 0) == 0;
 }
 
+// Replies that read the same every time: stored settings and the firmware's "ver".
+bool RepliesAlike(const std::string& command) {
+    return ReadsSettings(command) || command == "ver";
+}
+
 // Restores the line rate when a maintenance sequence ends, however it ends.
 class TBaudGuard {
   public:
@@ -508,11 +513,17 @@ bool TWifiModemTask::ShowsOwnPrompt(const std::string& reply) const {
 
 TError TWifiModemTask::ReadCollected(const TCmdInfo& item, std::string& reply) {
     const TStep step = ItemExchange(item);
-    if (ReadsSettings(item.Cmd)) {
+    auto echoed = [&item, this](const std::string& r) {
+        std::vector<std::string> lines;
+        return SplitReplyLines(r, item.Cmd, prompt_, lines);
+    };
+    if (RepliesAlike(item.Cmd)) {
+        const bool settings = ReadsSettings(item.Cmd);
         const TError error = ReadTwiceAlike(
             step.command, step.wait, kCollectedReadings, reply,
-            [&item](const TError& e, const std::string& r) {
-                return !e.Failed() && (Contains(r, "ERR: ") || IsSettingsListing(r, item.Cmd));
+            [&](const TError& e, const std::string& r) {
+                return !e.Failed() && (Contains(r, "ERR: ") ||
+                                       (settings ? IsSettingsListing(r, item.Cmd) : echoed(r)));
             });
         // The script was built for the firmware whose prompt came on entering command mode.
         if (!error.Failed() && !Contains(reply, "ERR: ") && !ShowsOwnPrompt(reply)) {
@@ -523,9 +534,7 @@ TError TWifiModemTask::ReadCollected(const TCmdInfo& item, std::string& reply) {
     TError error;
     for (int reading = 0; reading < kCollectedReadings; ++reading) {
         error = Exchange(step.command, reply, step.wait);
-        std::vector<std::string> lines;
-        if (error.Failed() || Contains(reply, "ERR: ") ||
-            SplitReplyLines(reply, item.Cmd, prompt_, lines)) {
+        if (error.Failed() || Contains(reply, "ERR: ") || echoed(reply)) {
             return error;
         }
         error = OtherError(errortext::kBadResponse);
@@ -537,7 +546,8 @@ std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
     // A kept reply is decoded afterwards: it counts only once it is whole (and a listing of
-    // settings once two readings agree); a garbled one is asked again like a lost one.
+    // settings or the firmware's "ver" once two readings agree); a garbled one is asked again
+    // like a lost one.
     const bool checked = item.Collect && (item.SubKind == 0 || item.SubKind == 3);
     const TStep step = ItemExchange(item);
     const TError error =

@@ -65,8 +65,8 @@ class TWifiModemTask : public TModemTask {
                           std::string& reply, const TWholeReading& whole);
     // The exchange of a script item: its command and how its reply is awaited (SubKind).
     TStep ItemExchange(const TCmdInfo& item) const;
-    // A kept reply, read again while it is garbled; a listing of settings until two readings
-    // agree, since a stray byte inside a value leaves a well-formed line.
+    // A kept reply, read again while it is garbled; a listing of settings or "ver" until two
+    // readings agree, since a stray byte inside a value leaves a well-formed line.
     TError ReadCollected(const TCmdInfo& item, std::string& reply);
     // The reply ends with the prompt of the firmware found on entering command mode.
     bool ShowsOwnPrompt(const std::string& reply) const;

@@ -598,6 +598,80 @@ TEST_F(WifiRadio, ScriptCommands) {
     }
 }
 
+// A kept reply with a stray byte in it is asked again rather than decoded: one whose echo or
+// lines are garbled, and (settings and "ver", which read the same every time) one that a
+// second reading does not confirm.
+TEST_F(WifiRadio, KeptRepliesCountOnceWholeAndConfirmed) {
+    struct Case {
+        const char* name;
+        std::string command;
+        // What follows the echo ("get dns" CR), reading after reading; the last one stays.
+        std::vector<std::string> answers;
+        const char* error;
+        std::vector<std::string> responses;
+        int exchanges;
+    };
+    const std::string dns = "DNS=10.0.0.2\r\nName=gw\r\n";
+    const std::string ver = "wifly-EZX Ver 4.41 Build r1057";
+    const std::string prompt = "<4.41> ";
+    const auto lines = [&prompt](const std::string& text) { return "\r\n" + text + prompt; };
+    const std::vector<std::string> dnsLines = {"DNS=10.0.0.2", "Name=gw"};
+    const Case cases[] = {
+        {"clean settings, read twice", "get dns", {lines(dns)}, "", dnsLines, 2},
+        {"stray byte after the echo", "get dns", {"X" + lines(dns), lines(dns)}, "", dnsLines, 3},
+        {"stray byte inside a value",
+         "get dns",
+         {lines("DNS=10.0.0.27\r\nName=gw\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"stray byte in a name",
+         "get dns",
+         {lines("DXNS=10.0.0.2\r\nName=gw\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"stray byte just before a line end",
+         "get dns",
+         {lines("DNS=10.0.0.2\r\nName=gw7\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"version text", "ver", {lines(ver + "5\r\n"), lines(ver + "\r\n")}, "", {ver}, 3},
+        {"status lines: only the echo is checked",
+         "show net",
+         {"Q" + lines("Chan=6\r\n"), lines("Chan=6\r\n")},
+         "",
+         {"Chan=6"},
+         2},
+        {"settings that never read alike",
+         "get dns",
+         {lines("DNS=1\r\n"), lines("DNS=2\r\n"), lines("DNS=3\r\n"), lines("DNS=4\r\n"),
+          lines("DNS=5\r\n"), lines("DNS=6\r\n")},
+         "Bad Response",
+         {},
+         6},
+        // The script was built for the firmware found on entering command mode.
+        {"prompt of other firmware", "get dns", {"\r\n" + dns + "<2.45> "}, "Bad Response", {}, 2},
+    };
+    CommandModeRadio(true);
+    ASSERT_EQ(radio_.EnterCommandMode(1).Text(), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            peer_.On(c.command + "\r", c.command + "\r" + c.answers[i], 5,
+                     i + 1 < c.answers.size() ? 1 : -1);
+        }
+        const int before = peer_.CountOf(c.command + "\r");
+        std::vector<std::string> responses;
+        const TCmdInfo item{c.command, true, TCmdKind::Radio, 0, 0, "", 500};
+        EXPECT_EQ(radio_.ExecuteRadioCmd(item, responses), c.error);
+        EXPECT_EQ(responses, c.responses);
+        EXPECT_EQ(peer_.CountOf(c.command + "\r") - before, c.exchanges);
+    }
+}
+
 TEST_F(WifiRadio, ExitSleepAndAvailableBytes) {
     peer_.On("exit\r", "exit\r\r\nEXIT\r\n", 5);
     EXPECT_EQ(radio_.ExitCommandMode(), "");
