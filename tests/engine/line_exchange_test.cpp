@@ -240,6 +240,8 @@ TEST_F(LineExchange, StrayByteAnywhereInASecretsMarkerHidesItToo) {
          "set wlan phrase correct$horse$battery", "\r\r\nAOK" + prompt, "correct$horse", "> "},
         {"set wlan key echo", "set wlan key 1 AB CD EF\r", "", "set wlan key 1 AB CD EF",
          "\r\r\nAOK" + prompt, "AB CD EF", "> "},
+        {"set wlan password echo", "set wlan password corp$pass$word\r", "",
+         "set wlan password corp$pass$word", "\r\r\nAOK" + prompt, "corp$pass", "> "},
         {"sensor password echo", SensorFrame("%%FB" + password), "", SensorReply(password), "",
          password.substr(4, 12), "\r"},
     };
