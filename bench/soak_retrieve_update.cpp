@@ -1,9 +1,10 @@
 // Seeded Retrieve and Update operations against virtual sensors whose line corrupts check
-// digits, drops, cuts and garbles replies, adds noise and now and then pulls the cable. Each
-// operation runs in a child process, so a crash or a hang is counted rather than ending the
-// run. Prints a table of how the operations ended; fails when any crashed, hung, ended
-// without an error text, read a value other than the sensor's, or reported an Update
-// successful while the sensor holds something other than what was written.
+// digits, drops, cuts and garbles replies, adds noise in front of replies and anywhere in
+// echoes and replies, and now and then pulls the cable. Each operation runs in a child
+// process, so a crash or a hang is counted rather than ending the run. Prints a table of how
+// the operations ended; fails when any crashed, hung, ended without an error text, read a
+// value other than the sensor's, or reported an Update successful while the sensor holds
+// something other than what was written.
 //
 //   soak_retrieve_update [--operations N] [--seed FIRST] [--log FILE]
 //
@@ -154,7 +155,7 @@ TScenario FaultyTwin(const TScenario& clean, uint32_t seed, std::mt19937& rng) {
     std::uniform_real_distribution<double> share(0.01, 0.08);
     for (TSimFaultKind kind :
          {TSimFaultKind::DropReply, TSimFaultKind::BadCrc, TSimFaultKind::TruncateReply,
-          TSimFaultKind::StrayBytes, TSimFaultKind::GarbleEcho}) {
+          TSimFaultKind::StrayBytes, TSimFaultKind::StrayByteInside, TSimFaultKind::GarbleEcho}) {
         TSimFault fault;
         fault.kind = kind;
         fault.probability = share(rng);

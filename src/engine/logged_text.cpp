@@ -8,6 +8,11 @@ std::string LoggedCommand(const std::string& command) {
 }
 
 std::string LoggedReply(const std::string& command, const std::string& reply) {
-    return CarriesSecret(command) ? MaskSecretReply(reply)
-                                  : MaskValue(MaskEchoedSecret(command, reply));
+    if (CarriesSecret(command)) {
+        return MaskSecretReply(reply);
+    }
+    if (ListsSecrets(command)) {
+        return MaskSettingsListing(command, reply);
+    }
+    return MaskValue(MaskEchoedSecret(command, reply));
 }

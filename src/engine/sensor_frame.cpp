@@ -84,11 +84,14 @@ std::string SensorReplyKey(const std::string& command) {
 }
 
 namespace {
+// Everything after the first keep characters but the line ends: a stray carriage return
+// inside a reply must not end the masking before the password it echoes.
 std::string MaskFrom(const std::string& text, size_t keep) {
     std::string masked = text;
-    const size_t end = std::min(masked.find('\r'), masked.size());
-    for (size_t i = keep; i < end; ++i) {
-        masked[i] = '*';
+    for (size_t i = keep; i < masked.size(); ++i) {
+        if (masked[i] != '\r' && masked[i] != '\n') {
+            masked[i] = '*';
+        }
     }
     return masked;
 }

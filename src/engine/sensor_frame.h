@@ -26,6 +26,6 @@ std::string SensorReplyKey(const std::string& command);
 // password and whose reply may echo it.
 bool CarriesSecret(const std::string& command);
 // The line as the output log shows it: for such a command everything after its code, for its
-// reply everything after "%%", up to the first carriage return, replaced by "*".
+// reply everything after its first two characters, line ends excepted, replaced by "*".
 std::string MaskSecretCommand(const std::string& command);
 std::string MaskSecretReply(const std::string& reply);

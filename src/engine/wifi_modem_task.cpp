@@ -18,6 +18,35 @@ constexpr int kVersionReadTries = 4;
 // How long the line end that follows an unanswered "$$$" is listened to.
 constexpr int kLineEndMs = 100;
 
+// Readings of a kept reply before a garbled one counts as an error.
+constexpr int kCollectedReadings = 6;
+
+// Readings of the directory, whose every time-out lasts long.
+constexpr int kListingReadings = 3;
+
+// A directory listing that ended with the prompt, or one without it that is long and reached
+// its last line ("Boot=2, Backup=0").
+bool ListingWhole(const TError& error, const std::string& reply) {
+    constexpr size_t kUsableListing = 100;
+    if (!error.Failed()) {
+        return true;
+    }
+    const auto backup = reply.find("Backup=", reply.find("Boot="));
+    return error.Is(TErrorKind::Timeout) && reply.size() > kUsableListing &&
+           reply.find("Boot=") != std::string::npos && backup != std::string::npos &&
+           reply.find("\r\n", backup) != std::string::npos;
+}
+
+// "get ip", "get wlan": stored settings, which read the same every time.
+bool ReadsSettings(const std::string& command) {
+    return command.rfind("get ", 0) == 0;
+}
+
+// Replies that read the same every time: stored settings and the firmware's "ver".
+bool RepliesAlike(const std::string& command) {
+    return ReadsSettings(command) || command == "ver";
+}
+
 // Restores the line rate when a maintenance sequence ends, however it ends.
 class TBaudGuard {
   public:
@@ -169,10 +198,16 @@ TError TWifiModemTask::FindRadio(int tries) {
     if (readVersionOnFind) {
         // A radio that does not answer "ver" is still usable; only its kind stays unknown.
         // The reply counts once the prompt ends it, so a lost or cut reply is asked again
-        // rather than read as a radio of unknown kind.
-        Exchange("ver\r", reply,
-                 {.terminator = prompt_, .attempts = kVersionReadTries, .timeoutMs = 500});
-        versionReply_ = reply.size() > 6 ? reply.substr(6) : std::string();
+        // rather than read as a radio of unknown kind; and, since the kind is read from its
+        // text, once two readings agree. Answers that never agree are no kind at all.
+        error = ReadTwiceAlike(
+            "ver\r", {.terminator = prompt_, .attempts = kVersionReadTries, .timeoutMs = 500},
+            kCollectedReadings, reply,
+            [](const TError& e, const std::string&) { return !e.Failed(); });
+        if (error.Failed() && !error.Is(TErrorKind::Timeout)) {
+            return error;
+        }
+        versionReply_ = !error.Failed() && reply.size() > 6 ? reply.substr(6) : std::string();
     }
     if (readMacOnFind) {
         error = GetMac();
@@ -197,12 +232,15 @@ TError TWifiModemTask::FindRadio(int tries) {
     const int kind = RadioKind();
     if (readVersionOnFind &&
         ((versionNumber_ > 8 && kind == 1) || (versionNumber_ > 13 && kind == 2))) {
-        constexpr size_t kUsableListing = 100;
-        error =
-            Exchange("ls\r", reply, {.terminator = kPrompt, .timeoutMs = variant_.listTimeoutMs});
-        if (!error.Failed() || (error.Is(TErrorKind::Timeout) && reply.size() > kUsableListing)) {
-            ParseFileList(reply);
+        // Whether the radio holds CCX images is read from the names in the listing: a listing
+        // that is lost, cut before its end or garbled is read again, never taken for one
+        // without them.
+        error = ReadTwiceAlike("ls\r", {.terminator = kPrompt, .timeoutMs = variant_.listTimeoutMs},
+                               kListingReadings, reply, ListingWhole);
+        if (error.Failed()) {
+            return error;
         }
+        ParseFileList(reply);
     }
     return {};
 }
@@ -233,12 +271,14 @@ std::string TWifiModemTask::GetVersion() {
 
 TError TWifiModemTask::GetMac() {
     std::string reply;
-    TError error =
-        Exchange("get mac\r", reply, {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500});
+    const std::string marker = versionNumber_ < 9 ? "MAC=" : "Mac Addr=";
+    // The address is shown and reported: a stray byte inside it must not count.
+    const TError error = ReadTwiceAlike(
+        "get mac\r", {.terminator = kPrompt, .attempts = 2, .timeoutMs = 500}, kCollectedReadings,
+        reply, [](const TError& e, const std::string&) { return !e.Failed(); });
     if (error.Failed()) {
         return error;
     }
-    const std::string marker = versionNumber_ < 9 ? "MAC=" : "Mac Addr=";
     const auto pos = reply.find(marker);
     if (pos == std::string::npos) {
         return OtherError("get mac - bad response");
@@ -296,9 +336,9 @@ TError TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& conn
                          {.terminator = "Links=", .attempts = 2, .timeoutMs = 250});
         // Only a status read in this round counts: a silent radio is not associated.
         bool statusRead = false;
-        if (!error.Failed() && Contains(reply, "DHCP")) {
-            std::vector<std::string> lines;
-            SplitReplyLines(reply, "show net", "Links=", lines);
+        std::vector<std::string> lines;
+        if (!error.Failed() && Contains(reply, "DHCP") &&
+            SplitReplyLines(reply, "show net", "Links=", lines)) {
             status.clear();
             ReadNameValues(lines, status);
             statusRead = true;
@@ -313,9 +353,9 @@ TError TWifiModemTask::WaitForConnection(const TConnectionWait& wait, bool& conn
                                   .terminator = "BACKUP=0.0.0.0\r",
                                   .attempts = 2,
                                   .timeoutMs = 250});
-                if (!error.Failed() && Contains(reply, "DHCP")) {
-                    std::vector<std::string> lines;
-                    SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines);
+                std::vector<std::string> lines;
+                if (!error.Failed() && Contains(reply, "DHCP") &&
+                    SplitReplyLines(reply, "get ip", "BACKUP=0.0.0.0", lines)) {
                     std::map<std::string, std::string> address;
                     ReadNameValues(lines, address);
                     ip = address["IP"];
@@ -444,33 +484,98 @@ std::string TWifiModemTask::TakeLine(bool patient) {
         .Text();
 }
 
+TError TWifiModemTask::ReadTwiceAlike(const std::string& command, const TReplyWait& wait,
+                                      int readings, std::string& reply,
+                                      const TWholeReading& whole) {
+    std::vector<std::string> seen;
+    TError error = ErrorOf(TErrorKind::Timeout);
+    for (int reading = 0; reading < readings; ++reading) {
+        error = Exchange(command, reply, wait);
+        if (error.Is(TErrorKind::UsbProgrammer) || error.Is(TErrorKind::FailedToRead)) {
+            return error;
+        }
+        if (!whole(error, reply)) {
+            if (!error.Failed()) {
+                error = OtherError(errortext::kBadResponse);
+            }
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), reply) != seen.end()) {
+            return {};
+        }
+        seen.push_back(reply);
+    }
+    // Answers that came but never agreed are garbled, whatever the last attempt did.
+    return seen.empty() ? error : OtherError(errortext::kBadResponse);
+}
+
+TWifiModemTask::TStep TWifiModemTask::ItemExchange(const TCmdInfo& item) const {
+    switch (item.SubKind) {
+        case 0:
+            return {item.Cmd + "\r",
+                    {.echoCheck = echoCheck_,
+                     .terminator = prompt_,
+                     .attempts = 4,
+                     .timeoutMs = item.Timeout}};
+        case 1:
+            return {item.Cmd,
+                    {.echoCheck = echoCheck_, .minLen = item.MinLen, .timeoutMs = item.Timeout}};
+        case 2:
+            return {item.Cmd + "\r", {.echoCheck = echoCheck_, .timeoutMs = item.Timeout}};
+        default:
+            return {
+                item.Cmd + "\r",
+                {.echoCheck = echoCheck_, .terminator = item.Expect, .timeoutMs = item.Timeout}};
+    }
+}
+
+bool TWifiModemTask::ShowsOwnPrompt(const std::string& reply) const {
+    TRadioVersion shown;
+    return versionText_.empty() ||
+           (::ParseRadioVersion(reply, shown) && shown.text == versionText_);
+}
+
+TError TWifiModemTask::ReadCollected(const TCmdInfo& item, std::string& reply) {
+    const TStep step = ItemExchange(item);
+    auto echoed = [&item, this](const std::string& r) {
+        std::vector<std::string> lines;
+        return SplitReplyLines(r, item.Cmd, prompt_, lines);
+    };
+    if (RepliesAlike(item.Cmd)) {
+        const bool settings = ReadsSettings(item.Cmd);
+        const TError error = ReadTwiceAlike(
+            step.command, step.wait, kCollectedReadings, reply,
+            [&](const TError& e, const std::string& r) {
+                return !e.Failed() && (Contains(r, "ERR: ") ||
+                                       (settings ? IsSettingsListing(r, item.Cmd) : echoed(r)));
+            });
+        // The script was built for the firmware whose prompt came on entering command mode.
+        if (!error.Failed() && !Contains(reply, "ERR: ") && !ShowsOwnPrompt(reply)) {
+            return OtherError(errortext::kBadResponse);
+        }
+        return error;
+    }
+    TError error;
+    for (int reading = 0; reading < kCollectedReadings; ++reading) {
+        error = Exchange(step.command, reply, step.wait);
+        if (error.Failed() || Contains(reply, "ERR: ") || echoed(reply)) {
+            return error;
+        }
+        error = OtherError(errortext::kBadResponse);
+    }
+    return error;
+}
+
 std::string TWifiModemTask::ExecuteRadioCmd(const TCmdInfo& item,
                                             std::vector<std::string>& responses) {
     std::string reply;
-    TError error;
-    switch (item.SubKind) {
-        case 0:
-            error = SendCmd(item.Cmd + "\r", reply,
-                            {.echoCheck = echoCheck_,
-                             .terminator = prompt_,
-                             .attempts = 4,
-                             .timeoutMs = item.Timeout});
-            break;
-        case 1:
-            error = SendCmd(
-                item.Cmd, reply,
-                {.echoCheck = echoCheck_, .minLen = item.MinLen, .timeoutMs = item.Timeout});
-            break;
-        case 2:
-            error = SendCmd(item.Cmd + "\r", reply,
-                            {.echoCheck = echoCheck_, .timeoutMs = item.Timeout});
-            break;
-        default:
-            error = SendCmd(
-                item.Cmd + "\r", reply,
-                {.echoCheck = echoCheck_, .terminator = item.Expect, .timeoutMs = item.Timeout});
-            break;
-    }
+    // A kept reply is decoded afterwards: it counts only once it is whole (and a listing of
+    // settings or the firmware's "ver" once two readings agree); a garbled one is asked again
+    // like a lost one.
+    const bool checked = item.Collect && (item.SubKind == 0 || item.SubKind == 3);
+    const TStep step = ItemExchange(item);
+    const TError error =
+        checked ? ReadCollected(item, reply) : Exchange(step.command, reply, step.wait);
     if (!error.Failed()) {
         const auto errPos = reply.find("ERR: ");
         if (errPos != std::string::npos) {

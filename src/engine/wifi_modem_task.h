@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/modem_task.h"
 #include "engine/wifi_directory.h"
 
@@ -59,6 +61,20 @@ class TWifiModemTask : public TModemTask {
     // "set uart tx 1". Succeeds when the radio answers that with its prompt (in reply), so
     // it is in command mode again.
     TError TakeBackSilencedRadio(std::string& reply);
+    // Whether one reading of a reply can count (the exchange's error and the reply).
+    using TWholeReading = std::function<bool(const TError&, const std::string&)>;
+    // Exchanges until two whole readings are the same, at most readings times: noise is never
+    // the same twice. Fails with "Bad Response" when whole readings came but never agreed,
+    // else with the last exchange's error.
+    TError ReadTwiceAlike(const std::string& command, const TReplyWait& wait, int readings,
+                          std::string& reply, const TWholeReading& whole);
+    // The exchange of a script item: its command and how its reply is awaited (SubKind).
+    TStep ItemExchange(const TCmdInfo& item) const;
+    // A kept reply, read again while it is garbled; a listing of settings or "ver" until two
+    // readings agree, since a stray byte inside a value leaves a well-formed line.
+    TError ReadCollected(const TCmdInfo& item, std::string& reply);
+    // The reply ends with the prompt of the firmware found on entering command mode.
+    bool ShowsOwnPrompt(const std::string& reply) const;
     // The break that sends the radio to sleep; false when the medium cannot send one.
     virtual bool SendBreak(int ms);
 

@@ -68,3 +68,25 @@ std::string TFaultPlan::Noise(size_t n) {
     }
     return bytes;
 }
+
+std::string TFaultPlan::WithStrayByte(const std::string& message) {
+    size_t at = 0;
+    switch (rng_() % 3) {
+        case 0:
+            break;
+        case 1:
+            at = rng_() % (message.size() + 1);
+            break;
+        default: {
+            std::vector<size_t> lineEnds;
+            for (size_t i = 0; i < message.size(); ++i) {
+                if (message[i] == '\r') {
+                    lineEnds.push_back(i);
+                }
+            }
+            at = lineEnds.empty() ? message.size() : lineEnds[rng_() % lineEnds.size()];
+            break;
+        }
+    }
+    return message.substr(0, at) + Noise(1) + message.substr(at);
+}

@@ -2,9 +2,9 @@
 
 // The faults a scenario can give the virtual sensor (TSimFaultKind, per target board, radio,
 // element or any): a wrong check on board replies, a dropped, truncated, late or noise-led
-// reply, a garbled radio echo, a radio that ignores "$$$", a network that never associates or
-// gives no address, and a cable pulled when a host line arrives. Each fires by probability,
-// after a number of eligible events, a limited number of times.
+// reply, a stray byte anywhere in an echo or a reply, a garbled radio echo, a radio that ignores
+// "$$$", a network that never associates or gives no address, and a cable pulled when a host line
+// arrives. Each fires by probability, after a number of eligible events, a limited number of times.
 
 #include <cstdint>
 #include <random>
@@ -25,6 +25,9 @@ class TFaultPlan {
     int SlowDelayMs(TSimFaultTarget target) const;
     // n bytes of line noise.
     std::string Noise(size_t n);
+    // The message with one noise byte put in: at its start, at any place in it, or just
+    // before one of its carriage returns, a third of the time each.
+    std::string WithStrayByte(const std::string& message);
     // What happened so far, one text per fault that struck ("bad-crc board").
     const std::vector<std::string>& History() const { return history_; }
 

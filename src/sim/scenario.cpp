@@ -25,6 +25,7 @@ const TNamed kFaultNames[] = {
     {"no-association", static_cast<int>(TSimFaultKind::NoAssociation)},
     {"dhcp-fails", static_cast<int>(TSimFaultKind::DhcpFails)},
     {"pull-cable", static_cast<int>(TSimFaultKind::PullCable)},
+    {"stray-byte-inside", static_cast<int>(TSimFaultKind::StrayByteInside)},
 };
 const TNamed kTargetNames[] = {
     {"any", static_cast<int>(TSimFaultTarget::Any)},

@@ -38,6 +38,9 @@ enum class TSimFaultKind {
     NoAssociation,  // the network never associates
     DhcpFails,      // association works, DHCP never gives an address
     PullCable,      // the cable is pulled when a host line arrives
+    // One noise byte anywhere in an echo or a reply: at its start, between any two of its
+    // bytes, or just before one of its line ends.
+    StrayByteInside,
 };
 
 enum class TSimFaultTarget { Any, Board, Radio, Element };

@@ -153,6 +153,10 @@ void TVirtualSensor::Emit(TSimSource source, TSimOutputKind kind, const std::str
             atMs += faults_.SlowDelayMs(target);
         }
     }
+    if (kind != TSimOutputKind::Unsolicited &&
+        faults_.Strikes(TSimFaultKind::StrayByteInside, target)) {
+        out = faults_.WithStrayByte(out);
+    }
     if (line_->Baud() != SourceBaud(source)) {
         // Sent at another rate, the bytes arrive as garbage.
         for (char& c : out) {

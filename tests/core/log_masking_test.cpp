@@ -57,3 +57,47 @@ TEST(MaskEchoedSecretTest, HidesTheSecretHoweverTheEchoArrives) {
     // Other commands keep their replies.
     EXPECT_EQ(MaskEchoedSecret("get wlan\r", "gXt wlan\r\r\nSSID=lab"), "gXt wlan\r\r\nSSID=lab");
 }
+
+TEST(MaskValueTest, ASecretsNameWithAStrayByteStillNamesIt) {
+    const std::string name = "Passphrase";
+    for (size_t at = 0; at <= name.size(); ++at) {
+        for (const char stray : {'X', '=', '5', 'p'}) {
+            const std::string garbled = name.substr(0, at) + stray + name.substr(at);
+            SCOPED_TRACE(garbled);
+            const std::string logged = MaskValue("SSID=lab\r\n" + garbled + "=my secret\r\n");
+            EXPECT_EQ(logged.find("my secret"), std::string::npos) << logged;
+            EXPECT_EQ(logged.substr(0, 10), "SSID=lab\r\n");
+        }
+    }
+}
+
+TEST(MaskSettingsListingTest, KeepsOnlyWhatIsKnownToHoldNoSecret) {
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string reply;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"whole listing", "get wlan\r",
+         "get wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\nPassphrase=abc\r\nKeynum=1\r\nKey=0a\r\n<4.41> ",
+         "get wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\nPassphrase=***\r\nKeynum=1\r\nKey=**\r\n<4.41> "},
+        {"garbled name", "get wlan\r", "get wlan\r\r\nPass7phrase=abc\r\n<4.41> ",
+         "get wlan\r\r\nPass7phrase=***\r\n<4.41> "},
+        {"line that does not parse", "get wlan\r", "get wlan\r\r\nPassphr\r\nase=abc\r\nxyz\r\n",
+         "get wlan\r\r\n*******\r\nase=***\r\n***\r\n"},
+        {"two lines run together", "get wlan\r", "get wlan\r\r\nLinkmon=0Passphrase=abc\r\n",
+         "get wlan\r\r\nLinkmon=***************\r\n"},
+        {"garbled echo", "get opt\r", "get oXpt\r\r\nJoinTmr=1000\r\nPassword=pw\r\n",
+         "get o***\r\r\nJoinTmr=1000\r\nPassword=**\r\n"},
+        {"older radio's keys", "get keys\r", "get keys\r\r\nACTIVEKEY=1\r\nKEY1=0a 0b\r\n",
+         "get keys\r\r\nACTIVEKEY=1\r\nKEY1=*****\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ListsSecrets(c.command));
+        EXPECT_EQ(MaskSettingsListing(c.command, c.reply), c.logged);
+    }
+    EXPECT_FALSE(ListsSecrets("get ip\r"));
+    EXPECT_FALSE(ListsSecrets("get wlanx\r"));
+}

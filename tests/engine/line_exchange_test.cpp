@@ -210,6 +210,70 @@ TEST_F(LineExchange, SecretsStayOutOfEveryLogLine) {
     }
 }
 
+// Noise can put a byte anywhere in a secret's name or in the echo of a command that carries
+// one; wherever it lands and whatever byte it is, the secret stays out of the log, whether the
+// reply is taken or times out.
+TEST_F(LineExchange, StrayByteAnywhereInASecretsMarkerHidesItToo) {
+    const std::string secret = "correct horse battery";
+    const std::string password = "73657276696365000000000000000000";
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string before;  // the reply up to the garbled part
+        std::string marker;  // where the stray byte goes: the name, or the echoed command
+        std::string after;   // the rest of the reply
+        std::string secret;
+        std::string terminator;
+    };
+    const std::string getWlan = "get wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\n";
+    const std::string prompt = "\r\n<4.41> ";
+    const Case cases[] = {
+        {"pass phrase", "get wlan\r", getWlan, "Passphrase=", secret + "\r\nKeynum=1" + prompt,
+         secret, "> "},
+        {"WEP key", "get wlan\r", getWlan + "Passphrase=\r\nKeynum=1\r\n",
+         "Key=", "ab cd ef 01 02" + prompt, "ab cd ef 01 02", "> "},
+        {"older radio's WEP key", "get keys\r", "get keys\r\r\nACTIVEKEY=2\r\n",
+         "KEY2=", "0A 1B 2C 3D 4E" + prompt, "0A 1B 2C 3D 4E", "> "},
+        {"radio's own password", "get opt\r", "get opt\r\r\nJoinTmr=1000\r\n",
+         "Password=", "s3cr3t-pw" + prompt, "s3cr3t-pw", "> "},
+        {"set wlan phrase echo", "set wlan phrase correct$horse$battery\r", "",
+         "set wlan phrase correct$horse$battery", "\r\r\nAOK" + prompt, "correct$horse", "> "},
+        {"set wlan key echo", "set wlan key 1 AB CD EF\r", "", "set wlan key 1 AB CD EF",
+         "\r\r\nAOK" + prompt, "AB CD EF", "> "},
+        {"set wlan password echo", "set wlan password corp$pass$word\r", "",
+         "set wlan password corp$pass$word", "\r\r\nAOK" + prompt, "corp$pass", "> "},
+        {"sensor password echo", SensorFrame("%%FB" + password), "", SensorReply(password), "",
+         password.substr(4, 12), "\r"},
+    };
+    const char strays[] = {'X', '=', '5', '>', '\r', '\n', ' '};
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= c.marker.size(); ++at) {
+            for (const char stray : strays) {
+                const std::string garbled =
+                    c.marker.substr(0, at) + std::string(1, stray) + c.marker.substr(at);
+                for (const bool cut : {false, true}) {
+                    SCOPED_TRACE(std::string(c.name) + ", byte " + std::to_string(int(stray)) +
+                                 " at " + std::to_string(at) + (cut ? ", cut off" : ""));
+                    std::string answer = c.before + garbled + c.after;
+                    if (cut) {
+                        // Without its end the exchange times out and logs what came.
+                        answer = answer.substr(0, answer.find(c.secret) + c.secret.size() - 2);
+                    }
+                    std::filesystem::remove(folder_.File("OutputLog.txt"));
+                    peer_.Clear();
+                    peer_.On(c.command, answer, 5);
+                    Send(c.command, {.terminator = c.terminator, .timeoutMs = 250});
+                    clock_.Advance(100);
+                    const std::string log = Log();
+                    ASSERT_NE(log.find("Resp> "), std::string::npos) << log;
+                    EXPECT_EQ(log.find(c.secret.substr(0, c.secret.size() - 2)), std::string::npos)
+                        << log;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(LineExchange, CollectModeTakesEverythingInOneAttempt) {
     peer_.OnParts("scan\r", {{"scan\r\nline 1\r\n", 10}, {"line 2\r\n", 400}});
     EXPECT_EQ(Send("scan\r", {.echoCheck = true, .attempts = 3, .timeoutMs = 600}), "");

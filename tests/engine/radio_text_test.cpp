@@ -67,20 +67,55 @@ TEST(RadioReply, SplitReplyLines) {
     struct Case {
         std::string reply;
         std::string stop;
+        bool echoFound;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"get ip\r\r\nIP=1.2.3.4\r\nNM=255.0.0.0\r\n<4.41> ", "> ", {"IP=1.2.3.4", "NM=255.0.0.0"}},
-        {"show net\r\r\nSSid=x\r\nLinks=1\r\nafter\r\n", "Links=", {"SSid=x"}},
-        {"get ip\r\r\nIP=1\r\nno line end", "> ", {"IP=1"}},
-        {"get ip\r\r\n", "> ", {}},
-        {"get", "> ", {}},
+        {"get ip\r\r\nIP=1.2.3.4\r\nNM=255.0.0.0\r\n<4.41> ",
+         "> ",
+         true,
+         {"IP=1.2.3.4", "NM=255.0.0.0"}},
+        {"show net\r\r\nSSid=x\r\nLinks=1\r\nafter\r\n", "Links=", true, {"SSid=x"}},
+        {"get ip\r\r\nIP=1\r\nno line end", "> ", true, {"IP=1"}},
+        {"get ip\r\r\n", "> ", true, {}},
+        {"get", "> ", false, {}},
+        // A stray byte after the echo, inside it, or a lost one: the first line is not cut.
+        {"get ip\rX\r\nIF=UP\r\nIP=1\r\n<4.41> ", "> ", false, {}},
+        {"get ip\r\rX\nIF=UP\r\nIP=1\r\n<4.41> ", "> ", false, {}},
+        {"get iXp\r\r\nIF=UP\r\nIP=1\r\n<4.41> ", "> ", false, {}},
+        {"get ip\r\nIF=UP\r\nIP=1\r\n<4.41> ", "> ", false, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
-        SplitReplyLines(c.reply, StartsWith(c.reply, "show") ? "show net" : "get ip", c.stop,
-                        lines);
+        EXPECT_EQ(SplitReplyLines(c.reply, StartsWith(c.reply, "show") ? "show net" : "get ip",
+                                  c.stop, lines),
+                  c.echoFound)
+            << c.reply;
         EXPECT_EQ(lines, c.lines) << c.reply;
+    }
+}
+
+TEST(RadioReply, SettingsListing) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool listing;
+    };
+    const Case cases[] = {
+        {"whole", "get dns\r\r\nDNS=1.2.3.4\r\nName=gw\r\n<4.41> ", true},
+        {"value may hold a \"=\"", "get dns\r\r\nName=a=b\r\n<4.41> ", true},
+        {"no lines", "get dns\r\r\n<4.41> ", true},
+        {"stray byte after the echo", "get dns\r\r\nX\r\nDNS=1.2.3.4\r\n<4.41> ", false},
+        {"garbled name-value separator", "get dns\r\r\nDNS1.2.3.4\r\n<4.41> ", false},
+        {"line without a name", "get dns\r\r\n=1.2.3.4\r\n<4.41> ", false},
+        {"stray carriage return in a line", "get dns\r\r\nDNS=1.2\r.3.4\r\n<4.41> ", false},
+        {"cut before its prompt", "get dns\r\r\nDNS=1.2.3.4\r\nName=g", false},
+        {"ended early by \"> \" in a value", "get dns\r\r\nDNS=1.2.3.4\r\nName=g> ", false},
+        {"text after the prompt", "get dns\r\r\nDNS=1.2.3.4\r\n<4.41> X", false},
+        {"garbled echo", "get dXns\r\r\nDNS=1.2.3.4\r\n<4.41> ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSettingsListing(c.reply, "get dns"), c.listing) << c.name;
     }
 }
 

@@ -142,21 +142,31 @@ TEST_F(WifiRadio, FindRadioReadsVersionMacAndDirectory) {
 TEST_F(WifiRadio, DirectoryAfterATimeOut) {
     struct Case {
         size_t padding;
+        std::string end;
+        const char* error;
         int bootNumber;
+        int listings;
     };
-    // "ls" answers without its prompt: a long enough listing is still read.
-    const Case cases[] = {{120, 7}, {10, -1}};
+    // "ls" answers without its prompt: a long enough listing that reached its last line is
+    // still read (once two readings agree); a short one or one cut before its end may lack the
+    // images, so it is no listing: FindRadio fails rather than report none.
+    const std::string lastLine = "\r\nBoot=7, Backup=3\r\n";
+    const Case cases[] = {{120, lastLine, "", 7, 2},
+                          {10, lastLine, "Timeout", -1, 3},
+                          {120, "\r\nBoot=7, Back", "Timeout", -1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.padding);
         peer_.Clear();
         CommandModeRadio(true);
         Radio("ver", "wifly-EZX Ver: 4.41 131");
         Radio("get mac", "Mac Addr=00:1e:c0:aa:bb:cc");
-        peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + "\r\nBoot=7, Backup=3\r\n", 5);
+        peer_.On("ls\r", "ls\r\r\n" + std::string(c.padding, ' ') + c.end, 5);
         radio_.Reset();
         radio_.readVersionOnFind = true;
-        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1).Text(); }), "");
-        EXPECT_GE(elapsed_, 45000);
+        const int before = peer_.CountOf("ls\r");
+        EXPECT_EQ(Timed([&] { return radio_.FindRadio(1).Text(); }), c.error);
+        EXPECT_GE(elapsed_, c.listings * 45000);
+        EXPECT_EQ(peer_.CountOf("ls\r") - before, c.listings);
         EXPECT_EQ(radio_.Images().bootImageNumber, c.bootNumber);
     }
 }
@@ -438,7 +448,8 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
         radio_.autoJoinMode = c.mode;
         const size_t from = peer_.Received().size();
         EXPECT_EQ(radio_.FindRadio(2).Text(), "");
-        std::vector<std::string> expected = {"get mac\r"};
+        // The address counts once two readings agree.
+        std::vector<std::string> expected = {"get mac\r", "get mac\r"};
         if (c.switchedOff) {
             expected.insert(expected.end(), {"set wlan join 0\r", "save\r", "reboot\r"});
         }
@@ -446,7 +457,7 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
         if (c.switchedOff) {
             // 200 ms after "*Reboot*", command mode is entered again, wake bytes first.
             const int64_t reboot = ArrivalOf("reboot\r", from);
-            const int64_t wake = ArrivalOf(std::string(1, '\0'), from + 3);
+            const int64_t wake = ArrivalOf(std::string(1, '\0'), from + 4);
             EXPECT_GE(wake - reboot, 200);
             EXPECT_LT(wake - reboot, 230);
         }
@@ -460,7 +471,8 @@ TEST_F(WifiRadio, AutoJoinSwitchedOffForFirmware11) {
     const size_t from = peer_.Received().size();
     EXPECT_EQ(radio_.FindRadio(2).Text(), "Timeout");
     EXPECT_EQ(CommandsFrom(from),
-              (std::vector<std::string>{"get mac\r", "set wlan join 0\r", "save\r", "save\r"}));
+              (std::vector<std::string>{"get mac\r", "get mac\r", "set wlan join 0\r", "save\r",
+                                        "save\r"}));
     EXPECT_NEAR(static_cast<double>(Now() - ArrivalOf("save\r", from)) + TransitMs("save\r", 19200),
                 2 * (500 + kRetryPauseMs), 5);
 }
@@ -599,6 +611,80 @@ TEST_F(WifiRadio, ScriptCommands) {
         std::vector<std::string> responses;
         EXPECT_EQ(radio_.ExecuteRadioCmd(c.item, responses), c.error);
         EXPECT_EQ(responses, c.responses);
+    }
+}
+
+// A kept reply with a stray byte in it is asked again rather than decoded: one whose echo or
+// lines are garbled, and (settings and "ver", which read the same every time) one that a
+// second reading does not confirm.
+TEST_F(WifiRadio, KeptRepliesCountOnceWholeAndConfirmed) {
+    struct Case {
+        const char* name;
+        std::string command;
+        // What follows the echo ("get dns" CR), reading after reading; the last one stays.
+        std::vector<std::string> answers;
+        const char* error;
+        std::vector<std::string> responses;
+        int exchanges;
+    };
+    const std::string dns = "DNS=10.0.0.2\r\nName=gw\r\n";
+    const std::string ver = "wifly-EZX Ver 4.41 Build r1057";
+    const std::string prompt = "<4.41> ";
+    const auto lines = [&prompt](const std::string& text) { return "\r\n" + text + prompt; };
+    const std::vector<std::string> dnsLines = {"DNS=10.0.0.2", "Name=gw"};
+    const Case cases[] = {
+        {"clean settings, read twice", "get dns", {lines(dns)}, "", dnsLines, 2},
+        {"stray byte after the echo", "get dns", {"X" + lines(dns), lines(dns)}, "", dnsLines, 3},
+        {"stray byte inside a value",
+         "get dns",
+         {lines("DNS=10.0.0.27\r\nName=gw\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"stray byte in a name",
+         "get dns",
+         {lines("DXNS=10.0.0.2\r\nName=gw\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"stray byte just before a line end",
+         "get dns",
+         {lines("DNS=10.0.0.2\r\nName=gw7\r\n"), lines(dns)},
+         "",
+         dnsLines,
+         3},
+        {"version text", "ver", {lines(ver + "5\r\n"), lines(ver + "\r\n")}, "", {ver}, 3},
+        {"status lines: only the echo is checked",
+         "show net",
+         {"Q" + lines("Chan=6\r\n"), lines("Chan=6\r\n")},
+         "",
+         {"Chan=6"},
+         2},
+        {"settings that never read alike",
+         "get dns",
+         {lines("DNS=1\r\n"), lines("DNS=2\r\n"), lines("DNS=3\r\n"), lines("DNS=4\r\n"),
+          lines("DNS=5\r\n"), lines("DNS=6\r\n")},
+         "Bad Response",
+         {},
+         6},
+        // The script was built for the firmware found on entering command mode.
+        {"prompt of other firmware", "get dns", {"\r\n" + dns + "<2.45> "}, "Bad Response", {}, 2},
+    };
+    CommandModeRadio(true);
+    ASSERT_EQ(radio_.EnterCommandMode(1).Text(), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer_.Clear();
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            peer_.On(c.command + "\r", c.command + "\r" + c.answers[i], 5,
+                     i + 1 < c.answers.size() ? 1 : -1);
+        }
+        const int before = peer_.CountOf(c.command + "\r");
+        std::vector<std::string> responses;
+        const TCmdInfo item{c.command, true, TCmdKind::Radio, 0, 0, "", 500};
+        EXPECT_EQ(radio_.ExecuteRadioCmd(item, responses), c.error);
+        EXPECT_EQ(responses, c.responses);
+        EXPECT_EQ(peer_.CountOf(c.command + "\r") - before, c.exchanges);
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(BatchRunnerTest, FailedSensorsFailAloneWithTheirTexts) {
     // (version number 5) cannot search for a channel on its own, which the file asks for.
     Add(Numbered("wifi-temperature", 0));
     Add(Numbered("wifi-temperature", 1));
-    Add(PulledAfter(Numbered("wifi-temperature", 2), 30));
+    Add(PulledAfter(Numbered("wifi-temperature", 2), 36));
     Add(Numbered("wifi-v5", 3));
     Add(Numbered("wifi-temperature", 4));
     const std::vector<TBatchReport> ends =

@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <cstdlib>
 
 #include "model/setup_json.h"
 #include "operations_fixture.h"
@@ -34,10 +35,19 @@ QJsonObject SetupObject(const TSensorSetup& setup) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(SensorSetupToJson(setup))).object();
 }
 
+// Seeds per family; QV_FAULTY_LINE_SEEDS asks for a longer run.
+int SeedsPerFamily() {
+    const char* text = std::getenv("QV_FAULTY_LINE_SEEDS");
+    const int seeds = text != nullptr ? std::atoi(text) : 0;
+    return seeds > 0 ? seeds : 25;
+}
+
 }  // namespace
 
-// A line that now and then drops, cuts, corrupts or adds noise to a reply: a Retrieve either
-// fails with an error text or returns exactly what a clean line gives for the same sensor.
+// A line that now and then drops, cuts or corrupts a reply, or adds noise in front of it or
+// anywhere in it and in the radio's echoes (inside a board frame, a radio line, a Digi
+// register value, just before a line end): a Retrieve either fails with an error text or
+// returns exactly what a clean line gives for the same sensor.
 TEST_F(OperationsTest, RetrieveOverAFaultyLineIsRightOrFails) {
     const char* const families[] = {
         "wifi-temperature",
@@ -49,8 +59,12 @@ TEST_F(OperationsTest, RetrieveOverAFaultyLineIsRightOrFails) {
         "wifi-analog-counter",
         "wifi-extended-dual-fb",
         "wifi-counter",
+        // The directory decides the CCX flags; the address fields count when static.
+        "wifi-ccx",
+        "wifi-static",
+        "wifi-enterprise",
     };
-    constexpr int kSeeds = 25;
+    const int seeds = SeedsPerFamily();
     int runs = 0;
     int succeeded = 0;
     for (const char* family : families) {
@@ -60,12 +74,12 @@ TEST_F(OperationsTest, RetrieveOverAFaultyLineIsRightOrFails) {
         const TRetrieveOutcome truth = Retrieve();
         ASSERT_TRUE(truth.Succeeded) << family << ": " << truth.Error;
         const QJsonObject expected = SetupObject(truth.Setup);
-        for (int seed = 1; seed <= kSeeds; ++seed) {
+        for (int seed = 1; seed <= seeds; ++seed) {
             TScenario faulty = clean;
             faulty.seed = seed;
-            for (TSimFaultKind kind :
-                 {TSimFaultKind::DropReply, TSimFaultKind::BadCrc, TSimFaultKind::TruncateReply,
-                  TSimFaultKind::StrayBytes, TSimFaultKind::GarbleEcho}) {
+            for (TSimFaultKind kind : {TSimFaultKind::DropReply, TSimFaultKind::BadCrc,
+                                       TSimFaultKind::TruncateReply, TSimFaultKind::StrayBytes,
+                                       TSimFaultKind::StrayByteInside, TSimFaultKind::GarbleEcho}) {
                 TSimFault fault;
                 fault.kind = kind;
                 fault.probability = 0.05;

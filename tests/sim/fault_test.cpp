@@ -51,6 +51,36 @@ TEST(Faults, StrayBytesAndSlowReplies) {
     EXPECT_EQ(slow.Collect(1500, "\r"), BoardFrame("D0330CAF"));
 }
 
+// One noise byte, in an echo or a reply: at its start, anywhere in it, or just before a line
+// end; the rest of the message comes as it was.
+TEST(Faults, StrayByteInsideAMessage) {
+    TSimWire clean("wifi-temperature");
+    ASSERT_TRUE(clean.EnterCommandMode());
+    const std::string expected = clean.Radio("get dns");
+    int atStart = 0;
+    int beforeLineEnd = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        // Skips the messages of entering command mode, then strikes the echo or the reply.
+        TScenario s = WithFault("wifi-temperature", TSimFaultKind::StrayByteInside,
+                                TSimFaultTarget::Radio, 1, 3 + static_cast<int>(seed % 2));
+        s.seed = seed;
+        TSimWire noisy(s);
+        ASSERT_TRUE(noisy.EnterCommandMode());
+        const std::string received = noisy.Radio("get dns");
+        ASSERT_EQ(received.size(), expected.size() + 1);
+        size_t at = 0;
+        while (received[at] == expected[at]) {
+            ++at;
+        }
+        EXPECT_EQ(received.substr(0, at) + received.substr(at + 1), expected);
+        atStart += at == 0 || at == std::string("get dns\r").size();
+        beforeLineEnd += expected[at] == '\r';
+    }
+    EXPECT_GT(atStart, 0);
+    EXPECT_GT(beforeLineEnd, 0);
+}
+
 TEST(Faults, RadioFaults) {
     TSimWire garbled(
         WithFault("wifi-temperature", TSimFaultKind::GarbleEcho, TSimFaultTarget::Radio, 1, 1));
