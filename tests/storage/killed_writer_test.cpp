@@ -12,10 +12,10 @@
 
 #include "core/output_file.h"
 #include "core/temp_folder.h"
+#include "support/killed_writer.h"
 #include "storage/ini_file.h"
 #include "storage/parameter_report.h"
 #include "storage/saved_setups.h"
-#include "support/killed_writer.h"
 
 namespace {
 
