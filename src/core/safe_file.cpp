@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,11 +78,14 @@ int OpenForAppend(const std::string& fileName, std::string& error) {
         ::open(fileName.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                S_IRUSR | S_IWUSR);
     if (fd < 0) {
+        // The kernel's own guards (a link or FIFO of another user in a shared folder) refuse
+        // with "permission denied": the name's kind says more.
         const int openError = errno;
-        error = openError == ELOOP    ? CannotWrite(fileName, kSymbolicLink)
-                : openError == ENXIO  ? CannotWrite(fileName, kNotRegular)
-                : openError == EISDIR ? CannotWrite(fileName, kNotRegular)
-                                      : WriteErrorText(fileName, openError);
+        struct stat status {};
+        const std::string refusal =
+            ::lstat(fileName.c_str(), &status) == 0 ? KindRefusal(status) : "";
+        error =
+            !refusal.empty() ? CannotWrite(fileName, refusal) : WriteErrorText(fileName, openError);
         return -1;
     }
     struct stat status {};
@@ -108,43 +112,72 @@ int OpenForAppend(const std::string& fileName, std::string& error) {
     return fd;
 }
 
-std::string ReplaceFile(const std::string& fileName, const std::string& content,
-                        const TReplaceOptions& options) {
+TFileReplacement::TFileReplacement(std::string fileName, const TReplaceOptions& options)
+    : fileName_(std::move(fileName)) {
     struct stat status {};
-    if (::lstat(fileName.c_str(), &status) == 0) {
+    if (::lstat(fileName_.c_str(), &status) == 0) {
         const std::string refusal = KindRefusal(status);
         if (!refusal.empty()) {
-            return CannotWrite(fileName, refusal);
+            error_ = CannotWrite(fileName_, refusal);
+            return;
         }
     }
     // A private name in the same folder (created exclusively, owner-only), so the rename
     // stays on one file system and no name another user planted is ever opened.
-    std::string temporary = TemporaryTemplate(fileName);
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return WriteErrorText(fileName, errno);
+    temporary_ = TemporaryTemplate(fileName_);
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = WriteErrorText(fileName_, errno);
+        temporary_.clear();
+        return;
     }
-    std::string error;
-    if (::fchmod(fd, options.mode) != 0) {
-        error = WriteErrorText(fileName, errno);
+    if (::fchmod(fd_, options.mode) != 0) {
+        error_ = WriteErrorText(fileName_, errno);
     }
-    if (error.empty()) {
-        error = WriteAllTo(fd, content, fileName);
+}
+
+TFileReplacement::~TFileReplacement() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+    }
+}
+
+const std::string& TFileReplacement::Write(const std::string& text) {
+    if (error_.empty()) {
+        error_ = fd_ >= 0 ? WriteAllTo(fd_, text, fileName_) : CannotWrite(fileName_, "closed");
+    }
+    return error_;
+}
+
+const std::string& TFileReplacement::Commit() {
+    if (!error_.empty() || fd_ < 0) {
+        return Write("");
     }
     // A file system that allocates late reports a full disk only here.
-    if (error.empty() && ::fsync(fd) != 0) {
-        error = WriteErrorText(fileName, errno);
+    if (::fsync(fd_) != 0) {
+        error_ = WriteErrorText(fileName_, errno);
     }
-    if (::close(fd) != 0 && error.empty()) {
-        error = WriteErrorText(fileName, errno);
+    if (::close(fd_) != 0 && error_.empty()) {
+        error_ = WriteErrorText(fileName_, errno);
     }
-    if (error.empty() && ::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        error = WriteErrorText(fileName, errno);
+    fd_ = -1;
+    if (error_.empty() && ::rename(temporary_.c_str(), fileName_.c_str()) != 0) {
+        error_ = WriteErrorText(fileName_, errno);
     }
-    if (!error.empty()) {
-        ::unlink(temporary.c_str());
+    if (error_.empty()) {
+        temporary_.clear();  // it is the file now
     }
-    return error;
+    return error_;
+}
+
+std::string ReplaceFile(const std::string& fileName, const std::string& content,
+                        const TReplaceOptions& options) {
+    TFileReplacement replacement(fileName, options);
+    replacement.Write(content);
+    return replacement.Commit();
 }
 
 std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::string& content) {

@@ -20,10 +20,32 @@ struct TReplaceOptions {
     mode_t mode = 0600;  // of the new content, whatever the umask
 };
 
-// Replaces the file's content as a whole: writes a private temporary file beside it and
-// renames it over the old one, so that a writer killed at any moment leaves the old content
-// or the new, and a full disk leaves the old. A name that is a symbolic link, or anything
-// but a regular file, is refused and left as it is.
+// Replaces a file's content as a whole: the new content goes to a private temporary file
+// beside it, which Commit renames over the old one, so that a writer killed at any moment
+// leaves the old content or the new, and a full disk leaves the old. A name that is a
+// symbolic link, or anything but a regular file, is refused and left as it is. Without a
+// Commit the temporary file is removed.
+class TFileReplacement {
+  public:
+    TFileReplacement(std::string fileName, const TReplaceOptions& options = {});
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    // Each "" or why the file cannot be replaced; after a failure the rest do nothing and
+    // return the first error.
+    const std::string& Error() const { return error_; }
+    const std::string& Write(const std::string& text);
+    const std::string& Commit();
+
+  private:
+    std::string fileName_;
+    std::string temporary_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+// The whole content at once, through a TFileReplacement.
 std::string ReplaceFile(const std::string& fileName, const std::string& content,
                         const TReplaceOptions& options = {});
 

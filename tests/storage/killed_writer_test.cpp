@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/output_file.h"
+#include "core/safe_file.h"
 #include "core/temp_folder.h"
 #include "support/killed_writer.h"
 #include "storage/ini_file.h"
@@ -183,6 +184,19 @@ std::vector<TFileKind> FileKinds() {
                 return "";  // killed before the file was made
             }
             return WholeUnits(text, kReportHead, records);
+        }});
+
+    // A file replaced as a whole by its name (a batch's retrieved setups).
+    static const std::string kSetupA = "{\"Network\": \"" + std::string(2000, 'a') + "\"}";
+    static const std::string kSetupB = "{\"Network\": \"" + std::string(9000, 'b') + "\"}";
+    kinds.push_back(TFileKind{
+        "replaced file", [](const TempFolder&, int) {},
+        [](const TempFolder& folder, int i) {
+            ReplaceFile(folder.File("C4B3A2E1.json"), i % 2 == 0 ? kSetupA : kSetupB);
+        },
+        [](const TempFolder& folder) -> std::string {
+            const std::string text = TempFolder::Read(folder.File("C4B3A2E1.json"));
+            return text.empty() || text == kSetupA || text == kSetupB ? "" : "a cut or mixed file";
         }});
 
     static const std::string kLineA = "Command: " + std::string(300, 'c');
