@@ -10,6 +10,7 @@
 
 #include "batch_table.h"
 #include "cli_setup.h"
+#include "core/safe_file.h"
 #include "core/stop_signals.h"
 #include "device/device_ids.h"
 #include "device/serial_port_driver.h"
@@ -29,28 +30,9 @@ bool UsableAsFileName(const std::string& serial) {
 }
 
 // Writes the text to path through a temporary file renamed over it, readable by its owner
-// only (the setup names the network, and with --show-secrets holds its keys).
-bool WriteOwnerOnly(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return false;
-    }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == text.size() && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    if (::close(fd) != 0 || !ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+// only (the setup names the network, and with --show-secrets holds its keys). "" or why not.
+std::string WriteOwnerOnly(const std::string& path, const std::string& text) {
+    return ReplaceFile(path, text, {.mode = 0600});
 }
 
 // The cables of the batch, each with the driver that reaches it.
@@ -123,8 +105,9 @@ class TSetupFileWriter {
             return "";
         }
         const std::string path = folder_ + "/" + serial + ".json";
-        if (!WriteOwnerOnly(path, report.Output)) {
-            report.Result = {TSessionEnd::Failed, "Cannot write " + path};
+        const std::string error = WriteOwnerOnly(path, report.Output);
+        if (!error.empty()) {
+            report.Result = {TSessionEnd::Failed, error};
             return "";
         }
         return path;

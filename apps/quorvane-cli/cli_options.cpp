@@ -1,9 +1,9 @@
 #include "cli_options.h"
 
-#include <fstream>
 #include <map>
 #include <vector>
 
+#include "core/safe_file.h"
 #include "model/radio_type.h"
 
 namespace {
@@ -33,13 +33,17 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
     value = args[++i];
     return true;
 }
-// The password is the file's first line, without its line end.
+// The password is the file's first line, without its line end. The file is a regular file
+// of at most a few kilobytes: a device or a FIFO would be read without end or never.
 std::string ReadPasswordFile(const std::string& path, std::string& password) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return "cannot read the password file " + path;
+    constexpr size_t kMaxPasswordFileBytes = 4096;
+    std::string content;
+    const std::string error = ReadRegularFile(path, kMaxPasswordFileBytes, content);
+    if (!error.empty()) {
+        // The reason after the file's name, as the other texts of the options give it.
+        return "cannot read the password file " + error.substr(std::string("Cannot read ").size());
     }
-    std::getline(in, password);
+    password = content.substr(0, content.find('\n'));
     if (!password.empty() && password.back() == '\r') {
         password.pop_back();
     }

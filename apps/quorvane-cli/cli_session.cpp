@@ -195,11 +195,14 @@ class TCliSession {
             command == "status" ? static_cast<const TQueryOutcome&>(queries.LastStatus())
             : command == "info" ? static_cast<const TQueryOutcome&>(queries.LastInfo())
                                 : static_cast<const TQueryOutcome&>(queries.LastScan());
-        const TSessionResult result = session_->RunQuery(outcome);
+        const TSessionResult result = session_->RunQuery(outcome, command == "status" ? "Status"
+                                                                  : command == "info" ? "Info"
+                                                                                      : "scan");
         if (!result.Ok()) {
             return Ended(result);
         }
         progress_.Clear();
+        err_ = result.Text;
         if (command == "status") {
             out_ = StatusJson(queries.LastStatus());
         } else if (command == "info") {

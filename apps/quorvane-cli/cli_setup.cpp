@@ -1,10 +1,8 @@
 #include "cli_setup.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/debug_log.h"
 #include "core/folders.h"
+#include "core/safe_file.h"
 #include "core/stop_signals.h"
 #include "model/engr_units.h"
 #include "storage/enum_engr.h"
@@ -15,16 +13,8 @@ namespace {
 constexpr const char* kSettingsFile = "QuorvaneCfg.INI";
 constexpr const char* kOlderSettingsFile = "Quorvane.INI";
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
+// A setup file holds a few kilobytes; a larger one is no setup file.
+constexpr size_t kMaxSetupFileBytes = 1024 * 1024;
 }  // namespace
 
 int CliExitOf(TSessionEnd end) {
@@ -67,8 +57,8 @@ int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::strin
 
 int ReadCliSetupFile(const std::string& path, int radioType, TSetupFile& file, std::string& err) {
     std::string text;
-    if (!ReadFile(path, text)) {
-        err = "Cannot read " + path;
+    err = ReadRegularFile(path, kMaxSetupFileBytes, text);
+    if (!err.empty()) {
         return kExitUsage;
     }
     const TSetupRuleFailure failure = ReadSetupFile(text, radioType, file);

@@ -1,5 +1,7 @@
 #include "core/output_file.h"
 
+#include "core/safe_file.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,58 +9,80 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-// The logs and the report describe the user's sensors and network: readable by their owner
-// only, whatever the umask, and a file left readable by others is tightened on the next write.
-constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
-
-int OpenOwnerOnlyFd(const std::string& fileName, int flags) {
-    const int fd = ::open(fileName.c_str(), flags | O_CREAT | O_CLOEXEC, kOwnerOnly);
-    if (fd < 0) {
-        return -1;
-    }
-    constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && (status.st_mode & kOthers) != 0) {
-        // Fails only on another user's file, which we may still append to as before.
-        (void)::fchmod(fd, status.st_mode & 07777 & ~kOthers);
-    }
-    return fd;
-}
 
 std::FILE* OpenOwnerOnly(const std::string& fileName, bool append) {
-    const int fd = OpenOwnerOnlyFd(fileName, O_WRONLY | (append ? O_APPEND : O_TRUNC));
+    std::string error;
+    const int fd = OpenForAppend(fileName, error);
     if (fd < 0) {
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+    if (!append && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
     if (file == nullptr) {
         ::close(fd);
     }
     return file;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// A file opened to append to, held under an exclusive lock against writers of this and
+// other processes. A write that fails (a full disk) takes back what of it got in, so the
+// file never ends in half a line.
+class TLockedAppend {
+  public:
+    TLockedAppend(const std::string& fileName, std::string& error)
+        : fileName_(fileName), fd_(OpenForAppend(fileName, error)) {
+        if (fd_ < 0) {
+            return;
         }
-        if (n <= 0) {
-            return false;
+        struct stat status {};
+        if (::flock(fd_, LOCK_EX) != 0 || ::fstat(fd_, &status) != 0) {
+            error = WriteErrorText(fileName, errno);
+            ::close(fd_);
+            fd_ = -1;
+            return;
         }
-        done += static_cast<size_t>(n);
+        size_ = status.st_size;
     }
-    return true;
-}
+    ~TLockedAppend() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    TLockedAppend(const TLockedAppend&) = delete;
+    TLockedAppend& operator=(const TLockedAppend&) = delete;
+
+    int Fd() const { return fd_; }
+    off_t Size() const { return size_; }
+
+    std::string TruncateTo(off_t size) {
+        if (::ftruncate(fd_, size) != 0) {
+            return WriteErrorText(fileName_, errno);
+        }
+        size_ = size;
+        return "";
+    }
+
+    std::string Write(const std::string& text) const {
+        const std::string error = WriteAllTo(fd_, text, fileName_);
+        if (!error.empty()) {
+            (void)::ftruncate(fd_, size_);
+        }
+        return error;
+    }
+
+  private:
+    std::string fileName_;
+    int fd_ = -1;
+    off_t size_ = 0;
+};
 
 // Whether the file's last line is cut: its end is not CR LF. A writer killed while the kernel
 // copied a long line leaves one; the next line must not continue it.
@@ -71,6 +95,29 @@ bool EndsInCutLine(int fd) {
     const off_t from = status.st_size >= 2 ? status.st_size - 2 : 0;
     const ssize_t n = ::pread(fd, tail, sizeof tail, from);
     return !(n == 2 && tail[0] == '\r' && tail[1] == '\n');
+}
+
+// Where the last whole line of the file ends (after its CR LF), 0 when it has none.
+off_t EndOfLastWholeLine(int fd, off_t size) {
+    constexpr off_t kChunk = 4096;
+    char chunk[kChunk + 1];
+    off_t to = size;
+    while (to > 0) {
+        const off_t from = to > kChunk ? to - kChunk : 0;
+        // One byte of overlap, so that a CR LF across two chunks is seen.
+        const off_t readTo = to < size ? to + 1 : to;
+        const ssize_t n = ::pread(fd, chunk, static_cast<size_t>(readTo - from), from);
+        if (n <= 0) {
+            return 0;
+        }
+        for (ssize_t i = n - 1; i >= 1; --i) {
+            if (chunk[i] == '\n' && chunk[i - 1] == '\r') {
+                return from + i + 1;
+            }
+        }
+        to = from;
+    }
+    return 0;
 }
 
 std::string MakeFolderOf(const fs::path& path) {
@@ -142,74 +189,57 @@ int TOutputFile::Close() {
     return 1;
 }
 
-int AppendLine(const std::string& fileName, const std::string& line, const std::string& header) {
-    // Batch workers append to the same logs: a new file's header is written by one of them.
-    static std::mutex appending;
-    const std::lock_guard<std::mutex> lock(appending);
+std::string AppendWholeLine(const std::string& fileName, const std::string& line,
+                            const std::string& header) {
     if (MakeFolderOf(fs::path(fileName)).empty()) {
-        return 0;
+        return "Cannot write " + fileName + ": its folder cannot be made";
+    }
+    std::string error;
+    const TLockedAppend file(fileName, error);
+    if (!error.empty()) {
+        return error;
     }
     // One write of the whole line, and of the header with it when the file is new: a writer
     // killed at any moment adds all of it or nothing (but for the kernel's cut of a long
     // write), and writers in other processes never interleave their lines.
-    const int fd = OpenOwnerOnlyFd(fileName, O_RDWR | O_APPEND);
-    if (fd < 0) {
-        return 0;
-    }
-    struct stat status {};
-    const bool isNew = ::fstat(fd, &status) == 0 && status.st_size == 0;
     std::string text;
-    if (isNew && !header.empty()) {
+    if (file.Size() == 0 && !header.empty()) {
         text = header + "\r\n";
-    } else if (EndsInCutLine(fd)) {
+    } else if (EndsInCutLine(file.Fd())) {
         text = "\r\n";
     }
-    text += line + "\r\n";
-    const bool written = WriteAll(fd, text);
-    ::close(fd);
-    return written ? 1 : 0;
+    return file.Write(text + line + "\r\n");
 }
 
-int AppendRecord(const std::string& fileName, const std::string& record,
-                 const std::string& header) {
-    const std::string folder = MakeFolderOf(fs::path(fileName));
-    if (folder.empty()) {
-        return 0;
+int AppendLine(const std::string& fileName, const std::string& line, const std::string& header) {
+    return AppendWholeLine(fileName, line, header).empty() ? 1 : 0;
+}
+
+std::string AppendRecord(const std::string& fileName, const std::string& record,
+                         const std::string& header) {
+    if (record.find_first_of("\r\n") != std::string::npos) {
+        return "Cannot write " + fileName + ": a record is one line";
     }
-    // Writers of other processes wait for each other on the folder, which no rename replaces.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0 || ::flock(folderFd, LOCK_EX) != 0) {
-        if (folderFd >= 0) {
-            ::close(folderFd);
+    if (MakeFolderOf(fs::path(fileName)).empty()) {
+        return "Cannot write " + fileName + ": its folder cannot be made";
+    }
+    std::string error;
+    TLockedAppend file(fileName, error);
+    if (!error.empty()) {
+        return error;
+    }
+    // A record cut by a writer killed amid its write is taken away, and with it a header cut
+    // before its first record: the file is whole records again before this one is added.
+    const std::string headLines = header.empty() ? "" : header + "\r\n";
+    if (EndsInCutLine(file.Fd())) {
+        off_t wholeEnd = EndOfLastWholeLine(file.Fd(), file.Size());
+        if (wholeEnd < static_cast<off_t>(headLines.size())) {
+            wholeEnd = 0;
         }
-        return 0;
-    }
-    std::string text;
-    std::error_code ec;
-    if (fs::exists(fileName, ec)) {
-        std::ifstream in(fileName, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
-            ::close(folderFd);
-            return 0;
+        error = file.TruncateTo(wholeEnd);
+        if (!error.empty()) {
+            return error;
         }
-    } else if (!header.empty()) {
-        text = header + "\r\n";
     }
-    if (!text.empty() && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)) {
-        text += "\r\n";
-    }
-    text += record + "\r\n";
-    const std::string partial = fileName + ".new-" + std::to_string(::getpid());
-    const int fd = OpenOwnerOnlyFd(partial, O_WRONLY | O_TRUNC);
-    bool written = fd >= 0 && WriteAll(fd, text);
-    if (fd >= 0) {
-        written = ::close(fd) == 0 && written;
-    }
-    written = written && ::rename(partial.c_str(), fileName.c_str()) == 0;
-    if (!written) {
-        ::unlink(partial.c_str());
-    }
-    ::close(folderFd);
-    return written ? 1 : 0;
+    return file.Write((file.Size() == 0 ? headLines : "") + record + "\r\n");
 }

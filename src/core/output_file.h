@@ -25,11 +25,18 @@ class TOutputFile {
 
 // Appends one line (and CR LF), with the header first when the file is new, in a single
 // write; a line cut by a killed writer is ended before the new one. For logs, which grow
-// line by line; safe from several threads. 1 on success, 0 on a file error.
+// line by line; safe from several threads and processes. Never through a link or into
+// anything but a regular file (core/safe_file.h); a write that fails leaves nothing of the
+// line behind. "" on success, else why the line is not there.
+std::string AppendWholeLine(const std::string& fileName, const std::string& line,
+                            const std::string& header);
+// The same, 1 on success and 0 on a file error, for callers with nobody to tell.
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header);
 
-// Appends one record (and CR LF; it may hold line breaks) by writing the whole file anew
-// and renaming it into place, so that a writer killed at any moment leaves the file with the
-// record or without it, never part of one. Writers in other processes take turns. For files
-// of records, which a reader takes apart record by record.
-int AppendRecord(const std::string& fileName, const std::string& record, const std::string& header);
+// Appends one record, a line without CR or LF, to a file of records (after the header when
+// the file is new). Only the new line is written, so appending costs the same however long
+// the file is. A record that a writer killed amid its write left cut is taken away first;
+// a write that fails leaves the file as it was. Writers in other processes and threads take
+// turns. "" on success, else why the record is not there.
+std::string AppendRecord(const std::string& fileName, const std::string& record,
+                         const std::string& header);

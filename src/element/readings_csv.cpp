@@ -1,9 +1,9 @@
 #include "element/readings_csv.h"
 
-#include <QSaveFile>
 #include <charconv>
 #include <string_view>
 
+#include "core/safe_file.h"
 #include "element/element_time.h"
 
 namespace {
@@ -19,11 +19,6 @@ void AppendNumber(std::string& out, long long value) {
 void AppendTwoDigits(std::string& out, int value) {
     out.push_back(static_cast<char>('0' + value / 10));
     out.push_back(static_cast<char>('0' + value % 10));
-}
-
-bool WriteAll(QSaveFile& file, const std::string& text) {
-    return file.write(text.data(), static_cast<qint64>(text.size())) ==
-           static_cast<qint64>(text.size());
 }
 }  // namespace
 
@@ -68,24 +63,20 @@ void TReadingsCsvFormat::AppendRow(const TReadingPoint& point, std::string& out)
 
 std::string WriteReadingsCsv(const std::string& fileName, const TReadingsCsvFormat& format,
                              const std::vector<TReadingPoint>& points) {
-    QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return kCsvWriteError;
-    }
     // The readings tell where and when the user measured: the file is the owner's alone.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TFileReplacement file(fileName, {.mode = 0600});
     std::string block = format.Header();
     block.reserve(kWriteBlock + 256);
     for (const TReadingPoint& point : points) {
         format.AppendRow(point, block);
         if (block.size() >= kWriteBlock) {
-            if (!WriteAll(file, block)) {
+            if (!file.Write(block).empty()) {
                 return kCsvWriteError;
             }
             block.clear();
         }
     }
-    if (!WriteAll(file, block) || !file.commit()) {
+    if (!file.Write(block).empty() || !file.Commit().empty()) {
         return kCsvWriteError;
     }
     return {};

@@ -330,6 +330,9 @@ class TfrmMain : public QMainWindow {
     void ShowOutcomeBox(const char* panelText, TBeep beep,
                         void (IUserMessages::*box)(QWidget*, const QString&),
                         const std::string& text);
+    // A warning box when the history misses the operation (see HistoryWarning).
+    void ShowHistoryWarning(const char* operation, bool configured,
+                            const std::string& historyError);
 
     // Saved sensor and network setups (main_window_templates.cpp).
     void ConnectTemplates();

@@ -22,6 +22,7 @@
 #include "frontend/pages/sensor_page.h"
 #include "frontend/pages/setup_page.h"
 #include "frontend/status_bar.h"
+#include "operations/history_warning.h"
 #include "operations/sensor_operations.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
@@ -178,6 +179,14 @@ void TfrmMain::ShowOutcomeBox(const char* panelText, TBeep beep,
     status_->SetPanelText(1, QString());
 }
 
+void TfrmMain::ShowHistoryWarning(const char* operation, bool configured,
+                                  const std::string& historyError) {
+    const std::string warning = HistoryWarning(operation, configured, historyError);
+    if (!warning.empty()) {
+        ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning, warning);
+    }
+}
+
 void TfrmMain::ClearSettingsPages() {
     ShowMainPage(ui_->tbSetup);
     ui_->cbTemplate->setCurrentIndex(-1);
@@ -305,6 +314,7 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
         ShowOutcomeBox("Parameters Read", TBeep::Default, &IUserMessages::Information,
                        "Sensor Parameters Retrieved!");
     }
+    ShowHistoryWarning("Retrieve", false, outcome.HistoryError);
     status_->SetPanelText(1, QString());
     ResumeDevicePolling();
 }
@@ -533,6 +543,7 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
         pages_.Ccx->ShowSupport(ccxSupported_);
         ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information, outcome.Message);
     }
+    ShowHistoryWarning("Update", outcome.Succeeded, outcome.HistoryError);
     status_->SetPanelText(1, QString());
     ResumeDevicePolling();
 }

@@ -108,6 +108,7 @@ void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
         }
     });
     statusPage_->SetButtonsEnabled(connected_);
+    ShowHistoryWarning("Status", false, outcome.HistoryError);
 }
 
 void TfrmMain::QueryEnded(const TQueryOutcome& outcome, QWidget* page,
@@ -152,6 +153,7 @@ void TfrmMain::btInfoGetClick() {
 void TfrmMain::InfoEnded(const TInfoOutcome& outcome) {
     QueryEnded(outcome, ui_->tbInfo, [this, &outcome] { infoPage_->ShowInfo(outcome.View); });
     infoPage_->SetGetEnabled(true);
+    ShowHistoryWarning("Info", false, outcome.HistoryError);
 }
 
 // ---- Find Networks ----

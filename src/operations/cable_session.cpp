@@ -3,9 +3,24 @@
 #include "device/media_usb.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
+#include "operations/history_warning.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
 #include "operations/update_progress.h"
+
+namespace {
+
+// Said beside the operation's own result, which stands.
+void AddHistoryWarning(TSessionResult& result, const std::string& operation, bool done,
+                       const std::string& historyError) {
+    const std::string warning =
+        HistoryWarning(operation, done && operation == "Update", historyError);
+    if (!warning.empty()) {
+        result.Text = result.Text.empty() ? warning : result.Text + "\n" + warning;
+    }
+}
+
+}  // namespace
 
 TCableSession::TCableSession(IFtdiDriver& driver, const TSessionSetup& setup)
     : setup_(setup), media_(std::make_unique<TMediaUSB>(driver)) {
@@ -45,6 +60,8 @@ TRetrieveRequest TCableSession::RetrieveRequest() const {
     request.DeviceType = deviceType_;
     request.RadioType = setup_.RadioType;
     request.Settings = setup_.Settings;
+    // The tool's operations leave their records in the report as the window's do.
+    request.DataFolder = setup_.DataFolder;
     return request;
 }
 
@@ -53,6 +70,7 @@ TQueryRequest TCableSession::QueryRequest() const {
     request.DeviceType = deviceType_;
     request.RadioType = setup_.RadioType;
     request.Settings = setup_.Settings;
+    request.DataFolder = setup_.DataFolder;
     return request;
 }
 
@@ -95,11 +113,15 @@ TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
     operations_->StartRetrieve(RetrieveRequest());
     RunTaskToEnd(*retrieveTask_);
     const TRetrieveOutcome& outcome = operations_->LastRetrieve();
+    TSessionResult result{TSessionEnd::Done, outcome.CcxWarning};
     if (!outcome.Succeeded) {
-        return Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
+        result = Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error,
+                        outcome.TaskError);
+    } else {
+        setup = outcome.Setup;
     }
-    setup = outcome.Setup;
-    return {TSessionEnd::Done, outcome.CcxWarning};
+    AddHistoryWarning(result, "Retrieve", outcome.Succeeded, outcome.HistoryError);
+    return result;
 }
 
 // Reads the target sensor first: fields the file leaves out keep what it holds, and values
@@ -132,18 +154,23 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
     lastWasUpdate_ = true;
     RunTaskToEnd(*updateTask_);
     const TUpdateOutcome& outcome = operations_->LastUpdate();
+    TSessionResult result{TSessionEnd::Done, prepared.Text};
     if (!outcome.Succeeded) {
-        return Failed(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError,
-                      outcome.WrittenSoFar);
+        result = Failed(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError,
+                        outcome.WrittenSoFar);
+    } else {
+        message = outcome.Message;
     }
-    message = outcome.Message;
-    return {TSessionEnd::Done, prepared.Text};
+    AddHistoryWarning(result, "Update", outcome.Succeeded, outcome.HistoryError);
+    return result;
 }
 
-TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome) {
+TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome, const std::string& name) {
     RunTaskToEnd(*toolTask_);
+    TSessionResult result;
     if (!outcome.Succeeded) {
-        return Failed(outcome.Error, outcome.TaskError);
+        result = Failed(outcome.Error, outcome.TaskError);
     }
-    return {};
+    AddHistoryWarning(result, name, outcome.Succeeded, outcome.HistoryError);
+    return result;
 }

@@ -43,7 +43,8 @@ enum class TSessionEnd {
 struct TSessionResult {
     TSessionEnd End = TSessionEnd::Done;
     // The text shown to the user: the error as the window would show it, a refusal's rule
-    // message with its field, or a warning beside a success (the CCX boot image).
+    // message with its field, or a warning beside a success (the CCX boot image, a record
+    // the history misses).
     std::string Text;
     bool Ok() const { return End == TSessionEnd::Done; }
 };
@@ -81,8 +82,9 @@ class TCableSession {
 
     TQueryOperations& Queries() { return *queries_; }
     TQueryRequest QueryRequest() const;
-    // Runs the query started on Queries() to its end; the outcome's error as shown.
-    TSessionResult RunQuery(const TQueryOutcome& outcome);
+    // Runs the query started on Queries() to its end; the outcome's error as shown, and a
+    // warning naming the query ("Status", "Info") when the report misses its record.
+    TSessionResult RunQuery(const TQueryOutcome& outcome, const std::string& name);
 
   private:
     TRetrieveRequest RetrieveRequest() const;

@@ -131,10 +131,10 @@ void TQueryOperations::StatusFinished() {
     }
     outcome.Succeeded = true;
     const TReportFacts facts = ReportFactsOf(outcome.Facts);
-    AppendReportRecord(request_.DataFolder,
-                       outcome.Wifi
-                           ? WifiStatusRecord(outcome.WifiStatus, facts, ReportTimestamp())
-                           : DigiStatusRecord(outcome.DigiStatus, facts, ReportTimestamp()));
+    outcome.HistoryError = AppendReportRecord(
+        request_.DataFolder, outcome.Wifi
+                                 ? WifiStatusRecord(outcome.WifiStatus, facts, ReportTimestamp())
+                                 : DigiStatusRecord(outcome.DigiStatus, facts, ReportTimestamp()));
     LogMessage(FinishBanner("Status"));
     if (StatusEnded) {
         StatusEnded(outcome);
@@ -194,10 +194,11 @@ void TQueryOperations::InfoFinished() {
     outcome.View = DecodeSensorInfo(sources, task_.Responses());
     outcome.Succeeded = true;
     const TSensorInfoView& shown = outcome.View;
-    AppendReportRecord(request_.DataFolder, InfoRecord(shown.Info,
-                                                       {shown.SensorVersion, shown.RadioVersion,
-                                                        shown.MAC, shown.SerialNumber},
-                                                       ReportTimestamp()));
+    outcome.HistoryError = AppendReportRecord(
+        request_.DataFolder,
+        InfoRecord(shown.Info,
+                   {shown.SensorVersion, shown.RadioVersion, shown.MAC, shown.SerialNumber},
+                   ReportTimestamp()));
     LogMessage(FinishBanner("Info"));
     if (InfoEnded) {
         InfoEnded(outcome);

@@ -33,6 +33,9 @@ struct TQueryOutcome {
     // The task's error, whole, when the task failed.
     TError TaskError;
     TSensorFacts Facts;
+    // Not empty when the parameter report misses the query's record; the query's result
+    // stands all the same.
+    std::string HistoryError;
 };
 
 struct TStatusOutcome : TQueryOutcome {

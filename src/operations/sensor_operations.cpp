@@ -289,9 +289,9 @@ void TSensorOperations::RetrieveFinished(TCmdRespTask& task) {
         LogMessage(FinishBanner("Retrieve"));
     }
     // A record of what was read, also when it could not be decoded whole.
-    AppendReportRecord(retrieve_.DataFolder,
-                       SetupRecord(TReportOperation::Retrieve, outcome.Setup,
-                                   ReportFactsOf(outcome.Facts), ReportTimestamp()));
+    outcome.HistoryError = AppendReportRecord(
+        retrieve_.DataFolder, SetupRecord(TReportOperation::Retrieve, outcome.Setup,
+                                          ReportFactsOf(outcome.Facts), ReportTimestamp()));
     if (RetrieveEnded) {
         RetrieveEnded(outcome);
     }
@@ -405,9 +405,9 @@ void TSensorOperations::BuildUpdateScriptStep(TCmdRespTask& task) {
         observer_.ShowProgress(steps);
     }
     // What is about to be written, before the script runs.
-    AppendReportRecord(update_.DataFolder,
-                       SetupRecord(TReportOperation::Update, setup,
-                                   ReportFactsOf(lastUpdate_.Facts), ReportTimestamp()));
+    lastUpdate_.HistoryError = AppendReportRecord(
+        update_.DataFolder, SetupRecord(TReportOperation::Update, setup,
+                                        ReportFactsOf(lastUpdate_.Facts), ReportTimestamp()));
 }
 
 std::string TSensorOperations::BuildUpdateScript(TCmdRespTask& task,
@@ -538,7 +538,10 @@ void TSensorOperations::UpdateFinished(TCmdRespTask& task) {
     } else {
         outcome.Succeeded = true;
         LogMessage(FinishBanner("Update"));
-        AppendUpdateLog(outcome.Facts);
+        const std::string logError = AppendUpdateLog(outcome.Facts);
+        if (outcome.HistoryError.empty()) {
+            outcome.HistoryError = logError;
+        }
         outcome.Message = ConfiguredMessage(task);
     }
     if (UpdateEnded) {
@@ -586,13 +589,13 @@ std::string TSensorOperations::ConfiguredMessage(TCmdRespTask& task) const {
     return "Configured!";
 }
 
-void TSensorOperations::AppendUpdateLog(const TSensorFacts& facts) const {
+std::string TSensorOperations::AppendUpdateLog(const TSensorFacts& facts) const {
     TSensorFacts logged = facts;
     logged.Identity = update_.Setup.SensorKind;
     const std::string now =
         QDateTime::currentDateTime().toString("MM/dd/yyyy,hh:mm:ss").toStdString();
-    AppendLine(update_.DataFolder + "/" + kUpdateLogFile,
-               UpdateLogLine(now, logged, update_.TemplateName), "");
+    return AppendWholeLine(update_.DataFolder + "/" + kUpdateLogFile,
+                           UpdateLogLine(now, logged, update_.TemplateName), "");
 }
 
 std::string UpdateLogLine(const std::string& dateTime, const TSensorFacts& facts,

@@ -51,6 +51,9 @@ struct TRetrieveOutcome {
     // Not empty when the radio's boot image disagrees with the retrieved CCX setting.
     std::string CcxWarning;
     TSensorFacts Facts;
+    // Not empty when the parameter report misses this operation's record (a full disk, a
+    // file that may not be written); the operation itself is not affected.
+    std::string HistoryError;
 };
 
 struct TUpdateOutcome {
@@ -72,6 +75,9 @@ struct TUpdateOutcome {
     // The setup as it was written (disabled limits at their range ends and so on).
     TSensorSetup Written;
     TSensorFacts Facts;
+    // Not empty when the parameter report or "UpdateLog.txt" misses this Update; the sensor
+    // holds what Succeeded says all the same.
+    std::string HistoryError;
 };
 
 struct TRetrieveRequest {
@@ -163,7 +169,7 @@ class TSensorOperations {
     void UpdateFinished(TCmdRespTask& task);
     void UpdateFailed(const TError& error);
     std::string ConfiguredMessage(TCmdRespTask& task) const;
-    void AppendUpdateLog(const TSensorFacts& facts) const;
+    std::string AppendUpdateLog(const TSensorFacts& facts) const;
 
     TCmdRespTask& retrieveTask_;
     TCmdRespTask& updateTask_;

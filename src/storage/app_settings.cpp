@@ -12,7 +12,7 @@ std::string TAppSettings::OpenSettings() {
         return "Cannot create folder: " + setupFolder_;
     }
     if (!settings_.Load()) {
-        return CannotOpen(settings_.FileName());
+        return CannotOpen(settings_);
     }
     return OpenMore();
 }

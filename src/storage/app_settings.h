@@ -44,6 +44,10 @@ class TAppSettings {
     virtual std::string OpenMore() { return ""; }
     // "Cannot open " and the path of a file of the setup folder.
     std::string CannotOpen(const std::string& path) const { return "Cannot open " + path; }
+    // Why a file did not load: its own reason when it has one.
+    std::string CannotOpen(const TIniFile& file) const {
+        return file.LastError().empty() ? CannotOpen(file.FileName()) : file.LastError();
+    }
     std::string FolderFile(const std::string& name) const { return setupFolder_ + "/" + name; }
 
     bool ReadBool(const char* key, bool defaultValue) {

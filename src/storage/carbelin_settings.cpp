@@ -6,5 +6,5 @@ TCarbelinSettings::TCarbelinSettings(std::string setupFolder, std::string settin
       adjustments_(setupFolder + "/" + kAdjustmentsFileName, locale) {}
 
 std::string TCarbelinSettings::OpenMore() {
-    return adjustments_.Load() ? "" : CannotOpen(adjustments_.FileName());
+    return adjustments_.Load() ? "" : CannotOpen(adjustments_);
 }

@@ -4,14 +4,13 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "core/hex_text.h"
+#include "core/safe_file.h"
 #include "core/text_utils.h"
 
 // CSimpleIniA compares sections and keys with ASCII case folding, as Windows does. Repeated
@@ -115,20 +114,27 @@ TIniFile::~TIniFile() = default;
 
 bool TIniFile::Load() {
     data_->ini.Reset();
-    QFile file(QString::fromStdString(fileName_));
-    if (!file.exists()) {
+    lastError_.clear();
+    if (!FileExists(fileName_)) {
         RememberFileState();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Every later write replaces the file by its name: a link would be replaced, or, written
+    // through, would let whoever planted it choose the file written.
+    if (QFileInfo(QString::fromStdString(fileName_)).isSymLink()) {
+        lastError_ = "Cannot open " + fileName_ +
+                     ": it is a symbolic link, and settings are not written through links";
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.contains('\0')) {
+    std::string bytes;
+    lastError_ = ReadRegularFile(fileName_, kMaxIniFileBytes, bytes);
+    if (!lastError_.empty()) {
         return false;
     }
-    const std::string text =
-        WithoutBrokenSectionLines(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (bytes.find('\0') != std::string::npos) {
+        return false;
+    }
+    const std::string text = WithoutBrokenSectionLines(bytes.data(), bytes.size());
     if (data_->ini.LoadData(text.data(), text.size()) < 0) {
         data_->ini.Reset();
         return false;
@@ -216,15 +222,9 @@ bool TIniFile::Save() {
         return true;
     }
     const std::string text = Text();
-    QSaveFile file(QString::fromStdString(fileName_));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     // Saved setups hold pass phrases and keys: the file is its owner's alone.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
+    lastError_ = ReplaceFile(fileName_, text, {.mode = 0600});
+    if (!lastError_.empty()) {
         return false;
     }
     RememberFileState();

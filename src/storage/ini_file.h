@@ -28,6 +28,9 @@ std::string IniNameError(const std::string& name);
 //
 // The file is read again before an access when it changed on disk since it was last
 // read or written, so an edit by hand while the program runs is neither missed nor lost.
+// Far more than any settings file with hundreds of saved setups.
+inline constexpr size_t kMaxIniFileBytes = 16 * 1024 * 1024;
+
 class TIniFile {
   public:
     explicit TIniFile(std::string fileName, const QLocale& locale = QLocale());
@@ -35,9 +38,14 @@ class TIniFile {
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
-    // Reads the file. A missing file counts as empty; false when the file exists but
-    // cannot be read or holds no text (binary data).
+    // Reads the file. A missing file counts as empty; false, with the reason in LastError,
+    // when the file exists but cannot be read, holds no text (binary data), is larger than
+    // kMaxIniFileBytes, is a symbolic link (every write replaces the file by its name) or is
+    // no regular file (a FIFO would hang the program).
     bool Load();
+    // Why the last Load or write failed when the file's name or kind is the reason ("" after
+    // a success, and for a file that holds no text).
+    const std::string& LastError() const { return lastError_; }
     const std::string& FileName() const { return fileName_; }
     const QLocale& Locale() const { return locale_; }
 
@@ -89,6 +97,7 @@ class TIniFile {
 
     struct Data;
     std::string fileName_;
+    std::string lastError_;
     QLocale locale_;
     std::unique_ptr<Data> data_;
     QDateTime fileTime_;

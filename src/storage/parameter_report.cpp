@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QString>
+#include <charconv>
 #include <cmath>
 
 #include "core/output_file.h"
@@ -18,15 +20,44 @@ const char* const kProgramVersion = "2.18";
 const char* const kReportHeader = "{\r\n\"SensorParameters\": 0";
 constexpr char kDegreeMark = '\x05';
 
-std::string Quoted(const std::string& text) {
+// A JSON string of UTF-8 text: quote, backslash and control characters escaped.
+std::string Quoted(const std::string& utf8) {
     std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
         }
     }
     return quoted + "\"";
+}
+
+std::string Latin1ToUtf8(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+        .toUtf8()
+        .toStdString();
+}
+
+// A description damaged on the sensor still makes valid JSON: a byte that is no UTF-8
+// becomes the replacement character.
+std::string ValidUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .toUtf8()
+        .toStdString();
+}
+
+// Locale-free: a point, no group separators.
+std::string Number(double value, std::chars_format format, int decimals) {
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, format, decimals);
+    return error == std::errc() ? std::string(text, end) : "null";
 }
 
 // Secrets go into the report as stars of the same length.
@@ -178,11 +209,11 @@ void AddAdvancedSetup(TJSON_Encode& json, const TOEMAdvSensorSetup& a) {
     json.AddBool("SpeakerEnable", a.SpeakerEnable);
     json.AddBool("AttentionEnable", a.AttentionEnable);
     json.AddString("ProbeSerialNumber", a.ProbeSerialNumber);
-    json.AddString("SensorDesc", a.SensorDesc);
+    json.AddUtf8String("SensorDesc", a.SensorDesc);
     json.BeginArray("ChannelDescription");
     for (int i = 0; i < 2; ++i) {
         json.BeginElement();
-        json.AddString("Desc", a.ChannelDesc[i], true);
+        json.AddUtf8String("Desc", a.ChannelDesc[i], true);
         json.EndElement(i == 1);
     }
     json.EndArray(false);
@@ -205,7 +236,7 @@ void AddAdvancedSetup(TJSON_Encode& json, const TOEMAdvSensorSetup& a) {
 }  // namespace
 
 void TJSON_Encode::Name(const std::string& name) {
-    text_ += Quoted(name) + ": ";
+    text_ += Quoted(Latin1ToUtf8(name)) + ": ";
 }
 
 void TJSON_Encode::Separator(bool last) {
@@ -247,7 +278,13 @@ void TJSON_Encode::EndElement(bool last) {
 
 void TJSON_Encode::AddString(const std::string& name, const std::string& value, bool last) {
     Name(name);
-    text_ += Quoted(value);
+    text_ += Quoted(Latin1ToUtf8(value));
+    Separator(last);
+}
+
+void TJSON_Encode::AddUtf8String(const std::string& name, const std::string& value, bool last) {
+    Name(name);
+    text_ += Quoted(ValidUtf8(value));
     Separator(last);
 }
 
@@ -259,9 +296,13 @@ void TJSON_Encode::AddInteger(const std::string& name, int64_t value, bool last)
 
 void TJSON_Encode::AddFloat(const std::string& name, int p, int d, double value, bool last) {
     Name(name);
-    const double integerPart = std::trunc(std::fabs(value));
-    const bool tooLong = std::isfinite(value) && integerPart >= std::pow(10.0, p);
-    text_ += locale_.toString(value, tooLong ? 'e' : 'f', d).toStdString();
+    if (!std::isfinite(value)) {
+        text_ += "null";  // JSON has no infinity and no NaN
+    } else {
+        const bool tooLong = std::trunc(std::fabs(value)) >= std::pow(10.0, p);
+        text_ +=
+            Number(value, tooLong ? std::chars_format::scientific : std::chars_format::fixed, d);
+    }
     Separator(last);
 }
 
@@ -278,10 +319,9 @@ void TJSON_Encode::AddNull(const std::string& name, bool last) {
 }
 
 std::string SetupRecord(TReportOperation operation, const TSensorSetup& setup,
-                        const TReportFacts& facts, const std::string& timestamp,
-                        const QLocale& locale) {
+                        const TReportFacts& facts, const std::string& timestamp) {
     const bool retrieve = operation == TReportOperation::Retrieve;
-    TJSON_Encode json(locale);
+    TJSON_Encode json;
     BeginRecord(json, retrieve ? "Retrieve" : "Update", timestamp);
     json.AddString("SerialNumber", facts.SerialNumber);
     json.AddString("MAC", facts.MacAddress);
@@ -310,8 +350,8 @@ std::string SetupRecord(TReportOperation operation, const TSensorSetup& setup,
 }
 
 std::string WifiStatusRecord(const TWifiStatusInfo& status, const TReportFacts& facts,
-                             const std::string& timestamp, const QLocale& locale) {
-    TJSON_Encode json(locale);
+                             const std::string& timestamp) {
+    TJSON_Encode json;
     BeginRecord(json, "Status", timestamp);
     json.AddString("SerialNumber", facts.SerialNumber);
     json.AddString("MAC", facts.MacAddress);
@@ -341,8 +381,8 @@ std::string WifiStatusRecord(const TWifiStatusInfo& status, const TReportFacts& 
 }
 
 std::string DigiStatusRecord(const TDigiStatusInfo& status, const TReportFacts& facts,
-                             const std::string& timestamp, const QLocale& locale) {
-    TJSON_Encode json(locale);
+                             const std::string& timestamp) {
+    TJSON_Encode json;
     BeginRecord(json, "Status", timestamp);
     json.AddString("SerialNumber", facts.SerialNumber);
     json.AddString("SensorVersion", facts.SensorVersion);
@@ -355,8 +395,8 @@ std::string DigiStatusRecord(const TDigiStatusInfo& status, const TReportFacts& 
 }
 
 std::string InfoRecord(const TSensorInfo& info, const TReportFacts& facts,
-                       const std::string& timestamp, const QLocale& locale) {
-    TJSON_Encode json(locale);
+                       const std::string& timestamp) {
+    TJSON_Encode json;
     BeginRecord(json, "Info", timestamp);
     json.AddString("SerialNumber", facts.SerialNumber);
     json.AddString("RadioVersion", facts.RadioVersion);
@@ -372,8 +412,8 @@ std::string InfoRecord(const TSensorInfo& info, const TReportFacts& facts,
 }
 
 std::string ContactDestRecord(const TContactDestInfo& result, const TReportFacts& facts,
-                              const std::string& timestamp, const QLocale& locale) {
-    TJSON_Encode json(locale);
+                              const std::string& timestamp) {
+    TJSON_Encode json;
     BeginRecord(json, "ContactDest", timestamp);
     json.AddString("RadioVersion", facts.RadioVersion);
     json.AddString("DeviceType", DeviceTypeName(result.DeviceType));
@@ -387,8 +427,8 @@ std::string ContactDestRecord(const TContactDestInfo& result, const TReportFacts
 }
 
 std::string ConnectTimeTestRecord(const TConnectTimeTestInfo& result, const TReportFacts& facts,
-                                  const std::string& timestamp, const QLocale& locale) {
-    TJSON_Encode json(locale);
+                                  const std::string& timestamp) {
+    TJSON_Encode json;
     BeginRecord(json, "ConnectTimeTest", timestamp);
     json.AddString("RadioVersion", facts.RadioVersion);
     json.AddString("DeviceType", DeviceTypeName(result.DeviceType));
@@ -413,9 +453,13 @@ std::string ReportTimestamp() {
     return QDateTime::currentDateTime().toString("MM/dd/yyyy,hh:mm:ss").toStdString();
 }
 
-void AppendReportRecord(const std::string& dataFolder, const std::string& record) {
-    if (dataFolder.empty() || !QDir().mkpath(QString::fromStdString(dataFolder))) {
-        return;
+std::string AppendReportRecord(const std::string& dataFolder, const std::string& record) {
+    if (dataFolder.empty()) {
+        return "";  // a caller that keeps no history
     }
-    AppendRecord(dataFolder + "/" + kParameterReportFile, "," + record, kReportHeader);
+    const std::string fileName = dataFolder + "/" + kParameterReportFile;
+    if (!QDir().mkpath(QString::fromStdString(dataFolder))) {
+        return "Cannot write " + fileName + ": its folder cannot be made";
+    }
+    return AppendRecord(fileName, "," + record, kReportHeader);
 }

@@ -30,7 +30,7 @@ TQuorvaneSettings::TQuorvaneSettings(std::string setupFolder, std::string settin
 
 std::string TQuorvaneSettings::OpenMore() {
     if (!networks_.Load()) {
-        return CannotOpen(networks_.FileName());
+        return CannotOpen(networks_);
     }
     if (ReadFirstTimeAt().empty()) {
         std::string error = UpgradeFrom(olderSettingsFile_, SettingsFile());

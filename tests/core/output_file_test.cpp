@@ -89,38 +89,66 @@ TEST(TOutputFileTest, FilesAreReadableByTheirOwnerOnly) {
     }
 }
 
-// Lines and records go on after what the file holds; a last line that a killed writer cut
-// short is ended first, so the new one is not read as its continuation. A record is written
-// through a whole new file, which is owner-only like the rest.
-TEST(TOutputFileTest, AppendersEndACutLineAndKeepTheFileTheirOwners) {
+// Lines and records go on after what the file holds. A last line that a killed writer cut
+// short is ended before a new log line, so the new one is not read as its continuation; a
+// cut record is taken away before a new record, so that the file is whole records again.
+// Both keep the file their owner's and write no other file.
+TEST(TOutputFileTest, AppendersRepairACutEndAndKeepTheFileTheirOwners) {
     namespace fs = std::filesystem;
-    using TAppender = int (*)(const std::string&, const std::string&, const std::string&);
     struct Case {
         const char* name;
         std::optional<std::string> existing;  // nullopt: the file is new
-        std::string expected;
+        std::string afterLine;
+        std::string afterRecord;
     };
     const Case cases[] = {
-        {"new", std::nullopt, "head\r\nrec\r\nord\r\n"},
-        {"whole lines", "head\r\nold\r\n", "head\r\nold\r\nrec\r\nord\r\n"},
-        {"a cut last line", "head\r\nol", "head\r\nol\r\nrec\r\nord\r\n"},
-        {"a cut line end", "head\r\nold\r", "head\r\nold\r\r\nrec\r\nord\r\n"},
+        {"new", std::nullopt, "head\r\nrec\r\n", "head\r\nrec\r\n"},
+        {"whole lines", "head\r\nold\r\n", "head\r\nold\r\nrec\r\n", "head\r\nold\r\nrec\r\n"},
+        {"a cut last line", "head\r\nold\r\nne", "head\r\nold\r\nne\r\nrec\r\n",
+         "head\r\nold\r\nrec\r\n"},
+        {"a cut line end", "head\r\nold\r", "head\r\nold\r\r\nrec\r\n", "head\r\nrec\r\n"},
+        {"a cut header", "hea", "hea\r\nrec\r\n", "head\r\nrec\r\n"},
     };
-    for (const auto& [appenderName, appender] :
-         {std::pair<const char*, TAppender>{"line", AppendLine}, {"record", AppendRecord}}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(appenderName) + ": " + c.name);
+    for (const Case& c : cases) {
+        for (const bool record : {false, true}) {
+            SCOPED_TRACE(std::string(record ? "record: " : "line: ") + c.name);
             TempFolder folder;
             const std::string name = folder.File("report.txt");
             if (c.existing) {
                 std::ofstream(name, std::ios::binary) << *c.existing;
                 fs::permissions(name, fs::perms(0644));
             }
-            EXPECT_EQ(appender(name, "rec\r\nord", "head"), 1);
-            EXPECT_EQ(TempFolder::Read(name), c.expected);
+            EXPECT_EQ(
+                record ? AppendRecord(name, "rec", "head") : AppendWholeLine(name, "rec", "head"),
+                "");
+            EXPECT_EQ(TempFolder::Read(name), record ? c.afterRecord : c.afterLine);
             EXPECT_EQ(fs::status(name).permissions(),
                       fs::perms::owner_read | fs::perms::owner_write);
-            EXPECT_FALSE(fs::exists(name + ".new-" + std::to_string(::getpid())));
+            EXPECT_EQ(
+                std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
         }
     }
+}
+
+// Appending a record adds its line and nothing else: the file stays the same file, and what
+// it held is not written again (a reader holding it open reads on).
+TEST(TOutputFileTest, RecordsAreAppendedToTheSameFile) {
+    TempFolder folder;
+    const std::string name = folder.File("report.txt");
+    ASSERT_EQ(AppendRecord(name, "first", "head"), "");
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    std::ifstream reader(name, std::ios::binary);
+    std::string line;
+    std::getline(reader, line);
+    std::getline(reader, line);
+    EXPECT_EQ(line, "first\r");
+    ASSERT_EQ(AppendRecord(name, "second", "head"), "");
+    std::getline(reader, line);
+    EXPECT_EQ(line, "second\r");
+    struct stat after {};
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_NE(AppendRecord(name, "two\r\nlines", "head"), "");
+    EXPECT_EQ(TempFolder::Read(name), "head\r\nfirst\r\nsecond\r\n");
 }

@@ -169,18 +169,22 @@ TEST_F(BatchRunnerTest, EverySensorIsConfiguredAlike) {
                   1)
             << SerialOf(i);
     }
-    // The report: its header once, then one whole record per sensor.
+    // The report: its header once, then one whole record per sensor of the Retrieve that
+    // read it and of the Update.
     const std::string report = TempFolder::Read(folder_.File(kParameterReportFile));
     ASSERT_EQ(report.rfind("{\r\n\"SensorParameters\": 0\r\n", 0), 0u) << report.substr(0, 80);
-    for (int i = 0; i < kSensors; ++i) {
-        const std::regex record("\r\n,\"Update - [^\r\n]*\"SerialNumber\": \"" + SerialOf(i) +
-                                "\"[^\r\n]*\\}\r\n");
-        EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), record),
-                                std::sregex_iterator()),
-                  1)
-            << SerialOf(i);
+    for (const char* operation : {"Retrieve", "Update"}) {
+        for (int i = 0; i < kSensors; ++i) {
+            const std::regex record("\r\n,\"" + std::string(operation) +
+                                    " - [^\r\n]*\"SerialNumber\": \"" + SerialOf(i) +
+                                    "\"[^\r\n]*\\}\r\n");
+            EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), record),
+                                    std::sregex_iterator()),
+                      1)
+                << operation << " " << SerialOf(i);
+        }
     }
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2 + kSensors);
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2 + 2 * kSensors);
 
     // Every output-log line names the cable it was written for (replies carry their own
     // line ends, so lines are found by their time stamps).

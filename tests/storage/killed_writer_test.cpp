@@ -11,6 +11,7 @@
 #include <set>
 
 #include "core/output_file.h"
+#include "core/safe_file.h"
 #include "core/temp_folder.h"
 #include "support/killed_writer.h"
 #include "storage/ini_file.h"
@@ -142,30 +143,61 @@ std::vector<TFileKind> FileKinds() {
                                                                                 : "a mixed setup";
         }});
 
-    // The report: a header of two lines, then records of several lines each.
+    // The report: a header of two lines, then records of a line each. A record the kernel
+    // cut amid a long write may stay until the next append, which takes it away.
     static const std::string kRecordA =
-        "{\"Operation\": \"Retrieve\",\r\n\"Text\": \"" + std::string(700, 'r') + "\"}";
+        "\"Retrieve\": {\"Text\": \"" + std::string(700, 'r') + "\"}";
     static const std::string kRecordB =
-        "{\"Operation\": \"Status\",\r\n\"Text\": \"" + std::string(3000, 's') + "\"}";
-    kinds.push_back(
-        TFileKind{"parameter report",
-                  [](const TempFolder& folder, int kill) {
-                      // Every tenth child starts without a file, so that creation is killed too.
-                      if (kill % 10 == 0) {
-                          std::remove(folder.File(kParameterReportFile).c_str());
-                      }
-                  },
-                  [](const TempFolder& folder, int i) {
-                      AppendReportRecord(folder.Path(), i % 2 == 0 ? kRecordA : kRecordB);
-                  },
-                  [](const TempFolder& folder) -> std::string {
-                      const std::string text = TempFolder::Read(folder.File(kParameterReportFile));
-                      if (text.empty()) {
-                          return "";  // killed before the file was made
-                      }
-                      return WholeUnits(text, "{\r\n\"SensorParameters\": 0\r\n",
-                                        {"," + kRecordA + "\r\n", "," + kRecordB + "\r\n"});
-                  }});
+        "\"Status\": {\"Text\": \"" + std::string(3000, 's') + "\"}";
+    static const std::string kReportHead = "{\r\n\"SensorParameters\": 0\r\n";
+    kinds.push_back(TFileKind{
+        "parameter report",
+        [](const TempFolder& folder, int kill) {
+            // Every tenth child starts without a file, so that creation is killed too.
+            if (kill % 10 == 0) {
+                std::remove(folder.File(kParameterReportFile).c_str());
+            }
+        },
+        [](const TempFolder& folder, int i) {
+            AppendReportRecord(folder.Path(), i % 2 == 0 ? kRecordA : kRecordB);
+        },
+        [](const TempFolder& folder) -> std::string {
+            const std::string file = folder.File(kParameterReportFile);
+            const std::vector<std::string> records = {"," + kRecordA + "\r\n",
+                                                      "," + kRecordB + "\r\n"};
+            std::string text = TempFolder::Read(file);
+            if (!text.empty() && !text.ends_with("\r\n")) {
+                const size_t cut = text.rfind("\r\n");
+                const std::string tail = text.substr(cut == std::string::npos ? 0 : cut + 2);
+                const std::string whole = (kReportHead + records[0]).starts_with(tail) ||
+                                                  records[0].starts_with(tail) ||
+                                                  records[1].starts_with(tail)
+                                              ? ""
+                                              : "a cut line that is no record's start";
+                if (!whole.empty()) {
+                    return whole;
+                }
+                AppendReportRecord(folder.Path(), kRecordA);
+                text = TempFolder::Read(file);
+            }
+            if (text.empty()) {
+                return "";  // killed before the file was made
+            }
+            return WholeUnits(text, kReportHead, records);
+        }});
+
+    // A file replaced as a whole by its name (a batch's retrieved setups).
+    static const std::string kSetupA = "{\"Network\": \"" + std::string(2000, 'a') + "\"}";
+    static const std::string kSetupB = "{\"Network\": \"" + std::string(9000, 'b') + "\"}";
+    kinds.push_back(TFileKind{
+        "replaced file", [](const TempFolder&, int) {},
+        [](const TempFolder& folder, int i) {
+            ReplaceFile(folder.File("C4B3A2E1.json"), i % 2 == 0 ? kSetupA : kSetupB);
+        },
+        [](const TempFolder& folder) -> std::string {
+            const std::string text = TempFolder::Read(folder.File("C4B3A2E1.json"));
+            return text.empty() || text == kSetupA || text == kSetupB ? "" : "a cut or mixed file";
+        }});
 
     static const std::string kLineA = "Command: " + std::string(300, 'c');
     static const std::string kLineB = "Response: " + std::string(5000, 'r');

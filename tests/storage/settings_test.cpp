@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "core/temp_folder.h"
 #include "ini_fixture.h"
@@ -112,6 +116,43 @@ TEST(QuorvaneSettings, OpenErrors) {
         WriteFixture(temp.File("file"), "x", false);
         TQuorvaneSettings settings(temp.File("file/sub"), temp.File("file/sub/Q.INI"), "");
         EXPECT_EQ(settings.OpenSettings(), "Cannot create folder: " + temp.File("file/sub"));
+    }
+}
+
+// A settings file that is a link (planted in a shared folder, or kept elsewhere) is neither
+// written through nor replaced, and one that is a FIFO does not hang the start: the program
+// says why it cannot open the file and leaves everything as it was.
+TEST(QuorvaneSettings, FilesThatAreNoPlainFilesAreRefusedAndLeftAlone) {
+    struct Kind {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& victim)> make;
+        std::string reason;
+    };
+    const Kind kinds[] = {
+        {"a symbolic link",
+         [](const std::string& path, const std::string& victim) {
+             ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+         },
+         "Cannot open %1: it is a symbolic link, and settings are not written through links"},
+        {"a FIFO",
+         [](const std::string& path, const std::string&) {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         "Cannot read %1: it is not a regular file"},
+    };
+    for (const char* file : {"QuorvaneCfg.INI", "NetworksCfg.INI"}) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(file) + " as " + kind.name);
+            QuorvaneFiles files;
+            const std::string victim = files.Path("victim.txt");
+            WriteFixture(victim, "[Other]\nKept=1\n", false);
+            kind.make(files.Path(file), victim);
+            EXPECT_EQ(files.settings.OpenSettings(),
+                      QString::fromStdString(kind.reason)
+                          .arg(QString::fromStdString(files.Path(file)))
+                          .toStdString());
+            EXPECT_EQ(files.Text("victim.txt"), "[Other]\nKept=1\n");
+        }
     }
 }
 
