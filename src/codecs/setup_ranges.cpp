@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "model/engr_units.h"
-#include "model/extended_io.h"
 #include "model/security.h"
 #include "model/sensor_kind.h"
 
@@ -104,9 +103,6 @@ std::vector<TRange> Ranges() {
     };
     for (size_t k = 0; k < 2; ++k) {
         const std::string index = "[" + std::to_string(k) + "]";
-        ranges.push_back({"AdvancedSetup.ExIOType" + index,
-                          [k](const TSensorSetup& s) { return s.AdvancedSetup.ExIOType[k]; }, 0,
-                          exContact});
         ranges.push_back(
             {"AdvancedSetup.ExChannel" + index + ".Decimals",
              [k](const TSensorSetup& s) { return s.AdvancedSetup.ExChannel[k].Decimals; }, 0,
