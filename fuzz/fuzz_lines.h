@@ -30,3 +30,7 @@ inline std::vector<std::string> InputLines(const std::string& text) {
 
 // Inputs longer than any reply a sensor, radio or file could bring only slow the search.
 inline constexpr size_t kMaxFuzzInput = 16384;
+
+// The script builders' target takes the radio's firmware version (0 to 16) from its first
+// byte, with a Digi radio from this value on.
+inline constexpr int kFuzzFirmwareVersions = 17;

@@ -24,6 +24,7 @@
 #include "engine/line_exchange.h"
 #include "engine/modem_task.h"
 #include "engine/radio_select.h"
+#include "fuzz_lines.h"
 #include "model/radio_type.h"
 #include "model/setup_json.h"
 #include "operations/query_operations.h"
@@ -111,6 +112,12 @@ void SeedFromPreset(const TScenario& scenario) {
     WriteSeed("sensor_replies_fuzz", "retrieve-" + scenario.name,
               bench.Header() + JoinLines(bench.retrieveTask.Responses()));
     WriteSeed("setup_json_fuzz", scenario.name + ".json", SensorSetupToJson(outcome.Setup));
+    const TModemTask* radio = bench.retrieveTask.RadioTask();
+    const int version = radio != nullptr ? radio->VersionNumber() : 0;
+    const int radioChoice = bench.radioType == rtDigiXSC ? kFuzzFirmwareVersions : 0;
+    WriteSeed("script_builders_fuzz", scenario.name + ".json",
+              std::string(1, static_cast<char>(radioChoice + version)) +
+                  SensorSetupToJson(outcome.Setup));
     // One saved setup of each kind a file, as small as the fuzzer likes its inputs.
     const QString setupsPath = QString::fromStdString(corpusFolder + "/setups.INI.tmp");
     QFile::remove(setupsPath);

@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 all_targets=(sensor_replies_fuzz radio_replies_fuzz discovery_fuzz ini_fuzz setup_json_fuzz
-             element_fuzz)
+             element_fuzz script_builders_fuzz)
 if [ ${#targets[@]} -eq 0 ]; then
     targets=("${all_targets[@]}")
 fi

@@ -177,6 +177,8 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
     TSetupFileWriter writer(batch.OutputFolder);
     // A retrieve whose file could not be written failed too: the end reports are judged here.
     bool allOk = true;
+    // A file refused for a sensor is the user's to mend, as for the single update.
+    bool refused = false;
     RunBatch(backends.Cables(), setup, job, [&](const TBatchReport& report) {
         if (!update && report.Ended && report.Result.Ok()) {
             TBatchReport written = report;
@@ -188,11 +190,15 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
         table.Show(report);
         if (report.Ended) {
             allOk &= report.Result.Ok();
+            refused |= report.Result.End == TSessionEnd::Refused;
         }
     });
     if (StopSignal() != 0) {
         err = "Stopped: each sensor's outcome says what was written.";
         return StopExitStatus(StopSignal());
+    }
+    if (refused) {
+        return kExitUsage;
     }
     return allOk ? kExitOk : kExitFailed;
 }

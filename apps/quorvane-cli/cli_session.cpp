@@ -221,11 +221,15 @@ class TCliSession {
     int Diff(const TSetupFile& setupFile) {
         TSensorSetup asRead;
         TUpdateRequest request;
+        // The same checks as the Update: a difference the Update would refuse is no
+        // difference it would make.
         const TSessionResult prepared = session_->PrepareUpdate(setupFile, asRead, request);
-        if (prepared.Ok()) {
-            out_ = DifferencesText(DiffSetups(asRead, request.Setup));
+        if (!prepared.Ok()) {
+            return Ended(prepared);
         }
-        return Ended(prepared);
+        out_ = DifferencesText(DiffSetups(asRead, request.Setup));
+        Ended(prepared);
+        return out_.empty() ? kExitOk : kExitDiffers;
     }
 
     int Update(const TSetupFile& setupFile) {

@@ -12,6 +12,7 @@ inline constexpr const char* kProductFolder = "Quorvane";
 enum TCliExit : int {
     kExitOk = 0,
     kExitFailed = 1,    // the operation failed (the error text is on standard error)
+    kExitDiffers = 1,   // diff: the file would change the sensor, as diff(1) says
     kExitUsage = 2,     // a usage error, or a setup file that is not valid or breaks a rule
     kExitNoDevice = 3,  // no cable or device found
 };

@@ -9,6 +9,7 @@
 #include "core/app.h"
 #include "core/folders.h"
 #include "core/product.h"
+#include "core/text_utils.h"
 #include "core/unhandled_exception.h"
 
 namespace {
@@ -62,7 +63,8 @@ int main(int argc, char* argv[]) {
     }
     std::fputs(out.c_str(), stdout);
     if (!err.empty()) {
-        std::fprintf(stderr, "%s\n", err.c_str());
+        // Errors may quote a file's or a sensor's text.
+        std::fprintf(stderr, "%s\n", EscapeControls(err, true).c_str());
     }
     return status;
 }

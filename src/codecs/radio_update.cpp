@@ -288,7 +288,7 @@ std::string BuildWifiRadioUpdate(TSensorSetup& setup, TCmdScript& script,
         add.Radio("set wlan linkmon " + Decimal(settings.LowSignalThresholdLM), false, kLongMs);
         add.Radio("set option average " + Decimal(settings.LowSignalThresholdAve), false, kLongMs);
         add.Radio("set option signal " +
-                      Decimal(network.ManagedAPs ? std::abs(network.ManagedAPsSignal) : 0),
+                      Decimal(network.ManagedAPs ? std::abs(int64_t{network.ManagedAPsSignal}) : 0),
                   false, kLongMs);
     }
 

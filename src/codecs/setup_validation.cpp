@@ -9,6 +9,8 @@
 #include "core/hex_text.h"
 #include "core/text_utils.h"
 #include "codecs/reply_list.h"
+#include "codecs/setup_ranges.h"
+#include "codecs/setup_text_rules.h"
 #include "model/engr_units.h"
 #include "model/extended_io.h"
 #include "model/radio_type.h"
@@ -405,6 +407,9 @@ TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidatio
         failures.push_back(CheckWidth(a.ExChannel[k].Units, 4, TSetupField::ChannelUnits,
                                       "AdvancedSetup.ExChannel" + index + ".Units"));
     }
+    failures.push_back(
+        CheckSetupTextCharacters(setup, context.RadioType == rtWifi, context.AsRead));
+    failures.push_back(CheckSetupRanges(setup));
     for (const TSetupRuleFailure& failure : failures) {
         if (failure.Failed()) {
             return failure;
@@ -416,8 +421,11 @@ TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidatio
 TSetupRuleFailure ValidateSetupLimits(const TSensorSetup& setup,
                                       const TValidationContext& context) {
     TSetupRuleFailure failure = ValidateSetupTexts(setup, context);
-    if (failure.Failed() || context.DeviceType == TDeviceType::Beacon ||
-        !KindHasAlarms(setup.SensorKind)) {
+    if (failure.Failed() || context.DeviceType == TDeviceType::Beacon) {
+        return failure;
+    }
+    failure = CheckSensorRanges(setup, context.AsRead);
+    if (failure.Failed() || !KindHasAlarms(setup.SensorKind)) {
         return failure;
     }
     const int channels = std::min(KindChannelCount(setup.SensorKind.Kind), 2);
@@ -450,8 +458,10 @@ TSetupRuleFailure ValidateNetworkAndOptionValues(const TSensorSetup& setup,
         return {};
     }
     const bool wifi = context.RadioType == rtWifi;
-    TSetupRuleFailure failure;
-    if (wifi) {
+    // Every path to an Update comes here (the window's pages, saved setups and templates, a
+    // setup file): no text reaches a command line with a character that would change it.
+    TSetupRuleFailure failure = CheckSetupTextCharacters(setup, wifi, context.AsRead);
+    if (!failure.Failed() && wifi) {
         failure = CheckNetwork(setup.Network, context.Settings,
                                context.AsRead != nullptr ? &context.AsRead->Network : nullptr);
     }

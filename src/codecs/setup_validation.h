@@ -38,6 +38,7 @@ enum class TSetupField {
     IDLocation,
     ChannelName,
     ChannelUnits,
+    Description,
     Alarm,
 };
 
@@ -87,7 +88,8 @@ TSetupRuleFailure ValidateCcxValues(const TSensorSetup& setup, const TValidation
 // multiples of 15 below the code that means "disabled"; values inside the unit's range;
 // low below high). The window cannot produce other values; a setup file can.
 TSetupRuleFailure ValidateSetupLimits(const TSensorSetup& setup, const TValidationContext& context);
-// The text widths alone: they need nothing of the sensor, so a setup file is checked for
+// What needs nothing of the sensor: text widths, the characters of the texts and the ranges
+// of the numbers (setup_text_rules.h, setup_ranges.h), so that a setup file is checked for
 // them before any byte goes to the sensor.
 TSetupRuleFailure ValidateSetupTexts(const TSensorSetup& setup, const TValidationContext& context);
 

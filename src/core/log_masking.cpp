@@ -79,9 +79,17 @@ bool HarmlessLine(const std::string& line) {
     return std::find(kHarmlessNames.begin(), kHarmlessNames.end(), name) != kHarmlessNames.end();
 }
 
-void MaskRange(std::string& text, size_t from, size_t to) {
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(from),
-              text.begin() + static_cast<std::ptrdiff_t>(to), '*');
+// The same stars whatever the secret's length, so that they tell nothing of it.
+constexpr const char* kMaskedValue = "********";
+
+// Puts the stars in place of text[from, to); an empty value stays empty. Returns where the
+// masked value now ends.
+size_t MaskRange(std::string& text, size_t from, size_t to) {
+    if (from >= to) {
+        return to;
+    }
+    text.replace(from, to - from, kMaskedValue);
+    return from + std::char_traits<char>::length(kMaskedValue);
 }
 }  // namespace
 
@@ -129,13 +137,14 @@ std::string MaskSettingsListing(const std::string& command, const std::string& r
         ++echoed;
     }
     for (size_t lineStart = echoed; lineStart < masked.size();) {
-        const size_t lineEnd = std::min(masked.find_first_of("\r\n", lineStart), masked.size());
+        size_t lineEnd = std::min(masked.find_first_of("\r\n", lineStart), masked.size());
         const std::string line = masked.substr(lineStart, lineEnd - lineStart);
         // The echo line counts only when the whole command word came back.
         const bool echoEnd = lineStart == echoed && echoed == typed.size() && line.empty();
         if (!echoEnd && !HarmlessLine(line)) {
             const size_t eq = line.find('=');
-            MaskRange(masked, eq == std::string::npos ? lineStart : lineStart + eq + 1, lineEnd);
+            lineEnd = MaskRange(masked, eq == std::string::npos ? lineStart : lineStart + eq + 1,
+                                lineEnd);
         }
         lineStart = lineEnd + 1;
     }

@@ -8,9 +8,10 @@
 // whole, so that not even the length of the secret shows.
 std::string MaskCommand(const std::string& text);
 // Masks the characters up to the next carriage return, or up to the end of the text when a
-// cut-off reply has none, by as many "*": after every echoed secret command ("set wlan phrase
-// " ...) and after the "=" of every line named "Passphrase", "Key", "KEY1" .. "KEY4" or
-// "Password", also when one stray byte came into the name or before it.
+// cut-off reply has none, by a fixed row of "*" (an empty value stays empty): after every
+// echoed secret command ("set wlan phrase " ...) and after the "=" of every line named
+// "Passphrase", "Key", "KEY1" .. "KEY4" or "Password", also when one stray byte came into the
+// name or before it.
 std::string MaskValue(const std::string& reply);
 // The commands whose replies list secrets among other settings: "get wlan" (pass phrase, WEP
 // key), "get keys" (the older radios' WEP keys), "get opt" (the radio's own password).
@@ -25,5 +26,6 @@ std::string MaskSettingsListing(const std::string& command, const std::string& r
 size_t SecretArgumentStart(const std::string& command);
 // The reply to a secret-carrying command with its echo masked from the first character that
 // differs from the command word (at the latest from the secret on) to the carriage return
-// after the echoed secret, so that a garbled or cut-off echo hides the secret too.
+// after the echoed secret, so that a garbled or cut-off echo hides the secret too; the
+// masked part becomes a fixed row of "*", whatever its length.
 std::string MaskEchoedSecret(const std::string& command, const std::string& reply);

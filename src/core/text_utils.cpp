@@ -105,3 +105,26 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+std::string EscapeControls(const std::string& utf8, bool keepLineEnds) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto escaped = [](unsigned char c) {
+        return std::string("\\x") + kDigits[c >> 4] + kDigits[c & 0x0F];
+    };
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        const bool lineEnd = c == '\n' || (c == '\r' && next == '\n');
+        if ((c < 0x20 && !(keepLineEnds && lineEnd)) || c == 0x7F) {
+            shown += escaped(c);
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            shown += escaped(next);
+            ++i;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}

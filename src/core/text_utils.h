@@ -23,3 +23,9 @@ std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
 bool StartsWith(const std::string& text, const std::string& prefix);
 bool Contains(const std::string& text, const std::string& part);
+
+// A text for a terminal: each control character (C0, DEL and, in UTF-8, the C1 range) shown
+// as "\xHH", so that no text from a sensor or a file can move the cursor, retitle the window
+// or clear the screen. Line ends (LF, CR LF) stay when keepLineEnds is set; a CR alone,
+// which would write over its line, does not.
+std::string EscapeControls(const std::string& utf8, bool keepLineEnds = false);

@@ -55,6 +55,7 @@ const char* SetupTabOf(TSetupField field) {
             return "tsCCX";
         case TSetupField::IDUser:
         case TSetupField::IDLocation:
+        case TSetupField::Description:
             return "tsIDInfo";
         case TSetupField::ChannelUnits:
             return "tsIODefinition";

@@ -1,14 +1,17 @@
 #include "model/setup_diff.h"
 
-#include <QString>
+#include "core/text_utils.h"
 
 namespace {
 
+// Stars in place of a secret, as many whatever its length, so that they tell nothing of it.
+constexpr const char* kSecretShown = "********";
+
 std::string Shown(const TSetupFieldText& field) {
     if (!field.Secret) {
-        return field.Text;
+        return EscapeControls(field.Text);
     }
-    return std::string(static_cast<size_t>(QString::fromStdString(field.Text).size()), '*');
+    return field.Text.empty() ? "" : kSecretShown;
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include "model/sensor_setup.h"
 #include "model/setup_json.h"
 
-// A field whose value differs between two setups. Secrets are never given as they are:
-// each side shows as many stars as the secret has characters.
+// A field whose value differs between two setups, as a terminal may show it (control
+// characters escaped). Secrets are never given as they are: a secret shows as a fixed row of
+// stars, an empty one as nothing.
 struct TSetupDifference {
     std::string Path;
     std::string Left;

@@ -485,6 +485,67 @@ class Lister {
     std::vector<TSetupFieldText>& fields_;
 };
 
+// The first name that an object of the document gives twice, with its path ("Network.SSID"),
+// or empty. The JSON reader keeps the last of the two without a word, so a file could say
+// one thing to its reader and another to the tool. The text is valid JSON here.
+std::string FirstDuplicateName(const QByteArray& json) {
+    struct Level {
+        bool object = false;
+        std::string path;
+        QSet<QString> names;
+        QString lastName;
+        int index = 0;
+        bool expectName = false;
+    };
+    std::vector<Level> levels;
+    const auto childPath = [&levels]() -> std::string {
+        if (levels.empty()) {
+            return "";
+        }
+        const Level& parent = levels.back();
+        if (!parent.object) {
+            return parent.path + "[" + std::to_string(parent.index) + "]";
+        }
+        const std::string name = parent.lastName.toStdString();
+        return parent.path.empty() ? name : parent.path + "." + name;
+    };
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            Level level;
+            level.object = c == '{';
+            level.path = childPath();
+            level.expectName = level.object;
+            levels.push_back(std::move(level));
+        } else if (c == '}' || c == ']') {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty()) {
+            levels.back().expectName = levels.back().object;
+            ++levels.back().index;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i) {
+                if (json[i] == '\\') {
+                    ++i;
+                }
+            }
+            if (levels.empty() || !levels.back().expectName) {
+                continue;
+            }
+            Level& level = levels.back();
+            level.expectName = false;
+            // The name as the reader decodes it: "\u0053SID" is "SSID".
+            const QByteArray token = json.mid(start, i - start + 1);
+            level.lastName = QJsonDocument::fromJson("[" + token + "]").array().at(0).toString();
+            if (level.names.contains(level.lastName)) {
+                return childPath();
+            }
+            level.names.insert(level.lastName);
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions& options) {
@@ -505,6 +566,10 @@ std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
     }
     if (!document.isObject()) {
         return "A sensor setup must be a JSON object";
+    }
+    const std::string duplicate = FirstDuplicateName(QByteArray::fromStdString(json));
+    if (!duplicate.empty()) {
+        return duplicate + ": given twice";
     }
     TSensorSetup result = setup;
     TSetupFieldSet fields;

@@ -23,8 +23,8 @@ std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions
 
 // Reads JSON text over setup: fields the text leaves out keep the values setup has; the
 // paths of the fields it gives go to given. A character of a single-byte text beyond
-// U+00FF is refused. Returns an error text naming the field (empty on success); on error
-// setup is unchanged.
+// U+00FF is refused, and so is a name given twice in one object. Returns an error text
+// naming the field (empty on success); on error setup is unchanged.
 std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
                                 TSetupFieldSet* given = nullptr);
 

@@ -118,9 +118,12 @@ class TWorker {
     }
 
     void End(const TSessionResult& result, std::string output) {
-        // A failure keeps the step it failed in.
+        // A failure keeps the step it failed in; a setup the sensor's values refuse was read
+        // whole and stopped at the checks, before anything was written.
         if (result.Ok()) {
             report_.Step = "Done";
+        } else if (result.End == TSessionEnd::Refused) {
+            report_.Step = "Checking";
         }
         report_.Ended = true;
         report_.Result = result;

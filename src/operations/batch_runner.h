@@ -21,8 +21,8 @@ struct TBatchCable {
 struct TBatchReport {
     size_t Cable = 0;          // index into the cables
     std::string SerialNumber;  // once the sensor was read
-    // "Searching", "Retrieving", "Updating", "Rebooting...": the step reached last; "Done"
-    // once the job succeeded.
+    // "Searching", "Retrieving", "Updating", "Rebooting...": the step reached last;
+    // "Checking" once a setup was refused for the sensor; "Done" once the job succeeded.
     std::string Step;
     int StepsDone = 0;
     int StepsTotal = 0;

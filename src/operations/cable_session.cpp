@@ -138,6 +138,10 @@ TSessionResult TCableSession::PrepareUpdate(const TSetupFile& file, TSensorSetup
     request.DataFolder = setup_.DataFolder;
     request.LoginPassword = setup_.Password;
     ApplySetupFile(file, asRead, request);
+    const TSetupRuleFailure refusal = ValidateUpdateRequest(request);
+    if (refusal.Failed()) {
+        return {TSessionEnd::Refused, FailureText(refusal)};
+    }
     return {};
 }
 

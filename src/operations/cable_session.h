@@ -73,7 +73,8 @@ class TCableSession {
     // The facts of the sensor as the last Retrieve or Update learned them.
     const TSensorFacts& Facts() const;
 
-    // Reads the sensor and lays the file over what it holds (see ApplySetupFile).
+    // Reads the sensor and lays the file over what it holds (see ApplySetupFile); a setup
+    // that breaks a rule of the Update ends it as refused.
     TSessionResult PrepareUpdate(const TSetupFile& file, TSensorSetup& asRead,
                                  TUpdateRequest& request);
     // Retrieve, then Update with the file; message is the "Configured!" text, and a success

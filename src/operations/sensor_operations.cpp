@@ -309,18 +309,23 @@ void TSensorOperations::RetrieveFailed(const TError& error) {
 
 // ---- Update ----
 
-std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
+TSetupRuleFailure ValidateUpdateRequest(const TUpdateRequest& request) {
     TValidationContext rules;
     rules.DeviceType = request.DeviceType;
     rules.RadioType = request.RadioType;
     rules.Settings = request.Settings.Codec;
     rules.AsRead = request.AsRead ? &*request.AsRead : nullptr;
-    lastRefusal_ = ValidateSetupValues(request.Setup, rules);
+    TSetupRuleFailure failure = ValidateSetupValues(request.Setup, rules);
     // The window's controls and alarm page hold its setup to these limits already; a setup
     // from a file is checked here.
-    if (!lastRefusal_.Failed() && request.AsRead) {
-        lastRefusal_ = ValidateSetupLimits(request.Setup, rules);
+    if (!failure.Failed() && request.AsRead) {
+        failure = ValidateSetupLimits(request.Setup, rules);
     }
+    return failure;
+}
+
+std::string TSensorOperations::StartUpdate(const TUpdateRequest& request) {
+    lastRefusal_ = ValidateUpdateRequest(request);
     if (lastRefusal_.Failed()) {
         return lastRefusal_.Message;
     }

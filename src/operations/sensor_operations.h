@@ -124,6 +124,11 @@ inline constexpr const char* kWpaNotSupported = "WPA is not supported by this se
 inline constexpr const char* kParametersNotSaved =
     "Parameters were not saved.  Please click the Update button again.";
 
+// The rules an Update checks before it starts: the setup's values, and for a setup laid
+// over what the sensor holds (AsRead) the limits the window's controls keep to. The first
+// broken rule, or none.
+TSetupRuleFailure ValidateUpdateRequest(const TUpdateRequest& request);
+
 // Retrieve and Update on the two command tasks the owner keeps: configures the task,
 // plugs in the script building and decoding, writes the banners and the update log, and
 // reports the outcome. The owner then drives the task (its pump, or RunTaskToEnd).

@@ -105,7 +105,9 @@ char TQuorvaneSettings::ReadSubstituteChar() {
     const std::string text = Trim(ReadString("SubstituteChar", ""));
     try {
         const int64_t code = ParseHex(text);
-        return code >= 0 && code <= 0xFF ? static_cast<char>(code) : kDefaultSubstituteChar;
+        // A NUL, a line end or a blank in its place would cut, end or split the command.
+        const bool usable = code > 0 && code <= 0xFF && code != '\r' && code != '\n' && code != ' ';
+        return usable ? static_cast<char>(code) : kDefaultSubstituteChar;
     } catch (const EConvertError&) {
         return kDefaultSubstituteChar;
     }

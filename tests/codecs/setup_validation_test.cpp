@@ -354,3 +354,367 @@ TEST(SetupValidationTest, EnterpriseAsReadKeepsItsAddressingAndPassword) {
     EXPECT_EQ(FailureText(ValidateSetupValues(withPassword, context)),
               "Network.IsDynamic: Must use static IP address with this version of WPA-Enterprise!");
 }
+
+// Every text that reaches a command line, with each character the line cannot carry: the
+// rule names the field in the checks of a setup file (before any byte is sent) and in the
+// checks every Update makes (the window's pages, saved setups and templates included).
+TEST(SetupValidationTest, TextsWithCharactersTheCommandLineCannotCarry) {
+    using S = TSensorSetup;
+    struct Field {
+        std::string path;
+        TSetupField field;
+        std::function<std::string&(S&)> text;
+    };
+    const std::vector<Field> fields = {
+        {"Network.StaticIP", TSetupField::StaticIP, [](S & s) -> auto& {return s.Network.StaticIP;
+}
+}
+, {"Network.SubnetMask", TSetupField::SubnetMask, [](S& s) -> auto& {return s.Network.SubnetMask;
+}
+}
+, {"Network.Gateway", TSetupField::Gateway, [](S& s) -> auto& {return s.Network.Gateway;
+}
+}
+, {"Network.DNS", TSetupField::DNS, [](S& s) -> auto& {return s.Network.DNS;
+}
+}
+, {"Network.Destination", TSetupField::Destination, [](S& s) -> auto& {return s.Network.Destination;
+}
+}
+, {"Network.DestinationPort", TSetupField::DestinationPort,
+   [](S& s) -> auto& {return s.Network.DestinationPort;
+}
+}
+, {"Network.SSID", TSetupField::SSID, [](S& s) -> auto& {return s.Network.SSID;
+}
+}
+, {"Network.Key", TSetupField::WepKey, [](S& s) -> auto& {return s.Network.Key;
+}
+}
+, {"Network.Phrase", TSetupField::Phrase, [](S& s) -> auto& {return s.Network.Phrase;
+}
+}
+, {"Network.UserName", TSetupField::UserName, [](S& s) -> auto& {return s.Network.UserName;
+}
+}
+, {"IDUser", TSetupField::IDUser, [](S& s) -> auto& {return s.IDUser;
+}
+}
+, {"IDLocation", TSetupField::IDLocation, [](S& s) -> auto& {return s.IDLocation;
+}
+}
+, {"AdvancedSetup.ChannelName[1]", TSetupField::ChannelName,
+   [](S& s) -> auto& {return s.AdvancedSetup.ChannelName[1];
+}
+}
+, {"AdvancedSetup.ExChannel[0].Units", TSetupField::ChannelUnits,
+   [](S& s) -> auto& {return s.AdvancedSetup.ExChannel[0].Units;
+}
+}
+, {"AdvancedSetup.SensorDesc", TSetupField::Description,
+   [](S& s) -> auto& {return s.AdvancedSetup.SensorDesc;
+}
+}
+, {"AdvancedSetup.ChannelDesc[1]", TSetupField::Description,
+   [](S& s) -> auto& {return s.AdvancedSetup.ChannelDesc[1];
+}
+}
+,
+}
+;
+const std::vector<std::pair<std::string, std::string>> characters = {
+    {"\r", "0x0D"},   {"\n", "0x0A"},   {std::string(1, '\0'), "0x00"},
+    {"\x1B", "0x1B"}, {"\x07", "0x07"}, {"\x7F", "0x7F"},
+    {"\t", "0x09"},   {"\x05", "0x05"},
+};
+for (const Field& f : fields) {
+    for (const auto& [character, code] : characters) {
+        SCOPED_TRACE(f.path + " with " + code);
+        TSensorSetup setup = ValidSetup();
+        // Short enough for every width, and a command after the line end.
+        f.text(setup) = "a" + character + "b";
+        const std::string expected = f.path + ": Must not hold the control character " + code + "!";
+        const bool degreeMark = code == "0x05" && f.field == TSetupField::ChannelUnits;
+        const TSetupRuleFailure file = ValidateSetupTexts(setup, WifiContext());
+        const TSetupRuleFailure update = ValidateSetupValues(setup, WifiContext());
+        EXPECT_EQ(FailureText(file), degreeMark ? "" : expected);
+        EXPECT_EQ(FailureText(update), degreeMark ? "" : expected);
+        if (!degreeMark) {
+            EXPECT_EQ(update.Field, f.field);
+        }
+    }
+}
+}
+
+// Blanks end an argument of the radio's commands except where the update substitutes them;
+// board texts keep their NUL padding, their Latin-1 bytes and, when unchanged, what the
+// sensor holds.
+TEST(SetupValidationTest, BlanksPaddingAndTextsAsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(TSensorSetup&)> change;
+        std::string failure;
+    };
+    using S = TSensorSetup;
+    const std::string blank = ": Must not hold a blank!";
+    const std::vector<Case> cases = {
+        {"host name with a blank", [](S& s) { s.Network.Destination = "gw example"; },
+         "Network.Destination" + blank},
+        {"port with a blank", [](S& s) { s.Network.DestinationPort = " 6767"; },
+         "Network.DestinationPort" + blank},
+        {"address with a blank", [](S& s) { s.Network.Gateway = "192.168.1. 1"; },
+         "Network.Gateway" + blank},
+        {"SSID with blanks", [](S& s) { s.Network.SSID = "Plant Net 2"; }, ""},
+        {"phrase with blanks", [](S& s) { s.Network.Phrase = "correct horse battery"; }, ""},
+        {"Latin-1 texts",
+         [](S& s) {
+             s.IDUser =
+                 "25\xB0"
+                 "C";
+             s.Network.SSID = "Caf\xE9";
+         },
+         ""},
+        {"NUL padding", [](S& s) { s.IDLocation = std::string("Room 4\0\0\0", 9); }, ""},
+        {"NUL inside", [](S& s) { s.IDLocation = std::string("Room\0 4", 7); },
+         "IDLocation: Must not hold the control character 0x00!"},
+        {"degree mark in units",
+         [](S& s) {
+             s.AdvancedSetup.ExChannel[1].Units =
+                 "\x05"
+                 "F";
+         },
+         ""},
+        {"degree mark elsewhere",
+         [](S& s) {
+             s.AdvancedSetup.ChannelName[0] =
+                 "\x05"
+                 "F";
+         },
+         "AdvancedSetup.ChannelName[0]: Must not hold the control character 0x05!"},
+    };
+    for (const Case& c : cases) {
+        TSensorSetup setup = ValidSetup();
+        c.change(setup);
+        EXPECT_EQ(FailureText(ValidateSetupValues(setup, WifiContext())), c.failure) << c.name;
+    }
+
+    // A board text the sensor holds is written back byte for byte; an edit of it is checked.
+    TSensorSetup asRead = ValidSetup();
+    asRead.IDUser = "Tech\x01";
+    TValidationContext context = WifiContext();
+    context.AsRead = &asRead;
+    TSensorSetup setup = asRead;
+    EXPECT_EQ(FailureText(ValidateSetupValues(setup, context)), "");
+    setup.IDUser = "Tech\x02";
+    EXPECT_EQ(FailureText(ValidateSetupValues(setup, context)),
+              "IDUser: Must not hold the control character 0x02!");
+    // The radio's texts never pass with a control character, whatever the radio reported.
+    asRead.Network.SSID = "Plant\x07";
+    setup = asRead;
+    EXPECT_EQ(FailureText(ValidateSetupValues(setup, context)),
+              "Network.SSID: Must not hold the control character 0x07!");
+    // Without a Wi-Fi radio the network texts are not written, and not checked.
+    context.RadioType = rtDigiXSC;
+    setup = ValidSetup();
+    setup.Network.SSID = "a\rb";
+    EXPECT_EQ(FailureText(ValidateSetupTexts(setup, context)), "");
+}
+
+// Every number of a setup has the range its encoding carries; at its ends it passes, beyond
+// them the field is named. Those that need the sensor's unit table are checked with it.
+TEST(SetupValidationTest, NumbersHaveTheRangeTheirEncodingCarries) {
+    using S = TSensorSetup;
+    struct Case {
+        std::string path;
+        std::function<void(S&, double)> set;
+        std::vector<double> inside;
+        std::vector<double> outside;
+        std::string range;
+    };
+    const double maxInt = 2147483647.0;
+    const double minInt = -2147483648.0;
+    const std::vector<Case> cases = {
+        {"SubType",
+         [](S& s, double v) { s.SubType = static_cast<int32_t>(v); },
+         {0, 2},
+         {-1, 3, 99},
+         "from 0 to 2"},
+        {"Network.AuthenType",
+         [](S& s, double v) { s.Network.AuthenType = static_cast<uint8_t>(v); },
+         {0, 3},
+         {5, 9, 255},
+         "from 0 to 4"},
+        {"Network.Channel",
+         [](S& s, double v) { s.Network.Channel = static_cast<int32_t>(v); },
+         {0, 13},
+         {-1, 14, maxInt},
+         "from 0 to 13"},
+        {"Network.ChannelMask",
+         [](S& s, double v) { s.Network.ChannelMask = static_cast<int32_t>(v); },
+         {0, 0xFFFF},
+         {-1, 0x10000},
+         "from 0 to 65535"},
+        {"Network.SelectedKey",
+         [](S& s, double v) { s.Network.SelectedKey = static_cast<int32_t>(v); },
+         {0, 4},
+         {-1, 5},
+         "from 0 to 4"},
+        {"Network.RSSIXmitMultiple",
+         [](S& s, double v) { s.Network.RSSIXmitMultiple = static_cast<int32_t>(v); },
+         {0, 1, 4, 8},
+         {2, 3, -1, 16},
+         "0, 1, 4 or 8"},
+        {"Network.ConnectWindow",
+         [](S& s, double v) { s.Network.ConnectWindow = v; },
+         {0, 5.0, 255 / 28.0},
+         {-5, 9.2, 100, 1e300},
+         "from 0 to 9.10714"},
+        {"Network.DataRate",
+         [](S& s, double v) { s.Network.DataRate = static_cast<int32_t>(v); },
+         {0, 15},
+         {-1, 16},
+         "from 0 to 15"},
+        {"Network.ManagedAPsSignal",
+         [](S& s, double v) { s.Network.ManagedAPsSignal = static_cast<int32_t>(v); },
+         {-255, -70, 0},
+         {minInt, -256, 1, maxInt},
+         "from -255 to 0"},
+        {"DigiPowerLevel",
+         [](S& s, double v) { s.DigiPowerLevel = static_cast<int32_t>(v); },
+         {-1, 4, 255},
+         {-2, 256},
+         "from -1 to 255"},
+        {"DigiHoldOffs",
+         [](S& s, double v) { s.DigiHoldOffs = static_cast<int32_t>(v); },
+         {0, 255},
+         {-1, 256},
+         "from 0 to 255"},
+        {"DigiPacketization",
+         [](S& s, double v) { s.DigiPacketization = static_cast<int32_t>(v); },
+         {0, 255},
+         {-1, 256},
+         "from 0 to 255"},
+        {"TransmitPeriod",
+         [](S& s, double v) { s.TransmitPeriod = static_cast<int32_t>(v); },
+         {600, 65535},
+         {-1, 65536},
+         "from 0 to 65535"},
+        {"LoggingPeriod",
+         [](S& s, double v) { s.LoggingPeriod = static_cast<int32_t>(v); },
+         {300, 3600},
+         {-30, 7680, 301},
+         "from 0 to 7650, a multiple of 30"},
+        {"RSSIXmitClass",
+         [](S& s, double v) { s.RSSIXmitClass = static_cast<uint8_t>(v); },
+         {0, 3},
+         {4, 255},
+         "from 0 to 3"},
+        {"ExtraParmsFlag",
+         [](S& s, double v) { s.ExtraParmsFlag = static_cast<uint8_t>(v); },
+         {0, 1},
+         {2, 255},
+         "from 0 to 1"},
+        {"SensorKind.IsAdvancedOptions",
+         [](S& s, double v) { s.SensorKind.IsAdvancedOptions = static_cast<uint8_t>(v); },
+         {0},
+         {3, 255},
+         "from 0 to 2"},
+        {"SensorKind.RadioType",
+         [](S& s, double v) { s.SensorKind.RadioType = static_cast<uint8_t>(v); },
+         {0, 7},
+         {8},
+         "from 0 to 7"},
+        {"AdvancedSetup.ProbePollTime",
+         [](S& s, double v) { s.AdvancedSetup.ProbePollTime = static_cast<int16_t>(v); },
+         {0, 15, 3825},
+         {-15, 7, 3840, 32767},
+         "from 0 to 3825, a multiple of 15"},
+        {"AdvancedSetup.DisplayOnTime",
+         [](S& s, double v) { s.AdvancedSetup.DisplayOnTime = static_cast<int16_t>(v); },
+         {0, 255},
+         {-1, 256},
+         "from 0 to 255"},
+        {"AdvancedSetup.ExChannel[0].Decimals",
+         [](S& s, double v) { s.AdvancedSetup.ExChannel[0].Decimals = static_cast<int32_t>(v); },
+         {0, 9},
+         {-1, 10, 1000},
+         "from 0 to 9"},
+        {"AdvancedSetup.ExChannel[1].EngrScale",
+         [](S& s, double v) { s.AdvancedSetup.ExChannel[1].EngrScale = v; },
+         {0, 0.0625, -3.0e38, 1.2e-38},
+         {1e300, -1e39, 1e-300, -1e-40},
+         "0, or from 1.17549e-38 to 3.40282e+38 either side of 0"},
+        {"AdvancedSetup.ExChannel[0].ConvOffset",
+         [](S& s, double v) { s.AdvancedSetup.ExChannel[0].ConvOffset = v; },
+         {-40, 3.0e38},
+         {1e39},
+         "0, or from 1.17549e-38 to 3.40282e+38 either side of 0"},
+    };
+    for (const Case& c : cases) {
+        for (const double value : c.inside) {
+            TSensorSetup setup = ValidSetup();
+            c.set(setup, value);
+            EXPECT_EQ(FailureText(ValidateSetupTexts(setup, WifiContext())), "")
+                << c.path << " " << value;
+        }
+        for (const double value : c.outside) {
+            TSensorSetup setup = ValidSetup();
+            c.set(setup, value);
+            EXPECT_EQ(FailureText(ValidateSetupTexts(setup, WifiContext())),
+                      c.path + ": Out of range: " + c.range + "!")
+                << value;
+        }
+    }
+}
+
+// The hysteresis byte counts raw steps of channel 1's unit; a WEP network's key number is one
+// of the radio's four keys. Both need the sensor's identity, and pass as the sensor holds them.
+TEST(SetupValidationTest, HysteresisAndKeyNumberByTheSensor) {
+    struct Case {
+        const char* name;
+        std::function<void(TSensorSetup&)> change;
+        std::string failure;
+    };
+    using S = TSensorSetup;
+    const std::string hysteresis = "Hysteresis: Value Out of Range!";
+    // Channel 1 of the valid setup counts 65535 raw steps over its span: 255 steps are
+    // 0.389 % of it.
+    const std::vector<Case> cases = {
+        {"no hysteresis", [](S& s) { s.Hysteresis = 0; }, ""},
+        {"largest byte", [](S& s) { s.Hysteresis = 0.388; }, ""},
+        {"one step beyond", [](S& s) { s.Hysteresis = 0.39; }, hysteresis},
+        {"500 %", [](S& s) { s.Hysteresis = 500; }, hysteresis},
+        {"negative", [](S& s) { s.Hysteresis = -3; }, hysteresis},
+        {"huge", [](S& s) { s.Hysteresis = 1e308; }, hysteresis},
+        {"kind without the block",
+         [](S& s) {
+             s.SensorKind.Kind = skGeneral;
+             s.Hysteresis = 500;
+         },
+         ""},
+        {"WEP key 1",
+         [](S& s) {
+             s.Network.AuthenType = atWEP;
+             s.Network.Key = std::string(26, 'A');
+             s.Network.SelectedKey = 1;
+         },
+         ""},
+        {"WEP key 0",
+         [](S& s) {
+             s.Network.AuthenType = atWEP;
+             s.Network.Key = std::string(26, 'A');
+             s.Network.SelectedKey = 0;
+         },
+         "Network.SelectedKey: Out of range: from 1 to 4!"},
+    };
+    for (const Case& c : cases) {
+        TSensorSetup setup = ValidSetup();
+        c.change(setup);
+        EXPECT_EQ(FailureText(ValidateSetupLimits(setup, WifiContext())), c.failure) << c.name;
+    }
+    TSensorSetup asRead = ValidSetup();
+    asRead.Hysteresis = 0.5;
+    TValidationContext context = WifiContext();
+    context.AsRead = &asRead;
+    EXPECT_EQ(FailureText(ValidateSetupLimits(asRead, context)), "");
+}

@@ -65,9 +65,9 @@ TEST_F(DebugLogTest, ErrorRepliesAreMaskedToo) {
     LogError("Bad", "Passphrase=0123456789\r");
     LogError("Timeout", "set wlan phrase my$secret");
     EXPECT_EQ(Lines(),
-              (std::vector<std::string>{"Resp> Passphrase=**********\r", "Error> Bad",
-                                        "ErrResp> Passphrase=**********\r", "Error> Timeout",
-                                        "ErrResp> set wlan phrase *********"}));
+              (std::vector<std::string>{"Resp> Passphrase=********\r", "Error> Bad",
+                                        "ErrResp> Passphrase=********\r", "Error> Timeout",
+                                        "ErrResp> set wlan phrase ********"}));
 }
 
 TEST_F(DebugLogTest, HexModeMasksBeforeConverting) {

@@ -29,3 +29,24 @@ TEST(TextUtilsTest, SplitLinesStopsAtFirstEmptyLine) {
     SplitLines(lines, "a\r\nb\r\n\r\nc\r\n");
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
 }
+
+TEST(TextUtilsTest, EscapeControlsForATerminal) {
+    struct Case {
+        std::string text;
+        bool keepLineEnds;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Plant \xC3\xA9 25\xC2\xB0", false, "Plant \xC3\xA9 25\xC2\xB0"},
+        {"\x1B]0;title\x07", false, "\\x1B]0;title\\x07"},
+        {"a\r\nb\n", false, "a\\x0D\\x0Ab\\x0A"},
+        {"a\r\nb\n", true, "a\r\nb\n"},
+        {"over\rwrite", true, "over\\x0Dwrite"},
+        {std::string("nul\0del\x7F", 8), false, "nul\\x00del\\x7F"},
+        {"csi\xC2\x9B" "2J", false, "csi\\x9B2J"},
+        {"cut\xC2", false, "cut\xC2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeControls(c.text, c.keepLineEnds), c.shown) << c.shown;
+    }
+}

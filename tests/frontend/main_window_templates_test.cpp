@@ -278,7 +278,7 @@ TEST(MainWindowTemplates, CompareView) {
     window.findChild<QAction*>("mnCompareItem")->trigger();
     EXPECT_EQ(header, "Sensor (last Retrieve)");
     const QStringList expected = {"Network.SSID: Office | PlantFloor",
-                                  "Network.Phrase: ************ | ************",
+                                  "Network.Phrase: ******** | ********",
                                   "TransmitPeriod: 1800 | 300"};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(savedRows, expected);

@@ -94,13 +94,31 @@ TEST(SetupDiff, TextsAndSecrets) {
     const std::vector<TSetupDifference> differences = DiffSetups(left, right);
     ASSERT_EQ(differences.size(), 4u);
     const std::string text = DifferencesText(differences);
+    // A secret shows as the same stars whatever its length.
     EXPECT_EQ(text,
-              "Network.Key:  -> **********\n"
-              "Network.Phrase: ************* -> *************\n"
+              "Network.Key:  -> ********\n"
+              "Network.Phrase: ******** -> ********\n"
               "Network.ConnectWindow: 4.5 -> 5\n"
               "AdvancedSetup.ChannelDesc[0]: K\xC3\xBChlraum -> Ofen 2\n");
     EXPECT_EQ(text.find("secret"), std::string::npos);
 
     const TSetupFieldSet only{"Network.ConnectWindow"};
     ASSERT_EQ(DiffSetups(left, right, &only).size(), 1u);
+}
+
+// A text the sensor holds reaches the terminal with its control characters escaped: no
+// title change, no cleared screen, no line that pretends to be another field.
+TEST(SetupDiff, ControlCharactersAreEscaped) {
+    TSensorSetup left = Base();
+    left.Network.SSID = "Plant\x1B]0;owned\x07";
+    left.IDUser = "\x1B[2J\r\nTransmit";
+    left.AdvancedSetup.SensorDesc =
+        "Desc\xC2\x9B"
+        "31m";  // the C1 introducer in UTF-8
+    TSensorSetup right = Base();
+    const std::string text = DifferencesText(DiffSetups(left, right));
+    EXPECT_EQ(text,
+              "Network.SSID: Plant\\x1B]0;owned\\x07 -> Plant\n"
+              "IDUser: \\x1B[2J\\x0D\\x0ATransmit -> \n"
+              "AdvancedSetup.SensorDesc: Desc\\x9B31m -> \n");
 }

@@ -71,6 +71,13 @@ TEST(SetupJson, MalformedInputGivesAnErrorAndChangesNothing) {
          "AdvancedSetup.ExIOType[1]: expected a whole number"},
         {R"({"Logging": true})", "Logging: unknown field"},
         {R"({"AlarmExit": 1})", "AlarmExit: expected true or false"},
+        // A name given twice: the reader would keep the last without a word.
+        {R"({"TransmitPeriod": 600, "TransmitPeriod": 900})", "TransmitPeriod: given twice"},
+        {R"({"Network": {"SSID": "a", "Channel": 1, "SSID": "b"}})", "Network.SSID: given twice"},
+        {R"({"Network": {"SSID": "a", "\u0053SID": "b"}})", "Network.SSID: given twice"},
+        {R"({"AlarmChannelInfo": [{}, {"LowSpan": 15, "LowSpan": 30}]})",
+         "AlarmChannelInfo[1].LowSpan: given twice"},
+        {R"({"Network": {"SSID": "x"}, "Network": {}})", "Network: given twice"},
     };
     for (const Case& c : cases) {
         TSensorSetup setup = SampleSetup();
@@ -78,6 +85,12 @@ TEST(SetupJson, MalformedInputGivesAnErrorAndChangesNothing) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.json << " gave: " << error;
         EXPECT_EQ(setup, SampleSetup()) << c.json;
     }
+    // The same name in different objects, and names that merely look alike, are no repeat.
+    TSensorSetup setup = SampleSetup();
+    EXPECT_EQ(SensorSetupFromJson(R"({"AlarmChannelInfo": [{"HighSpan": 15}, {"HighSpan": 30}],
+        "Network": {"SSID": "a, \"SSID\": b"}, "IDUser": "SSID"})",
+                                  setup),
+              "");
 }
 
 // Texts are the sensor's bytes: Latin-1 in JSON, without the padding NULs; the

@@ -140,6 +140,22 @@ TEST_F(CliTest, BatchOnSimulatedSensors) {
                               "--simulate", "wifi-temperature"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.out, "");
+
+    // A file that every sensor refuses once read is the user's to mend as well: 2, and each
+    // sensor stopped at the checks, with nothing written.
+    const std::string refusedFile = WriteFile("refused.json", R"({"TransmitPeriod": 901})");
+    const TRun refusedByEach = Cli({"batch", "update", refusedFile.c_str(), "--simulate",
+                                    "wifi-temperature", "--simulate", "wifi-humidity"});
+    EXPECT_EQ(refusedByEach.status, 2) << refusedByEach.err;
+    lines = LinesByCable(refusedByEach.out);
+    ASSERT_EQ(lines.size(), 2u) << refusedByEach.out;
+    for (const auto& [cable, line] : lines) {
+        SCOPED_TRACE(cable);
+        EXPECT_FALSE(line["Succeeded"].toBool());
+        EXPECT_EQ(line["Step"].toString(), "Checking");
+        EXPECT_EQ(line["Outcome"].toString().toStdString(),
+                  refusedFile + ": TransmitPeriod: Must select a Transmit Period!");
+    }
 }
 
 // sensor-sim on two pseudo-terminals and a port that is not there: the two are configured,

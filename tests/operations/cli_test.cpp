@@ -72,12 +72,30 @@ TEST_F(CliTest, DiffShowsWhatAnUpdateWouldChange) {
                               WriteFile("changed.json", R"({"TransmitPeriod": 600,
                                   "Network": {"SSID": "Office", "Phrase": "new phrase"}})")
                                   .c_str()});
-    ASSERT_EQ(changed.status, 0) << changed.err;
+    // Differences found: 1, as diff(1) says.
+    ASSERT_EQ(changed.status, 1) << changed.err;
     EXPECT_NE(changed.out.find("TransmitPeriod: 300 -> 600\n"), std::string::npos) << changed.out;
     EXPECT_NE(changed.out.find("Network.SSID: PlantFloor -> Office\n"), std::string::npos);
-    EXPECT_NE(changed.out.find("Network.Phrase: "), std::string::npos);
-    EXPECT_NE(changed.out.find(" -> **********\n"), std::string::npos);
+    EXPECT_NE(changed.out.find("Network.Phrase: ******** -> ********\n"), std::string::npos)
+        << changed.out;
     EXPECT_EQ(changed.out.find("new phrase"), std::string::npos);
+
+    // What the update refuses is no difference it would make: the same refusal, and nothing
+    // printed.
+    for (const auto& [json, refusal] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"TransmitPeriod": 901})", "TransmitPeriod: Must select a Transmit Period!"},
+             {R"({"Hysteresis": 500})", "Hysteresis: Value Out of Range!"},
+             {R"({"Network": {"SSID": "Plant\rreboot"}})",
+              "Network.SSID: Must not hold the control character 0x0D!"}}) {
+        const std::string file = WriteFile("refused.json", json);
+        const TRun diff = Cli({"--simulate", "wifi-temperature", "diff", file.c_str()});
+        const TRun update = Cli({"--simulate", "wifi-temperature", "update", file.c_str()});
+        EXPECT_EQ(diff.status, 2) << json;
+        EXPECT_EQ(diff.out, "");
+        EXPECT_EQ(diff.err, file + ": " + refusal + "\n");
+        EXPECT_EQ(update.status, 2);
+        EXPECT_EQ(update.err, diff.err);
+    }
 }
 
 TEST_F(CliTest, HelpAndVersion) {

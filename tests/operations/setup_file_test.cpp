@@ -336,3 +336,237 @@ TEST_F(SetupFileTest, RefusedValuesNameTheirFieldAndWriteNothing) {
         EXPECT_EQ(Joined(ChangesSince(before)), "") << c.failure;
     }
 }
+
+// For every number a setup file writes: a value inside its range, written and read back, is
+// the same value to the resolution of its encoding; a value outside is refused with its field
+// named and nothing is written, before the sensor is read where the range needs nothing of it.
+TEST_F(SetupFileTest, NumbersInsideTheirRangeReadBackAndNoneOutsideIsWritten) {
+    struct Case {
+        std::string preset;
+        std::string path;
+        // The file giving the value, and the value a Retrieve reads back.
+        std::function<QJsonObject(double)> file;
+        std::function<double(const QJsonObject&)> read;
+        std::vector<double> inside;
+        double resolution;
+        std::vector<double> outside;
+        bool refusedBeforeReading;
+    };
+    const auto top = [](const char* name) {
+        return [name](double v) { return QJsonObject{{name, v}}; };
+    };
+    const auto readTop = [](const char* name) {
+        return [name](const QJsonObject& s) { return s[name].toDouble(); };
+    };
+    const auto network = [](const char* name, QJsonObject extra = {}) {
+        return [name, extra](double v) {
+            QJsonObject n = extra;
+            n[name] = v;
+            return QJsonObject{{"Network", n}};
+        };
+    };
+    const auto readNetwork = [](const char* name) {
+        return [name](const QJsonObject& s) { return s["Network"].toObject()[name].toDouble(); };
+    };
+    const auto advanced = [](const char* name) {
+        return [name](double v) { return QJsonObject{{"AdvancedSetup", QJsonObject{{name, v}}}}; };
+    };
+    const auto readAdvanced = [](const char* name) {
+        return
+            [name](const QJsonObject& s) { return s["AdvancedSetup"].toObject()[name].toDouble(); };
+    };
+    const auto channel1 = [](const char* name) {
+        return [name](double v) {
+            return QJsonObject{
+                {"AdvancedSetup", QJsonObject{{"ExChannel", QJsonArray{QJsonObject{{name, v}}}}}}};
+        };
+    };
+    const auto readChannel1 = [](const char* name) {
+        return [name](const QJsonObject& s) {
+            return s["AdvancedSetup"]
+                .toObject()["ExChannel"]
+                .toArray()[0]
+                .toObject()[name]
+                .toDouble();
+        };
+    };
+    const QJsonObject wep{{"AuthenType", 1}, {"Key", "0123456789ABCDEF0123456789"}};
+    const QJsonObject managed{{"ManagedAPs", true}};
+    const double none = 0;
+    const std::vector<Case> cases = {
+        // 65535 raw steps over the span of channel 1: a byte holds up to 0.389 %.
+        {"wifi-temperature",
+         "Hysteresis",
+         top("Hysteresis"),
+         readTop("Hysteresis"),
+         {0, 0.2, 0.38},
+         100 * 0.062500954 / 4096,
+         {-3, 0.4, 500, 1e308},
+         false},
+        {"wifi-temperature",
+         "Network.ConnectWindow",
+         network("ConnectWindow"),
+         readNetwork("ConnectWindow"),
+         {0.5, 5.0, 9.1},
+         1 / 28.0,
+         {-5, 9.2, 100, 1e300},
+         true},
+        {"wifi-temperature",
+         "Network.Channel",
+         network("Channel"),
+         readNetwork("Channel"),
+         {1, 6, 13},
+         none,
+         {-1, 14},
+         true},
+        {"wifi-temperature",
+         "Network.DataRate",
+         network("DataRate"),
+         readNetwork("DataRate"),
+         {0, 2, 15},
+         none,
+         {-1, 16},
+         true},
+        {"wifi-temperature",
+         "Network.ManagedAPsSignal",
+         network("ManagedAPsSignal", managed),
+         readNetwork("ManagedAPsSignal"),
+         {-1, -70, -255},
+         none,
+         {1, -256, -2147483648.0},
+         true},
+        {"wifi-temperature",
+         "Network.SelectedKey",
+         network("SelectedKey", wep),
+         readNetwork("SelectedKey"),
+         {1, 4},
+         none,
+         {0},
+         false},
+        {"wifi-temperature",
+         "Network.SelectedKey",
+         network("SelectedKey", wep),
+         readNetwork("SelectedKey"),
+         {},
+         none,
+         {-1, 5},
+         true},
+        {"wifi-temperature",
+         "Network.AuthenType",
+         network("AuthenType"),
+         readNetwork("AuthenType"),
+         {},
+         none,
+         {5, 9},
+         true},
+        {"wifi-temperature",
+         "SubType",
+         top("SubType"),
+         readTop("SubType"),
+         {},
+         none,
+         {3, 99},
+         true},
+        {"wifi-temperature",
+         "RSSIXmitClass",
+         top("RSSIXmitClass"),
+         readTop("RSSIXmitClass"),
+         {},
+         none,
+         {4, 255},
+         true},
+        {"wifi-temperature",
+         "ExtraParmsFlag",
+         top("ExtraParmsFlag"),
+         readTop("ExtraParmsFlag"),
+         {},
+         none,
+         {2, 255},
+         true},
+        {"wifi-extended-single-fb",
+         "AdvancedSetup.ProbePollTime",
+         advanced("ProbePollTime"),
+         readAdvanced("ProbePollTime"),
+         {15, 600, 3825},
+         none,
+         {-15, 7, 3840, 32767},
+         true},
+        {"wifi-extended-single-fb",
+         "AdvancedSetup.ExChannel[0].Decimals",
+         channel1("Decimals"),
+         readChannel1("Decimals"),
+         {0, 4, 9},
+         none,
+         {-1, 10, 1000},
+         true},
+        {"wifi-extended-single-fb",
+         "AdvancedSetup.ExChannel[0].EngrScale",
+         channel1("EngrScale"),
+         readChannel1("EngrScale"),
+         {},
+         none,
+         {1e300, -1e300, 1e-300},
+         true},
+        {"digi-xsc",
+         "DigiHoldOffs",
+         top("DigiHoldOffs"),
+         readTop("DigiHoldOffs"),
+         {0, 255},
+         none,
+         {-1, 256},
+         true},
+        {"digi-xsc",
+         "DigiPacketization",
+         top("DigiPacketization"),
+         readTop("DigiPacketization"),
+         {0, 255},
+         none,
+         {-1, 256},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TScenario preset;
+        ASSERT_EQ(LoadScenario(c.preset, preset), "");
+        LoadPreset(preset);
+        for (const double value : c.inside) {
+            const std::string json = QJsonDocument(c.file(value)).toJson().toStdString();
+            ASSERT_EQ(UpdateFromFile(json), "") << value;
+            EXPECT_NEAR(c.read(ReadSetup()), value, c.resolution) << value;
+        }
+        const QJsonObject before = State();
+        for (const double value : c.outside) {
+            const std::string json = QJsonDocument(c.file(value)).toJson().toStdString();
+            EXPECT_EQ(UpdateFromFile(json).rfind(c.path + ": ", 0), 0u) << value;
+            TSetupFile file;
+            EXPECT_EQ(ReadSetupFile(json, radioType_, file).Failed(), c.refusedBeforeReading)
+                << value;
+        }
+        EXPECT_EQ(Joined(ChangesSince(before)), "");
+    }
+}
+
+// The texts that took commands onto the radio's line: each is refused, naming its field,
+// before the sensor is read, and the sensor keeps what it held.
+TEST_F(SetupFileTest, TextsThatWouldRunRadioCommandsAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"Network": {"Destination": "gw.example\rsave"}})", "Network.Destination"},
+        {R"({"Network": {"SSID": "PlantNet-2G\rreboot"}})", "Network.SSID"},
+        {R"({"Network": {"SSID": "Plant\u0000Net"}})", "Network.SSID"},
+        {R"({"Network": {"Phrase": "correct\u0007horse"}})", "Network.Phrase"},
+        {R"({"Network": {"DestinationPort": "6767\nsave"}})", "Network.DestinationPort"},
+        {R"({"Network": {"UserName": "tech\u001b[2J"}})", "Network.UserName"},
+        {R"({"IDUser": "Tech\u0000 7"})", "IDUser"},
+        {R"({"IDLocation": "Hall\r\n"})", "IDLocation"},
+    };
+    Load("wifi-temperature");
+    const QJsonObject before = State();
+    for (const auto& [json, path] : cases) {
+        TSetupFile file;
+        const TSetupRuleFailure failure = ReadSetupFile(json, radioType_, file);
+        EXPECT_EQ(failure.Path, path) << json;
+        EXPECT_EQ(failure.Message.rfind("Must not hold the control character 0x", 0), 0u);
+        EXPECT_EQ(UpdateFromFile(json), FailureText(failure));
+    }
+    EXPECT_EQ(Joined(ChangesSince(before)), "");
+}

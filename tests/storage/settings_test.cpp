@@ -228,6 +228,11 @@ TEST(QuorvaneSettings, EffectiveRules) {
         {"SubstituteChar=24\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, '$'},
         {"SubstituteChar=\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
         {"SubstituteChar=xy\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
+        // A blank's substitute that would end the radio's command line, or be a blank again.
+        {"SubstituteChar=0D\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
+        {"SubstituteChar=0A\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
+        {"SubstituteChar=00\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
+        {"SubstituteChar=20\n", [](auto& s) { return int(s.ReadSubstituteChar()); }, 7},
         {"XSCSerializeAddress=1\nXSCSerializeAddressEnable=0\n",
          [](auto& s) { return int(s.ReadXSCSerializeAddress()); }, 0},
         {"XSCSerializeAddress=1\n", [](auto& s) { return int(s.ReadXSCSerializeAddress()); }, 1},
