@@ -152,6 +152,12 @@ class DiscoverDialogTest : public testing::Test {
         QCoreApplication::sendPostedEvents();
     }
 
+    // The request naming the port follows the first one on the clock.
+    void LetTheCycleGoOut(TfrmDiscover& dialog) {
+        clock.Advance(TUDP_Disc_Pass::kRequestGapMs);
+        dialog.Exchange()->Poll();
+    }
+
     VirtualClock clock{1000};
     ScopedClock scopedClock{clock};
     RecordingFactory factory;
@@ -186,6 +192,7 @@ TEST_F(DiscoverDialogTest, OpensWithItsControlsAndAsksAtOnce) {
     EXPECT_TRUE(Find<QPushButton>(*dialog, "OKBtn")->isDefault());
     EXPECT_EQ(UnnamedControls(*dialog), QStringList());
     // A request cycle: the request, 50 ms, the request naming the listening port.
+    LetTheCycleGoOut(*dialog);
     const auto& sent = factory.Last().sent;
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].Bytes, BuildDiscRequest(0));
@@ -231,6 +238,7 @@ TEST_F(DiscoverDialogTest, OneRowPerDeviceInArrivalOrder) {
 
 TEST_F(DiscoverDialogTest, TypeFilterEmptiesTheListAndAsksAgain) {
     const auto dialog = Open();
+    LetTheCycleGoOut(*dialog);
     const QTableWidget& table = *Find<QTableWidget>(*dialog, "lvFound");
     Answer(Device(1, "Hall", "10.0.0.10"));
     Answer(Device(3, "Plant", "10.0.0.30"));
@@ -251,6 +259,7 @@ TEST_F(DiscoverDialogTest, TypeFilterEmptiesTheListAndAsksAgain) {
 
 TEST_F(DiscoverDialogTest, RefreshEmptiesAndAsksOnceWhileThePeriodGoesOn) {
     const auto dialog = Open();
+    LetTheCycleGoOut(*dialog);
     Answer(Device(1, "Hall", "10.0.0.10"));
     Find<QTableWidget>(*dialog, "lvFound")->selectRow(0);
     Find<QPushButton>(*dialog, "btnReaquire")->click();
@@ -261,6 +270,7 @@ TEST_F(DiscoverDialogTest, RefreshEmptiesAndAsksOnceWhileThePeriodGoesOn) {
     EXPECT_EQ(factory.Last().sent[2].Bytes, BuildDiscRequest(2));
     clock.Advance(5000);
     dialog->Exchange()->Poll();
+    LetTheCycleGoOut(*dialog);
     EXPECT_EQ(factory.Last().sent.size(), 5u);
     // The device answers again as new.
     Answer(Device(1, "Hall", "10.0.0.10"));
@@ -273,6 +283,7 @@ TEST_F(DiscoverDialogTest, HeldPortGivesTheNextOneThenAnError) {
     EXPECT_TRUE(next->Opened());
     EXPECT_EQ(next->ListeningPort(), 7001);
     EXPECT_EQ(factory.Last().Port(), 7001);
+    LetTheCycleGoOut(*next);
     EXPECT_EQ(factory.Last().sent[1].Bytes, BuildDiscRequestWithPort(1, 7001));
     EXPECT_TRUE(messages.Shown.isEmpty());
 
@@ -285,6 +296,7 @@ TEST_F(DiscoverDialogTest, HeldPortGivesTheNextOneThenAnError) {
 
 TEST_F(DiscoverDialogTest, ClosingEndsTheExchange) {
     const auto dialog = Open();
+    LetTheCycleGoOut(*dialog);
     dialog->show();
     Find<QPushButton>(*dialog, "CancelBtn")->click();
     EXPECT_FALSE(dialog->Exchange()->IsOpen());
@@ -462,9 +474,14 @@ TEST_P(DiscoverLiveNetns, ListsEveryDeviceOnce) {
     TfrmDiscover dialog({c.Mode, 6767}, factory, messages);
     ASSERT_TRUE(dialog.Opened()) << messages.Shown.join(' ').toStdString();
     const QTableWidget& table = *Find<QTableWidget>(dialog, "lvFound");
-    // Both devices answer both requests of the cycle; the window lists each once.
-    ASSERT_TRUE(
-        WaitFor([&] { return devices.RequestsAnswered() >= 2 && table.rowCount() >= 2; }, 3000));
+    // Both devices answer both requests of the cycle; the window lists each once. The cycle's
+    // second request goes out as virtual time passes.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            clock.Advance(1);
+            return devices.RequestsAnswered() >= 2 && table.rowCount() >= 2;
+        },
+        3000));
     WaitFor([] { return false; }, 200);
     ASSERT_EQ(table.rowCount(), 2);
     EXPECT_EQ(RowTexts(table, 0), (QStringList{"Gateway", "Hall", "00:1A:Hall", "127.0.0.1"}));
@@ -492,7 +509,12 @@ TEST_F(DiscoverNetns, HeldPortGivesTheNextOne) {
     TfrmDiscover dialog({}, MakeDiscoveryExchange, messages);
     ASSERT_TRUE(dialog.Opened());
     EXPECT_EQ(dialog.ListeningPort(), 6768);
-    ASSERT_TRUE(WaitFor([&] { return holder.got.size() >= 2; }, 3000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            clock.Advance(1);
+            return holder.got.size() >= 2;
+        },
+        3000));
     EXPECT_EQ(holder.got[1], BuildDiscRequestWithPort(1, 6768));
 }
 
