@@ -18,8 +18,9 @@ class QSerialPort;
 // for a named path (another adapter, a pseudo-terminal), that one port under a serial number
 // chosen by the caller, while the path exists. A port whose lock file belongs to a living process
 // is listed as opened; a lock left by a process that is gone is taken over. The port is opened
-// and locked as the device its path resolves to, so a link to it and the device are one port. Open asks the kernel for low latency, or every reply would wait in the chip.
-// A failed Open leaves its reason (the path and the system error) in LastOpenFailure.
+// and locked as the device its path resolves to, so a link to it and the device are one port. Open
+// asks the kernel for low latency, or every reply would wait in the chip. A failed Open leaves its
+// reason (the path and the system error) in LastOpenFailure.
 //
 // Once the device vanishes (the cable is pulled, or the far end of a pseudo-terminal closes)
 // every call on its handle returns 4 (I/O error) and the port is released at once; Close

@@ -305,14 +305,15 @@ TEST(MainWindowOperations, PulledCableDuringAnUpdateSaysWhatWasWritten) {
                                          "probability": 1}]})");
     sensor.Show();
     sensor.Press("btRetrieve");
-    ASSERT_EQ(sensor.TakeBoxes(), QStringList(std::begin(kConnectedBoxes),
-                                              std::end(kConnectedBoxes)));
+    ASSERT_EQ(sensor.TakeBoxes(),
+              QStringList(std::begin(kConnectedBoxes), std::end(kConnectedBoxes)));
     sensor.Press("btUpdate");
     const QStringList boxes = sensor.TakeBoxes();
     ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
     EXPECT_TRUE(boxes[1].startsWith("Error: Command - ")) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].endsWith("USB Programmer Error\r\n\r\nSensor settings written; network "
-                                  "settings not written. Run the Update again to complete it."))
+    EXPECT_TRUE(
+        boxes[1].endsWith("USB Programmer Error\r\n\r\nSensor settings written; network "
+                          "settings not written. Run the Update again to complete it."))
         << boxes[1].toStdString();
 }
 
