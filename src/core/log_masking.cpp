@@ -25,9 +25,14 @@ constexpr std::array<const char*, 9> kValueMarkers = {"Key=",
                                                       "set wlan password ",
                                                       "set wlan key "};
 
+// The same stars whatever the secret's length, so that they tell nothing of it.
+constexpr const char* kMaskedValue = "********";
+
+// Puts the stars in place of text[from, to); an empty value stays empty.
 void MaskRange(std::string& text, size_t from, size_t to) {
-    std::fill(text.begin() + static_cast<std::ptrdiff_t>(from),
-              text.begin() + static_cast<std::ptrdiff_t>(to), '*');
+    if (from < to) {
+        text.replace(from, to - from, kMaskedValue);
+    }
 }
 }  // namespace
 

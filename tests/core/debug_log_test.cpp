@@ -65,9 +65,9 @@ TEST_F(DebugLogTest, ErrorRepliesAreMaskedToo) {
     LogError("Bad", "Passphrase=0123456789\r");
     LogError("Timeout", "set wlan phrase my$secret");
     EXPECT_EQ(Lines(),
-              (std::vector<std::string>{"Resp> Passphrase=**********\r", "Error> Bad",
-                                        "ErrResp> Passphrase=**********\r", "Error> Timeout",
-                                        "ErrResp> set wlan phrase *********"}));
+              (std::vector<std::string>{"Resp> Passphrase=********\r", "Error> Bad",
+                                        "ErrResp> Passphrase=********\r", "Error> Timeout",
+                                        "ErrResp> set wlan phrase ********"}));
 }
 
 TEST_F(DebugLogTest, HexModeMasksBeforeConverting) {
@@ -80,8 +80,8 @@ TEST_F(DebugLogTest, HexModeMasksBeforeConverting) {
     LogMessage("AB");
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            "4142", "Cmd3> " + BytesToHex("set wlan key *******************"),
-                           "Resp> " + BytesToHex("Passphrase=**\r"), "Error> Timeout",
-                           "ErrResp> " + BytesToHex("KEY1=**"), "AB"}));
+                           "Resp> " + BytesToHex("Passphrase=********\r"), "Error> Timeout",
+                           "ErrResp> " + BytesToHex("KEY1=********"), "AB"}));
 }
 
 TEST_F(DebugLogTest, LoggingOffCreatesNoFile) {
