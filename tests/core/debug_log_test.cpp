@@ -80,8 +80,8 @@ TEST_F(DebugLogTest, HexModeMasksBeforeConverting) {
     LogMessage("AB");
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            "4142", "Cmd3> " + BytesToHex("set wlan key *******************"),
-                           "Resp> " + BytesToHex("Passphrase=**\r"), "Error> Timeout",
-                           "ErrResp> " + BytesToHex("KEY1=**"), "AB"}));
+                           "Resp> " + BytesToHex("Passphrase=********\r"), "Error> Timeout",
+                           "ErrResp> " + BytesToHex("KEY1=********"), "AB"}));
 }
 
 TEST_F(DebugLogTest, LoggingOffCreatesNoFile) {

@@ -34,6 +34,11 @@ TEdit Steps(std::initializer_list<TEdit> edits) {
     };
 }
 
+// A text put into a field as a loaded setup does, which no validator of the keyboard sees.
+TEdit Shown(const char* name, const QString& text) {
+    return [=](TfrmMain& w) { w.findChild<QLineEdit*>(name)->setText(text); };
+}
+
 TEdit Authentication(const char* type) {
     return [=](TfrmMain& w) { PickText(w, "cbAuthenType", type); };
 }
@@ -313,6 +318,31 @@ std::vector<Case> Cases() {
          "tsSensor",
          "edGroupTimeout",
          {"Warning: Invalid Group Timeout Entered!"}},
+        // Texts as a saved setup or a template puts them into the pages, past the keyboard.
+        {"line end in the SSID",
+         "wifi-temperature",
+         "mnRadioWifi",
+         "",
+         Shown("edSSID", "PlantNet-2G\rreboot"),
+         "tsNetwork",
+         "edSSID",
+         {"Warning: Must not hold the control character 0x0D!"}},
+        {"blank in the host name",
+         "wifi-temperature",
+         "mnRadioWifi",
+         "",
+         Typed("edDestination", "gw example"),
+         "tsNetwork",
+         "edDestination",
+         {"Warning: Must not hold a blank!"}},
+        {"NUL in the user ID",
+         "wifi-temperature",
+         "mnRadioWifi",
+         "",
+         Shown("edIDUser", QString("Tech") + QChar(0) + "7"),
+         "tsIDInfo",
+         "edIDUser",
+         {"Warning: Must not hold the control character 0x00!"}},
     };
 }
 
