@@ -1,11 +1,13 @@
 // A Wi-Fi or Digi radio's reply text through every reader of radio replies: the version
-// prompt, the directory listing, "name=value" lines, scan rows, the status lines and the
-// Retrieve's radio decoders. Input: the bytes the radio sent after a command, echo included.
+// prompt, the directory listing, "name=value" lines and listings, scan rows, the status lines,
+// the Retrieve's radio decoders and the log's masking of secrets. Input: the bytes the radio
+// sent after a command, echo included.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <map>
 
+#include "engine/logged_text.h"
 #include "engine/radio_reply.h"
 #include "engine/radio_version.h"
 #include "engine/wifi_directory.h"
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The lines as the task keeps them: after the echo of a "get" command, up to the prompt.
     TReplyList lines;
     SplitReplyLines(reply, "get everything", "<", lines);
+    IsSettingsListing(reply, "get everything");
+    // The log shows a listing that names secrets masked line by line, at its own length.
+    if (LoggedReply("get wlan\r", reply).size() != reply.size()) {
+        __builtin_trap();
+    }
     std::map<std::string, std::string> values;
     ReadNameValues(lines, values);
     // A Digi reply list holds the AT command, "=" and the reply.

@@ -541,7 +541,9 @@ TError TWifiModemTask::ReadCollected(const TCmdInfo& item, std::string& reply) {
         std::vector<std::string> lines;
         return SplitReplyLines(r, item.Cmd, prompt_, lines);
     };
-    if (RepliesAlike(item.Cmd)) {
+    // Only a reply ended by the prompt can be checked whole (one ended by its own text need not
+    // hold the prompt).
+    if (item.SubKind == 0 && RepliesAlike(item.Cmd)) {
         const bool settings = ReadsSettings(item.Cmd);
         const TError error = ReadTwiceAlike(
             step.command, step.wait, kCollectedReadings, reply,
