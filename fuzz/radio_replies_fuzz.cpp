@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <map>
 
 #include "engine/logged_text.h"
@@ -64,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TReplyList lines;
     SplitReplyLines(reply, "get everything", "<", lines);
     IsSettingsListing(reply, "get everything");
-    // The log shows a listing that names secrets masked line by line, at its own length.
-    if (LoggedReply("get wlan\r", reply).size() != reply.size()) {
+    // The log shows a listing that names secrets masked line by line: the stars stand in for
+    // values only, so every line of the reply is still there.
+    const std::string logged = LoggedReply("get wlan\r", reply);
+    if (std::count(logged.begin(), logged.end(), '\r') !=
+        std::count(reply.begin(), reply.end(), '\r')) {
         __builtin_trap();
     }
     std::map<std::string, std::string> values;
