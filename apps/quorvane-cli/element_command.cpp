@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "core/clock.h"
@@ -79,6 +80,9 @@ class TElementSession {
         if (!opened.empty()) {
             err_ = opened;
             return kExitFailed;
+        }
+        if (!settings.DamageNote().empty()) {
+            std::fprintf(stderr, "quorvane-cli: %s\n", settings.DamageNote().c_str());
         }
         SetLoggingOn(settings.ReadDebugLog());
         TBackend backend = MakeBackend(options_.Backend);
