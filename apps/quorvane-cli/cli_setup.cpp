@@ -1,5 +1,7 @@
 #include "cli_setup.h"
 
+#include <cstdio>
+
 #include "core/debug_log.h"
 #include "core/folders.h"
 #include "core/safe_file.h"
@@ -44,8 +46,13 @@ int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::strin
         err = error;
         return kExitFailed;
     }
+    if (!settings.DamageNote().empty()) {
+        std::fprintf(stderr, "quorvane-cli: %s\n", settings.DamageNote().c_str());
+    }
     SetLoggingOn(settings.ReadDebugLog());
-    BuildWorkingEngrTable(setupFolder);
+    for (const std::string& refusal : BuildWorkingEngrTable(setupFolder)) {
+        std::fprintf(stderr, "quorvane-cli: %s\n", refusal.c_str());
+    }
     SetTempDisplayUnit(settings.ReadTempUnits());
     setup.RadioType = options.RadioType.value_or(settings.ReadRadioType());
     setup.BaudRate = settings.ReadBaud();

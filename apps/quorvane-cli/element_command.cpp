@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "core/clock.h"
@@ -52,6 +53,9 @@ class TElementSession {
         if (!opened.empty()) {
             err_ = opened;
             return kExitFailed;
+        }
+        if (!settings.DamageNote().empty()) {
+            std::fprintf(stderr, "quorvane-cli: %s\n", settings.DamageNote().c_str());
         }
         SetLoggingOn(settings.ReadDebugLog());
         TBackend backend = MakeBackend(options_.Backend);

@@ -133,6 +133,9 @@ void TfrmMain::FormCreate() {
         FailStartup(QString::fromStdString(settingsError));
         return;
     }
+    if (!settings_->DamageNote().empty()) {
+        messages_.Warning(this, QString::fromStdString(settings_->DamageNote()));
+    }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage("Starting Quorvane    Version " + Product().Version);
     restoreGeometry(
@@ -186,7 +189,9 @@ void TfrmMain::PutSetupButtonsLast() {
 }
 
 void TfrmMain::ApplyStartupSettings() {
-    BuildWorkingEngrTable(setupFolder_);
+    for (const std::string& refusal : BuildWorkingEngrTable(setupFolder_)) {
+        messages_.Warning(this, QString::fromStdString(refusal));
+    }
     SetTempDisplayUnit(settings_->ReadTempUnits());
     (TempDisplayUnit() == kCelsius ? ui_->mnCelcius : ui_->mnFarhen)->setChecked(true);
     ui_->mnStartWizMode->setChecked(settings_->ReadStartWizMode());

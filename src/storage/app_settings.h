@@ -25,6 +25,10 @@ class TAppSettings {
     // that ends the program at start-up ("Cannot create folder: ...", "Cannot open ...");
     // empty on success.
     std::string OpenSettings();
+    // Not empty when the open sequence found the options file damaged (its "[Settings]" line
+    // lost or broken) and mended it: what was kept, and where the file as it was is kept.
+    // The program starts all the same and tells the user.
+    const std::string& DamageNote() const { return damageNote_; }
 
     const std::string& SetupFolder() const { return setupFolder_; }
     TIniFile& SettingsFile() { return settings_; }
@@ -75,6 +79,11 @@ class TAppSettings {
     }
 
   private:
+    // Keys before any section are those of a "[Settings]" line that was lost or broken:
+    // they go back into the section, after a copy of the file is kept. The note, or "".
+    std::string RecoverLostSettingsSection();
+
     std::string setupFolder_;
     TIniFile settings_;
+    std::string damageNote_;
 };

@@ -1,6 +1,8 @@
 #include "storage/enum_engr.h"
 
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "core/text_utils.h"
 #include "core/token.h"
@@ -53,9 +55,11 @@ bool ParseEnumEngrLine(const std::string& code, const std::string& fields, const
     entry.Units = items.Token(5);
     entry.Decimals = IntegerItem(items.Token(6), 1);
     entry.Name = items.Token(7);
-    // Without a raw range the counts are taken as they are.
+    // Without a raw range the counts are taken as they are. The span is taken in double:
+    // the ends' difference need not fit in an int.
     if (entry.RawMax != entry.RawMin) {
-        entry.Scale = (entry.EngrMax - entry.EngrMin) / (entry.RawMax - entry.RawMin);
+        entry.Scale = (entry.EngrMax - entry.EngrMin) /
+                      (static_cast<double>(entry.RawMax) - static_cast<double>(entry.RawMin));
         entry.Offset = entry.EngrMin;
     } else {
         entry.Scale = 1.0;
@@ -66,20 +70,42 @@ bool ParseEnumEngrLine(const std::string& code, const std::string& fields, const
     return true;
 }
 
-void LoadEnumeratedUnits(const std::string& fileName, TEngrTable& table, const QLocale& locale) {
+std::string EnumEngrEntryError(const TEngrEnum& entry) {
+    const int64_t rawSpan = static_cast<int64_t>(entry.RawMax) - entry.RawMin;
+    if (rawSpan > std::numeric_limits<int>::max() || rawSpan < -std::numeric_limits<int>::max()) {
+        return "its raw range is wider than a count can span";
+    }
+    if (rawSpan != 0 && entry.EngrMin == entry.EngrMax) {
+        return "its engineering minimum equals its maximum";
+    }
+    return "";
+}
+
+std::vector<std::string> LoadEnumeratedUnits(const std::string& fileName, TEngrTable& table,
+                                             const QLocale& locale) {
+    std::vector<std::string> refusals;
     TIniFile file(fileName, locale);
     if (!file.Load()) {
-        return;
+        return refusals;
     }
     for (const auto& [code, fields] : file.ReadSectionValues(kEnumEngrSection)) {
         TEngrEnum entry;
-        if (ParseEnumEngrLine(code, fields, locale, entry)) {
-            table.Merge(entry);
+        if (!ParseEnumEngrLine(code, fields, locale, entry)) {
+            continue;
         }
+        const std::string error = EnumEngrEntryError(entry);
+        if (!error.empty()) {
+            refusals.push_back(std::string(kEnumEngrFileName) + ": the line \"" + code + "=" +
+                               fields + "\" is refused: " + error);
+            continue;
+        }
+        table.Merge(entry);
     }
+    return refusals;
 }
 
-void BuildWorkingEngrTable(const std::string& setupFolder, const QLocale& locale) {
+std::vector<std::string> BuildWorkingEngrTable(const std::string& setupFolder,
+                                               const QLocale& locale) {
     WorkingEngrTable().Reset();
-    LoadEnumeratedUnits(setupFolder + "/" + kEnumEngrFileName, WorkingEngrTable(), locale);
+    return LoadEnumeratedUnits(setupFolder + "/" + kEnumEngrFileName, WorkingEngrTable(), locale);
 }

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <string>
+#include <vector>
 
 #include "model/engr_units.h"
 
@@ -16,11 +17,18 @@ inline constexpr const char* kEnumEngrSection = "Enumerated Engineering Units";
 bool ParseEnumEngrLine(const std::string& code, const std::string& fields, const QLocale& locale,
                        TEngrEnum& entry);
 
+// Why a parsed entry cannot be used, or "": a raw range wider than a count can span, or an
+// engineering range of no width over a raw range (no value would convert back to counts,
+// and limits written with it would not be those shown).
+std::string EnumEngrEntryError(const TEngrEnum& entry);
+
 // Merges the file's lines into the table in file order. A missing file or section, or a
-// file that cannot be read, adds nothing; malformed lines are skipped.
-void LoadEnumeratedUnits(const std::string& fileName, TEngrTable& table,
-                         const QLocale& locale = QLocale());
+// file that cannot be read, adds nothing; malformed lines are skipped; lines whose entry
+// cannot be used are refused, each with a message naming the line, which are returned.
+std::vector<std::string> LoadEnumeratedUnits(const std::string& fileName, TEngrTable& table,
+                                             const QLocale& locale = QLocale());
 
 // The start-up step: the working table becomes the built-in entries followed by the file
-// of the setup folder.
-void BuildWorkingEngrTable(const std::string& setupFolder, const QLocale& locale = QLocale());
+// of the setup folder. The refusals of LoadEnumeratedUnits, for the user.
+std::vector<std::string> BuildWorkingEngrTable(const std::string& setupFolder,
+                                               const QLocale& locale = QLocale());

@@ -3,7 +3,11 @@
 // from a scan fills the Network tab.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -134,4 +138,30 @@ TEST(MainWindowQueries, EveryOperationLeavesItsRecordInTheReport) {
     ASSERT_FALSE(phrase.isEmpty());
     EXPECT_FALSE(report.contains(phrase));
     EXPECT_EQ(window.StatusPanels().PanelText(1), "");
+}
+
+// A report that cannot be written (here a link planted where it belongs) loses no result: the
+// Retrieve and the Update end as they did, and a warning after each says what the history
+// misses, the Update's that the sensor was configured.
+TEST(MainWindowQueries, ARecordThatCannotBeWrittenIsSaid) {
+    SensorWindow sensor("wifi-temperature");
+    sensor.Show();
+    const std::string report = sensor.Fixture.DataFolder() + "/SensorParameters.txt";
+    const std::string victim = sensor.Fixture.DataFolder() + "/victim.txt";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(sensor.Fixture.DataFolder())));
+    ASSERT_EQ(::symlink(victim.c_str(), report.c_str()), 0);
+    sensor.Press("btRetrieve");
+    const QString refused =
+        "Cannot write " + QString::fromStdString(report) + ": it is a symbolic link";
+    EXPECT_EQ(
+        sensor.TakeBoxes(),
+        QStringList({"Beep: default", "Information: Sensor Parameters Retrieved!", "Beep: warning",
+                     "Warning: This Retrieve is missing from the history: " + refused}));
+    sensor.Press("btUpdate");
+    EXPECT_EQ(sensor.TakeBoxes(),
+              QStringList({"Beep: default", "Information: Configured!", "Beep: warning",
+                           "Warning: This Update is missing from the history (the sensor was "
+                           "configured): " +
+                               refused}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(victim)));
 }

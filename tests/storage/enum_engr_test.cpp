@@ -122,6 +122,32 @@ TEST_F(EnumEngr, GarbageFileAddsNothing) {
     EXPECT_EQ(WorkingEngrTable().Count(), 28);
 }
 
+// Entries that cannot convert both ways are refused, each with a message naming its line,
+// and the rest of the file still counts: a raw range whose span overflows a count, and an
+// engineering range of no width, with which limits written back would not be those shown.
+TEST_F(EnumEngr, EntriesThatCannotConvertBothWaysAreRefusedByTheirLine) {
+    WriteFixture(folder_.File("ENUMENGR.INI"),
+                 "[Enumerated Engineering Units]\n"
+                 "90=-2147483648,0,2147483647,100,V\n"
+                 "91=0,5,4095,5,V\n"
+                 "92=0,0,4095,100,%\n"
+                 "93=7,5,7,5,V\n",
+                 true);
+    const std::vector<std::string> refusals = BuildWorkingEngrTable(folder_.Path(), QLocale::c());
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{
+                  "ENUMENGR.INI: the line \"90=-2147483648,0,2147483647,100,V\" is refused: its "
+                  "raw range is wider than a count can span",
+                  "ENUMENGR.INI: the line \"91=0,5,4095,5,V\" is refused: its engineering minimum "
+                  "equals its maximum"}));
+    EXPECT_EQ(FindEngrEnum(90).Code, 0);
+    EXPECT_EQ(FindEngrEnum(91).Code, 0);
+    EXPECT_EQ(FindEngrEnum(92).Code, 92);
+    // Without a raw range the counts are taken as they are, as before.
+    EXPECT_EQ(FindEngrEnum(93).Code, 93);
+    EXPECT_DOUBLE_EQ(FindEngrEnum(93).Scale, 1.0);
+}
+
 TEST_F(EnumEngr, NumbersUseTheLocale) {
     TEngrEnum entry;
     ASSERT_TRUE(ParseEnumEngrLine("81", "0,-12.5,100,12.5,V", QLocale::c(), entry));

@@ -156,6 +156,43 @@ TEST(QuorvaneSettings, FilesThatAreNoPlainFilesAreRefusedAndLeftAlone) {
     }
 }
 
+// A settings file whose "[Settings]" line was lost or broken is no first run: the program
+// says that the file was damaged, keeps a copy of it as it was, and keeps every value it
+// could still read, instead of writing the first-run defaults over them.
+TEST(QuorvaneSettings, ADamagedSectionLineIsSaidAndItsValuesKept) {
+    const std::string keys = "FirstTimeAt=01/02/24 10:11:12\nMaxNumTries=4\nXSCPowerLevel=2\n";
+    const std::string rest = "\n[Commands]\nCmd1=set wlan linkmon 5\n";
+    // Lost, or broken and dropped; a key the file also holds in a "[Settings]" section of
+    // its own keeps that value.
+    const std::string own = "\n[Settings]\nMaxNumTries=3\n";
+    for (const std::string& damaged : {keys + rest, "[Settings\n" + keys + rest, keys + own}) {
+        SCOPED_TRACE(damaged);
+        QuorvaneFiles files;
+        WriteFixture(files.Path("QuorvaneCfg.INI"), damaged, true);
+        const std::string asItWas = files.Text("QuorvaneCfg.INI");
+        ASSERT_EQ(files.settings.OpenSettings(), "");
+        const std::string note = files.settings.DamageNote();
+        EXPECT_EQ(note.rfind("The settings file " + files.Path("QuorvaneCfg.INI") +
+                                 " was damaged: its [Settings] line was lost. The ",
+                             0),
+                  0u)
+            << note;
+        EXPECT_EQ(files.settings.ReadFirstTimeAt(), "01/02/24 10:11:12");
+        EXPECT_EQ(files.settings.ReadXSCPowerLevel(), 2);
+        // What the section held itself stands.
+        EXPECT_EQ(files.settings.ReadMaxNumTries(), damaged.ends_with(own) ? 3 : 4);
+        const size_t copyAt = note.find("kept as ");
+        ASSERT_NE(copyAt, std::string::npos) << note;
+        const std::string copy = note.substr(copyAt + 8, note.size() - copyAt - 9);
+        EXPECT_EQ(TempFolder::Read(copy), asItWas);
+
+        TQuorvaneSettings again(files.folder, files.Path("QuorvaneCfg.INI"), "", QLocale::c());
+        ASSERT_EQ(again.OpenSettings(), "");
+        EXPECT_EQ(again.DamageNote(), "");
+        EXPECT_EQ(again.ReadXSCPowerLevel(), 2);
+    }
+}
+
 TEST(QuorvaneSettings, DefaultsOfAFileWithoutKeys) {
     QuorvaneFiles files;
     WriteSettings(files, "");

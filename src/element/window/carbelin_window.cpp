@@ -257,6 +257,9 @@ void TfrmMain::FormCreate() {
         FailStartup(QString::fromStdString(settingsError));
         return;
     }
+    if (!settings_->DamageNote().empty()) {
+        messages_.Warning(this, QString::fromStdString(settings_->DamageNote()));
+    }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage(std::string("Starting Carbelin    Version ") + kProductVersion);
     pcMain_->setCurrentIndex(pgReadings);
