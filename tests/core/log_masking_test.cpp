@@ -19,8 +19,7 @@ TEST(MaskValueTest, MasksEveryValueUpToCarriageReturnOrEnd) {
         {"Key=ab\rKey=cd\r", "Key=********\rKey=********\r"},  // every occurrence
         {"Auth=WPA2\r\nKey=1234\r\nPassphrase=xy\r\n",
          "Auth=WPA2\r\nKey=********\r\nPassphrase=********\r\n"},
-        {"ACTIVEKEY=2\r\nKEY1=01 02\r\nKEY4=ff",
-         "ACTIVEKEY=2\r\nKEY1=********\r\nKEY4=********"},
+        {"ACTIVEKEY=2\r\nKEY1=01 02\r\nKEY4=ff", "ACTIVEKEY=2\r\nKEY1=********\r\nKEY4=********"},
         {"set wlan phrase hello\r", "set wlan phrase ********\r"},
         {"set wlan password pw", "set wlan password ********"},
         {"set wlan key 1 AB CD\r", "set wlan key ********\r"},
@@ -42,14 +41,12 @@ TEST(MaskEchoedSecretTest, HidesTheSecretHoweverTheEchoArrives) {
         {"clean echo", "set wlan phrase my$secret\r\r\nAOK\r\n<4.41> ",
          "set wlan phrase ********\r\r\nAOK\r\n<4.41> "},
         {"cut off", "set wlan phrase my$se", "set wlan phrase ********"},
-        {"first letter garbled", "Set wlan phrase my$secret\r\r\nAOK",
-         "********\r\r\nAOK"},
+        {"first letter garbled", "Set wlan phrase my$secret\r\r\nAOK", "********\r\r\nAOK"},
         {"byte lost in the word", "set wlan phrse my$secret\r\r\nAOK",
          "set wlan phr********\r\nAOK"},
         {"carriage return inside the secret", "set wlan phrase my\rsecret\r\r\nAOK",
          "set wlan phrase ********\r\r\nAOK"},
-        {"no echo: nothing shows where the secret would be", "\r\nAOK\r\n<4.41> ",
-         "********"},
+        {"no echo: nothing shows where the secret would be", "\r\nAOK\r\n<4.41> ", "********"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,17 +79,19 @@ TEST(MaskSettingsListingTest, KeepsOnlyWhatIsKnownToHoldNoSecret) {
     const std::vector<Case> cases = {
         {"whole listing", "get wlan\r",
          "get wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\nPassphrase=abc\r\nKeynum=1\r\nKey=0a\r\n<4.41> ",
-         "get wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\nPassphrase=***\r\nKeynum=1\r\nKey=**\r\n<4.41> "},
+         "get "
+         "wlan\r\r\nSSID=lab\r\nAuth=WPA2\r\nPassphrase=********\r\nKeynum=1\r\nKey=********\r\n<4."
+         "41> "},
         {"garbled name", "get wlan\r", "get wlan\r\r\nPass7phrase=abc\r\n<4.41> ",
-         "get wlan\r\r\nPass7phrase=***\r\n<4.41> "},
+         "get wlan\r\r\nPass7phrase=********\r\n<4.41> "},
         {"line that does not parse", "get wlan\r", "get wlan\r\r\nPassphr\r\nase=abc\r\nxyz\r\n",
-         "get wlan\r\r\n*******\r\nase=***\r\n***\r\n"},
+         "get wlan\r\r\n********\r\nase=********\r\n********\r\n"},
         {"two lines run together", "get wlan\r", "get wlan\r\r\nLinkmon=0Passphrase=abc\r\n",
-         "get wlan\r\r\nLinkmon=***************\r\n"},
+         "get wlan\r\r\nLinkmon=********\r\n"},
         {"garbled echo", "get opt\r", "get oXpt\r\r\nJoinTmr=1000\r\nPassword=pw\r\n",
-         "get o***\r\r\nJoinTmr=1000\r\nPassword=**\r\n"},
+         "get o********\r\r\nJoinTmr=1000\r\nPassword=********\r\n"},
         {"older radio's keys", "get keys\r", "get keys\r\r\nACTIVEKEY=1\r\nKEY1=0a 0b\r\n",
-         "get keys\r\r\nACTIVEKEY=1\r\nKEY1=*****\r\n"},
+         "get keys\r\r\nACTIVEKEY=1\r\nKEY1=********\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
