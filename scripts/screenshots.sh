@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # picture SCENARIO "SETTINGS LINES" FILE...: one run; the listed pictures are kept ("all"
-# keeps every one; FILE=NAME keeps FILE as NAME).
+# keeps every one; FILE=NAME keeps FILE as NAME). SCREEN gives the screen's size.
 picture() {
     local scenario=$1 settings=$2
     shift 2
@@ -33,7 +33,7 @@ picture() {
     printf '[Settings]\nFirstTimeAt=01/01/26 00:00:00\nQuickHelp=0\n%b' "$settings" \
         >"$run/setup/QuorvaneCfg.INI"
     QUORVANE_SETUP_DIR="$run/setup" QUORVANE_DATA_DIR="$run/data" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        xvfb-run -a -s "-screen 0 ${SCREEN:-1280x1024}x24" \
         "$build_dir/apps/quorvane/quorvane" --simulate "$scenario" \
         --screenshot-tabs "$run/pictures"
     if [ "$1" = all ]; then
@@ -78,4 +78,14 @@ CARBELIN_SETUP_DIR="$work/carbelin/setup" CARBELIN_DATA_DIR="$work/carbelin/data
     picture wifi-temperature "" setup-tsSensor.png=main-window-150.png
     xvfb-run -a -s "-screen 0 1920x1600x24" \
         "$build_dir/apps/quorvane/compare-screenshot" "$out/compare-view-150.png"
+)
+# At 125 % on a 1366 x 768 screen and at 200 % on a 1920 x 1080 one, both smaller than the
+# designed window: it opens within the screen and its pages scroll.
+(
+    export QT_SCALE_FACTOR=1.25 SCREEN=1366x768
+    picture wifi-temperature "" setup-tsNetwork.png=main-window-125.png
+)
+(
+    export QT_SCALE_FACTOR=2 SCREEN=1920x1080
+    picture wifi-temperature "" setup-tsNetwork.png=main-window-200.png
 )

@@ -10,7 +10,6 @@
 #include "alarms/alarm_io_analog_scale_off.h"
 #include "alarms/alarm_io_discrete.h"
 #include "alarms/alarm_numbers.h"
-#include "core/convert.h"
 #include "model/engr_units.h"
 #include "model/extended_io.h"
 #include "storage/ini_file.h"
@@ -240,11 +239,10 @@ bool TfrmAlrmDualAnalog::SameAsSetupSection(TIniFile& ini, const std::string& se
         }
     }
     double h = 0.0;
-    const QString text = ui_->edHysteresis->text();
     if (hysteresis_->Kept()) {
         h = hysteresis_->KeptValue();
-    } else if (!ParseEditNumber(text, h)) {
-        throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+    } else if (!ParseEditNumber(ui_->edHysteresis->text(), h)) {
+        return false;  // a field that reads as no number equals no saved value
     }
     const double stored = ini.ReadFloat(section, kHysteresisKey, 0.0);
     return std::fabs(stored - h) <= 0.05 &&

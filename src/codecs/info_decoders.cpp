@@ -89,8 +89,7 @@ TCalibration DecodeCalibration(const std::string& f8Payload) {
     c.CalibratedAt = DateFromEpochHex(f8Payload, 33);
     c.NextCalibration = DateFromEpochHex(f8Payload, 41);
     // The name is zero-padded to its 30 bytes.
-    const std::string name = HexToText(CharsAt(f8Payload, 49, 60));
-    c.CalibratedBy = name.substr(0, name.find('\0'));
+    c.CalibratedBy = HexToSensorText(CharsAt(f8Payload, 49, 60));
     return c;
 }
 

@@ -180,8 +180,8 @@ std::string DecodeSensorSettings(const TReplyList& replies, TSensorSetup& setup,
     // without reporting options.
     if (identity.Logging) {
         const std::string d1 = CharsAt(ReplyValue(replies, "%%D1"), 1, 96);
-        setup.IDUser = HexToText(CharsAt(d1, 1, 20));
-        setup.IDLocation = HexToText(CharsAt(d1, 21, 76));
+        setup.IDUser = HexToSensorText(CharsAt(d1, 1, 20));
+        setup.IDLocation = HexToSensorText(CharsAt(d1, 21, 76));
     } else {
         setup.IDUser.clear();
         setup.IDLocation.clear();
@@ -364,9 +364,9 @@ std::string DecodeDigiRadio(const TReplyList& replies, TSensorSetup& setup) {
 }
 
 std::string DecodeDescriptors(const TReplyList& replies, TOEMAdvSensorSetup& advancedSetup) {
-    advancedSetup.SensorDesc = HexToText(ReplyValue(replies, "%%EF0003"));
-    advancedSetup.ChannelDesc[0] = HexToText(ReplyValue(replies, "%%EF0004"));
-    advancedSetup.ChannelDesc[1] = HexToText(ReplyValue(replies, "%%EF0005"));
+    advancedSetup.SensorDesc = HexToSensorText(ReplyValue(replies, "%%EF0003"));
+    advancedSetup.ChannelDesc[0] = HexToSensorText(ReplyValue(replies, "%%EF0004"));
+    advancedSetup.ChannelDesc[1] = HexToSensorText(ReplyValue(replies, "%%EF0005"));
     return "";
 }
 

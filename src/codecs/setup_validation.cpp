@@ -27,6 +27,8 @@ const std::vector<int> kCcxTransmitPeriods = ValuesOf(CcxTransmitPeriodTable());
 const std::vector<int> kCcxDataRates = ValuesOf(CcxDataRateTable());
 
 constexpr double kMaxGroupTimeout = 7.96875;
+// Channels 1 to 13 of a WLAN channel mask.
+constexpr int kAllChannelsMask = 0x1FFF;
 
 bool Contains(const std::vector<int>& list, int64_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -59,6 +61,8 @@ std::string PathOf(TSetupField field) {
             return "Network.DestinationPort";
         case TSetupField::SSID:
             return "Network.SSID";
+        case TSetupField::ChannelMask:
+            return "Network.ChannelMask";
         case TSetupField::WepKey:
             return "Network.Key";
         case TSetupField::Phrase:
@@ -140,6 +144,10 @@ TSetupRuleFailure CheckNetwork(const TWifiNetworkSetup& n, const TCodecSettings&
     }
     if (n.SSID.empty()) {
         return Fail("Must specify SSID!", TSetupField::SSID);
+    }
+    // "Auto Find" searches the channels of the mask: with none the radio never joins again.
+    if (n.Channel == 0 && (n.ChannelMask & kAllChannelsMask) == 0) {
+        return Fail("Must select a Channel(s)!", TSetupField::ChannelMask);
     }
     switch (n.AuthenType) {
         case atWEP:

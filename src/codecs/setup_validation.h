@@ -18,6 +18,7 @@ enum class TSetupField {
     Destination,
     DestinationPort,
     SSID,
+    ChannelMask,
     WepKey,
     Phrase,
     UserName,

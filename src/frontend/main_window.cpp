@@ -9,7 +9,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QUrl>
+#include <algorithm>
 
 #include "alarms/alarm_info.h"
 #include "core/debug_log.h"
@@ -79,6 +82,7 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
       createDriver_(services.CreateDriver),
       desktop_(services.Desktop) {
     ui_->setupUi(this);
+    ScrollWhenScreenIsSmall();
     pages_ = InstallSetupPages(*ui_);
     statusPage_ = new TStatusPage(ui_->tbStatus);
     ui_->tbStatusLayout->addWidget(statusPage_);
@@ -168,6 +172,7 @@ void TfrmMain::FormCreate() {
     if (!SavedSensorSetupExists()) {
         status_->SetPanelText(1, "Retrieve settings first.");
     }
+    ClearSettingsPages();
     ReloadSetupLists(/*byDeviceKind=*/false);
     // Until the window is shown the pump runs without a step.
     pump_.Start({});
@@ -258,10 +263,38 @@ void TfrmMain::FailStartup(const QString& text) {
     terminationRequested_ = true;
 }
 
+void TfrmMain::ScrollWhenScreenIsSmall() {
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("centralScroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    // Tab goes from control to control; the area only follows the focus.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(takeCentralWidget());
+    setCentralWidget(scroller);
+}
+
+void TfrmMain::KeepWithinScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect available = shownOn->availableGeometry();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(size().boundedTo(available.size() - frame));
+    const QRect outer = frameGeometry();
+    const int left =
+        std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width()));
+    const int top =
+        std::max(available.top(), std::min(outer.top(), available.bottom() + 1 - outer.height()));
+    move(left, top);
+}
+
 void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_ && !terminationRequested_) {
         shown_ = true;
+        KeepWithinScreen();
         FormShow();
     }
 }
@@ -279,6 +312,11 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A running connect-time test ends as Stop ends it: its report record is written and the
+    // output log's own setting is back before the program logs its exit.
+    if (tools_) {
+        StopConnectTest();
+    }
     event->accept();
 }
 

@@ -198,6 +198,10 @@ class TfrmMain : public QMainWindow {
     void ApplyStartupSettings();
     bool SavedSensorSetupExists() const;
     void FormShow();
+    // The pages scroll where the screen (or its scaling) leaves less room than they need.
+    void ScrollWhenScreenIsSmall();
+    // No larger than its screen's free area, and wholly on it.
+    void KeepWithinScreen();
     void FormDestroy();
     void CloseDeviceLink();
     // Error box and end of the program; start-up stops here.
@@ -259,6 +263,12 @@ class TfrmMain : public QMainWindow {
     // The pump's idle slot goes to the task; waits keep the window painting.
     void BeginOperation(TOperation operation, TCmdRespTask& task);
     void EndOperation();
+    // The end of an operation: the pump stops, the progress bar goes, the menus and (by
+    // restoreControls) the controls its start disabled come back; then report shows what came
+    // of it. However report ends, a step in it that throws included, panel 1 is cleared and
+    // the device is polled again.
+    void EndOperationWith(const std::function<void()>& restoreControls,
+                          const std::function<void()>& report);
     // The device went while an operation ran: the window is usable again.
     void AbandonOperation();
     void RetrieveEnded(const TRetrieveOutcome& outcome);
@@ -297,12 +307,11 @@ class TfrmMain : public QMainWindow {
         bool MoreShown = false;     // "More"
     };
     void SetOperationControls(const TOperationControls& controls);
-    // The end of a Retrieve or an Update whose task failed: the explained error, and the window
-    // ready again while the device is there (a lost device is searched for again instead).
-    // writtenSoFar: what a failed Update had written, shown after the error.
-    void ShowTaskError(const TError& error, const std::string& shown, bool moreShown,
-                       const std::string& writtenSoFar = "");
-    // The explained error in its box after the warning beep, the menus on again.
+    // Retrieve, Update, "Channels" and "Find Networks" as the end of an operation on the
+    // Setup page leaves them (only while the device is there), with or without "More".
+    std::function<void()> RestoreOperationControls(bool moreShown);
+    // The explained error in its box after the warning beep; writtenSoFar: what a failed
+    // Update had written, shown after the error.
     void ShowTaskErrorBox(const TError& error, const std::string& shown,
                           const std::string& writtenSoFar = "");
 
@@ -318,8 +327,10 @@ class TfrmMain : public QMainWindow {
     void StatusEnded(const TStatusOutcome& outcome);
     void InfoEnded(const TInfoOutcome& outcome);
     // The end of a Status or an Info: its results shown (showResults) on its page, brought to
-    // the front, or its error in a box; the menus on again and the device polled.
+    // the front, or its error in a box; the menus and its page's buttons (restoreControls) on
+    // again and the device polled.
     void QueryEnded(const TQueryOutcome& outcome, QWidget* page,
+                    const std::function<void()>& restoreControls,
                     const std::function<void()>& showResults);
     void ScanEnded(const TScanOutcome& outcome);
     // The user moved to another main page: Status and Info are asked at once.
@@ -394,10 +405,10 @@ class TfrmMain : public QMainWindow {
     void btPingClick();
     // A ping or the destination test on the tool task, the menus and tool buttons off meanwhile.
     void BeginToolQuery(const std::function<void()>& start);
-    // Its end: the window's operation over; false when the explained error was shown.
-    bool ToolQueryEnded(const TError& taskError, const std::string& error);
-    // After its result is shown: the menus and tool buttons on, the device polled.
-    void FinishToolQuery();
+    // Its end: the menus and tool buttons on, then the result shown (showResult) or the
+    // explained error in its box, and the device polled.
+    void ToolQueryEnded(const TError& taskError, const std::string& error,
+                        const std::function<void()>& showResult);
     void PingEnded(const TPingOutcome& outcome);
     void btPingFromPCClick();
     void btContactDestClick();

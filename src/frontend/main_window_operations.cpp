@@ -2,6 +2,7 @@
 // while the command task runs from the pump, progress and status, the pages shown and
 // collected, the boxes, and the window's state after each end.
 #include <QAction>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "frontend/pages/sensor_page.h"
 #include "frontend/pages/setup_page.h"
 #include "frontend/status_bar.h"
+#include "model/hex_fields.h"
 #include "operations/history_warning.h"
 #include "operations/sensor_operations.h"
 #include "operations/task_error.h"
@@ -43,6 +45,7 @@ const char* SetupTabOf(TSetupField field) {
         case TSetupField::Destination:
         case TSetupField::DestinationPort:
         case TSetupField::SSID:
+        case TSetupField::ChannelMask:
         case TSetupField::WepKey:
         case TSetupField::Phrase:
         case TSetupField::UserName:
@@ -145,11 +148,12 @@ void TfrmMain::SetOperationButtonsEnabled(bool enabled) {
 }
 
 void TfrmMain::SetOperationControls(const TOperationControls& controls) {
-    ui_->btRetrieve->setEnabled(controls.Retrieve);
-    ui_->btUpdate->setEnabled(controls.Update);
+    // Nothing that talks to the sensor is offered without one.
+    ui_->btRetrieve->setEnabled(connected_ && controls.Retrieve);
+    ui_->btUpdate->setEnabled(connected_ && controls.Update);
     if (NetworkTabShown()) {
-        pages_.Network->SetMoreShown(controls.MoreShown);
-        pages_.Network->SetNetworkToolsEnabled(controls.NetworkTools);
+        pages_.Network->SetMoreShown(connected_ && controls.MoreShown);
+        pages_.Network->SetNetworkToolsEnabled(connected_ && controls.NetworkTools);
     }
 }
 
@@ -198,6 +202,9 @@ void TfrmMain::ClearSettingsPages() {
     for (TSetupPage* page : pages_.All()) {
         page->ClearPage();
     }
+    pages_.Network->ShowDefaults(ParseChannelMask(settings_->ReadChannelMask()),
+                                 settings_->ReadDefaultPort());
+    pages_.Ccx->SetChannelMask(ParseChannelMask(settings_->ReadCCXChannelMask()));
     ui_->mnFileSaveItem->setEnabled(false);
     ui_->sbSaveSettings->setEnabled(false);
     status_->SetPanelText(2, QString());
@@ -247,6 +254,26 @@ void TfrmMain::EndOperation() {
     ui_->pcMain->tabBar()->setEnabled(true);
 }
 
+void TfrmMain::EndOperationWith(const std::function<void()>& restoreControls,
+                                const std::function<void()>& report) {
+    EndOperation();
+    if (connected_) {
+        StopTaskPump();  // otherwise detection has the pump again
+    }
+    HideProgress();
+    SetMenusEnabled(true);
+    restoreControls();
+    // However the report ends, a step in it that throws included (the exception goes on to
+    // the ".err" file), panel 1 is cleared and the device polled again.
+    const auto resume = qScopeGuard([this] {
+        status_->SetPanelText(1, QString());
+        if (connected_) {
+            ResumeDevicePolling();
+        }
+    });
+    report();
+}
+
 void TfrmMain::AbandonOperation() {
     if (!OperationRunning()) {
         return;
@@ -293,62 +320,49 @@ void TfrmMain::RetrieveEnded(const TRetrieveOutcome& outcome) {
 }
 
 void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
-    EndOperation();
-    StopTaskPump();
-    SetMenusEnabled(true);
-    SetOperationControls(
-        {.Retrieve = true, .Update = true, .NetworkTools = true, .MoreShown = true});
-    HideProgress();
     retrieveRequired_ = false;
-
-    if (!outcome.Succeeded) {
-        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
-    } else {
-        setup_ = outcome.Setup;
-        asRead_ = outcome.Setup;
-        ApplySensorIdentity(outcome.Setup.SensorKind);
-        ShowSetupOnPages();
-        if (!outcome.CcxWarning.empty()) {
-            ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning, outcome.CcxWarning);
+    EndOperationWith(RestoreOperationControls(/*moreShown=*/true), [this, &outcome] {
+        if (!outcome.Succeeded) {
+            ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
+        } else {
+            setup_ = outcome.Setup;
+            asRead_ = outcome.Setup;
+            ApplySensorIdentity(outcome.Setup.SensorKind);
+            ShowSetupOnPages();
+            if (!outcome.CcxWarning.empty()) {
+                ShowOutcomeBox("Warning", TBeep::Warning, &IUserMessages::Warning,
+                               outcome.CcxWarning);
+            }
+            MatchTemplates();
+            ShowOutcomeBox("Parameters Read", TBeep::Default, &IUserMessages::Information,
+                           "Sensor Parameters Retrieved!");
         }
-        MatchTemplates();
-        ShowOutcomeBox("Parameters Read", TBeep::Default, &IUserMessages::Information,
-                       "Sensor Parameters Retrieved!");
-    }
-    ShowHistoryWarning("Retrieve", false, outcome.HistoryError);
-    status_->SetPanelText(1, QString());
-    ResumeDevicePolling();
+        // Said after the operation's own result, which stands.
+        ShowHistoryWarning("Retrieve", false, outcome.HistoryError);
+    });
 }
 
 void TfrmMain::RetrieveError(const TRetrieveOutcome& outcome) {
-    EndOperation();
-    if (connected_) {
-        StopTaskPump();
-    }
-    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/false);
+    EndOperationWith(RestoreOperationControls(/*moreShown=*/false),
+                     [this, &outcome] { ShowTaskErrorBox(outcome.TaskError, outcome.Error); });
+}
+
+std::function<void()> TfrmMain::RestoreOperationControls(bool moreShown) {
+    return [this, moreShown] {
+        SetOperationControls({.Retrieve = true,
+                              .Update = !retrieveRequired_,
+                              .NetworkTools = true,
+                              .MoreShown = moreShown});
+    };
 }
 
 void TfrmMain::ShowTaskErrorBox(const TError& error, const std::string& shown,
                                 const std::string& writtenSoFar) {
-    HideProgress();
     std::string text = ExplainTaskError(operationDevice_, error, shown);
     if (!writtenSoFar.empty()) {
         text += "\r\n\r\n" + writtenSoFar;
     }
     ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, text);
-    SetMenusEnabled(true);
-}
-
-void TfrmMain::ShowTaskError(const TError& error, const std::string& shown, bool moreShown,
-                             const std::string& writtenSoFar) {
-    ShowTaskErrorBox(error, shown, writtenSoFar);
-    if (connected_) {
-        SetOperationControls({.Retrieve = true,
-                              .Update = !retrieveRequired_,
-                              .NetworkTools = true,
-                              .MoreShown = moreShown});
-        ResumeDevicePolling();
-    }
 }
 
 // ---- Update ----
@@ -522,43 +536,36 @@ void TfrmMain::ShowSensorTransmitPeriod(int seconds) {
 }
 
 void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
-    EndOperation();
-    StopTaskPump();
-    SetMenusEnabled(true);
-    SetOperationControls(
-        {.Retrieve = true, .Update = !retrieveRequired_, .NetworkTools = true, .MoreShown = false});
-    if (NetworkTabShown() && settings_->ReadEnableCCX()) {
-        pages_.Ccx->ShowSupport(ccxSupported_);
-        pages_.Ccx->SetTestEnabled(ccxSupported_);
-    }
-    HideProgress();
-
-    if (!outcome.Succeeded) {
-        ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
-    } else {
-        if (outcome.SensorTransmitPeriod >= 0) {
-            ShowSensorTransmitPeriod(outcome.SensorTransmitPeriod);
+    EndOperationWith(RestoreOperationControls(/*moreShown=*/false), [this, &outcome] {
+        if (NetworkTabShown() && settings_->ReadEnableCCX()) {
+            pages_.Ccx->ShowSupport(ccxSupported_);
+            pages_.Ccx->SetTestEnabled(ccxSupported_);
         }
-        pages_.Sensor->HideSensorValues(
-            {TSensorValueLabel::Tries, TSensorValueLabel::LoggingPeriod});
-        pages_.Ccx->ShowSupport(ccxSupported_);
-        ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information, outcome.Message);
-    }
-    ShowHistoryWarning("Update", outcome.Succeeded, outcome.HistoryError);
-    status_->SetPanelText(1, QString());
-    ResumeDevicePolling();
+        if (!outcome.Succeeded) {
+            ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error, outcome.Error);
+        } else {
+            if (outcome.SensorTransmitPeriod >= 0) {
+                ShowSensorTransmitPeriod(outcome.SensorTransmitPeriod);
+            }
+            pages_.Sensor->HideSensorValues(
+                {TSensorValueLabel::Tries, TSensorValueLabel::LoggingPeriod});
+            pages_.Ccx->ShowSupport(ccxSupported_);
+            ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information,
+                           outcome.Message);
+        }
+        ShowHistoryWarning("Update", outcome.Succeeded, outcome.HistoryError);
+    });
 }
 
 void TfrmMain::UpdateError(const TUpdateOutcome& outcome) {
-    EndOperation();
-    if (connected_) {
-        StopTaskPump();
-    }
-    if (outcome.TaskError.Is(TErrorKind::LoginFailed) && settings_->ReadEnablePassword()) {
-        ShowSetupTab(ui_->tsPassword);
-    }
-    if (outcome.NetworkChoiceRefused) {
-        ShowSetupTab(ui_->tsNetwork);
-    }
-    ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/true, outcome.WrittenSoFar);
+    EndOperationWith(RestoreOperationControls(/*moreShown=*/true), [this, &outcome] {
+        if (outcome.TaskError.Is(TErrorKind::LoginFailed) && settings_->ReadEnablePassword()) {
+            ShowSetupTab(ui_->tsPassword);
+        }
+        if (outcome.NetworkChoiceRefused) {
+            ShowSetupTab(ui_->tsNetwork);
+            pages_.Network->FocusChannelList();
+        }
+        ShowTaskErrorBox(outcome.TaskError, outcome.Error, outcome.WrittenSoFar);
+    });
 }

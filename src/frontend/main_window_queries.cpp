@@ -100,36 +100,29 @@ void TfrmMain::StartStatus(bool restart) {
 }
 
 void TfrmMain::StatusEnded(const TStatusOutcome& outcome) {
-    QueryEnded(outcome, ui_->tbStatus, [this, &outcome] {
-        if (outcome.Wifi) {
-            statusPage_->ShowWifiStatus(outcome.WifiStatus, outcome.WifiLines);
-        } else {
-            statusPage_->ShowDigiStatus(outcome.DigiStatus);
-        }
-    });
-    statusPage_->SetButtonsEnabled(connected_);
-    ShowHistoryWarning("Status", false, outcome.HistoryError);
+    QueryEnded(
+        outcome, ui_->tbStatus, [this] { statusPage_->SetButtonsEnabled(connected_); },
+        [this, &outcome] {
+            if (outcome.Wifi) {
+                statusPage_->ShowWifiStatus(outcome.WifiStatus, outcome.WifiLines);
+            } else {
+                statusPage_->ShowDigiStatus(outcome.DigiStatus);
+            }
+            ShowHistoryWarning("Status", false, outcome.HistoryError);
+        });
 }
 
 void TfrmMain::QueryEnded(const TQueryOutcome& outcome, QWidget* page,
+                          const std::function<void()>& restoreControls,
                           const std::function<void()>& showResults) {
-    EndOperation();
-    if (outcome.TaskError.Failed()) {
-        if (connected_) {
-            StopTaskPump();
+    EndOperationWith(restoreControls, [&] {
+        if (outcome.TaskError.Failed()) {
+            ShowTaskErrorBox(outcome.TaskError, outcome.Error);
+            return;
         }
-        ShowTaskErrorBox(outcome.TaskError, outcome.Error);
-    } else {
-        StopTaskPump();
-        HideProgress();
         showResults();
         ShowMainPage(page);
-        status_->SetPanelText(1, QString());
-        SetMenusEnabled(true);
-    }
-    if (connected_) {
-        ResumeDevicePolling();
-    }
+    });
 }
 
 // ---- Info ----
@@ -151,9 +144,12 @@ void TfrmMain::btInfoGetClick() {
 }
 
 void TfrmMain::InfoEnded(const TInfoOutcome& outcome) {
-    QueryEnded(outcome, ui_->tbInfo, [this, &outcome] { infoPage_->ShowInfo(outcome.View); });
-    infoPage_->SetGetEnabled(true);
-    ShowHistoryWarning("Info", false, outcome.HistoryError);
+    QueryEnded(
+        outcome, ui_->tbInfo, [this] { infoPage_->SetGetEnabled(true); },
+        [this, &outcome] {
+            infoPage_->ShowInfo(outcome.View);
+            ShowHistoryWarning("Info", false, outcome.HistoryError);
+        });
 }
 
 // ---- Find Networks ----
@@ -171,29 +167,18 @@ void TfrmMain::btSSIDGetClick() {
 }
 
 void TfrmMain::ScanEnded(const TScanOutcome& outcome) {
-    EndOperation();
-    if (outcome.TaskError.Failed() || !outcome.Succeeded) {
-        if (connected_) {
-            StopTaskPump();
+    EndOperationWith(RestoreOperationControls(/*moreShown=*/false), [this, &outcome] {
+        if (outcome.TaskError.Failed() || !outcome.Succeeded) {
+            ShowTaskErrorBox(outcome.TaskError, outcome.Error);
+            return;
         }
-        ShowTaskError(outcome.TaskError, outcome.Error, /*moreShown=*/false);
-        return;
-    }
-    StopTaskPump();
-    HideProgress();
-    status_->SetPanelText(1, QString());
-    const std::optional<TNetworkChoice> choice = ShowNetworksDialog(
-        this, outcome.FirmwareVersion, outcome.Lines, kFindNetworksHelpContext, messages_, &help_);
-    if (choice) {
-        pages_.Network->ChooseNetwork(choice->SSID, choice->AuthenType);
-        MatchTemplates();
-    }
-    SetMenusEnabled(true);
-    if (connected_) {
-        SetOperationControls({.Retrieve = true,
-                              .Update = !retrieveRequired_,
-                              .NetworkTools = true,
-                              .MoreShown = false});
-        ResumeDevicePolling();
-    }
+        status_->SetPanelText(1, QString());
+        const std::optional<TNetworkChoice> choice =
+            ShowNetworksDialog(this, outcome.FirmwareVersion, outcome.Lines,
+                               kFindNetworksHelpContext, messages_, &help_);
+        if (choice) {
+            pages_.Network->ChooseNetwork(choice->SSID, choice->AuthenType);
+            MatchTemplates();
+        }
+    });
 }

@@ -290,8 +290,17 @@ void TfrmMain::SaveTemplateAtShutdown() {
     if (name.empty() || !SetupNameError(name, true).empty()) {
         return;
     }
-    WriteSensorSetup(settings_->SettingsFile(), name, setup_, SavedSetupContext());
-    settings_->WriteLastTemplate(name, deviceKind_);
+    TIniFile& file = settings_->SettingsFile();
+    TSavedSetupContext context = SavedSetupContext();
+    // A saved setup keeps the device kind it was saved for, also once the cable has gone:
+    // under another kind it would leave its own list.
+    for (const TSensorSetupEntry& entry : ListSensorSetups(file)) {
+        if (entry.Name == name) {
+            context.ConnectedDevice = entry.DeviceType;
+        }
+    }
+    WriteSensorSetup(file, name, setup_, context);
+    settings_->WriteLastTemplate(name, context.ConnectedDevice);
 }
 
 void TfrmMain::FileNew1Execute() {

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <exception>
 
 #include "core/debug_log.h"
 #include "engine/cmd_resp_task.h"
@@ -175,35 +177,26 @@ void TfrmMain::BeginToolQuery(const std::function<void()>& start) {
     BeginOperation(TOperation::Tool, *toolTask_);
 }
 
-bool TfrmMain::ToolQueryEnded(const TError& taskError, const std::string& error) {
-    EndOperation();
-    if (connected_) {
-        StopTaskPump();
-    }
-    if (error.empty()) {
-        return true;
-    }
-    ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
-                   ExplainTaskError(operationDevice_, taskError, error));
-    return false;
-}
-
-void TfrmMain::FinishToolQuery() {
-    SetMenusEnabled(true);
-    if (connected_) {
-        SetToolButtonsEnabled(true);
-        ResumeDevicePolling();
-    }
+void TfrmMain::ToolQueryEnded(const TError& taskError, const std::string& error,
+                              const std::function<void()>& showResult) {
+    EndOperationWith([this] { SetToolButtonsEnabled(connected_); },
+                     [&] {
+                         if (error.empty()) {
+                             showResult();
+                             return;
+                         }
+                         ShowOutcomeBox("Error", TBeep::Warning, &IUserMessages::Error,
+                                        ExplainTaskError(operationDevice_, taskError, error));
+                     });
 }
 
 void TfrmMain::PingEnded(const TPingOutcome& outcome) {
-    if (ToolQueryEnded(outcome.TaskError, outcome.Error)) {
+    ToolQueryEnded(outcome.TaskError, outcome.Error, [this, &outcome] {
         ui_->lbPingResults->setText(QString::fromStdString(outcome.Result));
-        status_->SetPanelText(1, QString());
-    } else if (outcome.InvalidDestination) {
+    });
+    if (!outcome.Error.empty() && outcome.InvalidDestination) {
         FocusDestination();
     }
-    FinishToolQuery();
 }
 
 void TfrmMain::btPingFromPCClick() {
@@ -240,11 +233,17 @@ void TfrmMain::btPingFromPCClick() {
     const bool wasEnabled = ui_->btPing->isEnabled();
     SetToolButtonsEnabled(false);
     responsiveClock_.Engage();
-    const TPcPingResult result = PingHost(address);
-    responsiveClock_.Release();
-    tools_->PcPingRunning = false;
-    SetToolButtonsEnabled(wasEnabled);
-    ui_->btPingFromPC->setEnabled(PingTarget() != TPingTarget::Gateway);
+    TPcPingResult result;
+    {
+        // The buttons come back however the ping ends.
+        const auto restore = qScopeGuard([this, wasEnabled] {
+            responsiveClock_.Release();
+            tools_->PcPingRunning = false;
+            SetToolButtonsEnabled(wasEnabled);
+            ui_->btPingFromPC->setEnabled(PingTarget() != TPingTarget::Gateway);
+        });
+        result = PingHost(address);
+    }
     ui_->lbPingResults->setText(result.Answered ? QString::fromStdString("Reply from " + address)
                                                 : QString("Ping Failed!"));
     status_->SetPanelText(1, QString());
@@ -270,23 +269,21 @@ void TfrmMain::btContactDestClick() {
 }
 
 void TfrmMain::ContactEnded(const TContactOutcome& outcome) {
-    // A task error was shown in its box; otherwise the test's result is shown on the page.
-    if (ToolQueryEnded(outcome.TaskError, outcome.Error)) {
+    ui_->btRetrieve->setEnabled(connected_);
+    ui_->btUpdate->setEnabled(connected_ && !retrieveRequired_);
+    // A task error is shown in its box; otherwise the test's result is shown on the page.
+    ToolQueryEnded(outcome.TaskError, outcome.Error, [this, &outcome] {
         if (outcome.Succeeded) {
             ShowResult(ui_->lbContactResults, outcome.Result, kGreen);
             ui_->lbResultTimings->setText(QString::fromStdString(outcome.Timings));
             ui_->lbResultChBSSID->setText(QString::fromStdString(outcome.ChannelAndAp));
-        } else {
-            if (outcome.TaskFailed) {
-                messages_.Beep(TBeep::Warning);
-            }
-            ShowResult(ui_->lbContactResults, outcome.Result, kMaroon);
+            return;
         }
-    }
-    status_->SetPanelText(1, QString());
-    ui_->btRetrieve->setEnabled(connected_);
-    ui_->btUpdate->setEnabled(connected_ && !retrieveRequired_);
-    FinishToolQuery();
+        if (outcome.TaskFailed) {
+            messages_.Beep(TBeep::Warning);
+        }
+        ShowResult(ui_->lbContactResults, outcome.Result, kMaroon);
+    });
 }
 
 // ---- Connect-time test ----
@@ -357,6 +354,14 @@ void TfrmMain::ConnectCycleEnded(const TCycleOutcome& outcome) {
     if (tools_->ConnectTest == TToolsState::TConnectTest::Idle) {
         return;  // stopped while the cycle ran to its end
     }
+    // A cycle whose results cannot be shown ends the test as Stop does; the exception goes
+    // on to the ".err" file.
+    const int exceptionsBefore = std::uncaught_exceptions();
+    const auto stopOnThrow = qScopeGuard([this, exceptionsBefore] {
+        if (std::uncaught_exceptions() > exceptionsBefore) {
+            StopConnectTest();
+        }
+    });
     const TConnectTimeStats& stats = tools_->Operations->Stats();
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     switch (outcome.Kind) {
@@ -488,16 +493,18 @@ std::string TfrmMain::RunAdvancedCommand(TfrmToolsAdvanced& dialog, const QStrin
     statusBar()->repaint();
     tools_->Advanced->SetRequest(AdvancedToolsRequest());
     SuspendDevicePolling();
-    // The command blocks this click; the window's clock keeps it painting meanwhile.
+    // The command blocks this click; the window's clock keeps it painting meanwhile. However
+    // it ends, the cursor, the polling and the dialog's tools come back.
     responsiveClock_.Engage();
-    const std::string error = command();
-    responsiveClock_.Release();
-    QApplication::restoreOverrideCursor();
-    if (connected_) {
-        ResumeDevicePolling();
-    }
-    dialog.SetToolButtonsEnabled(true);
-    return error;
+    const auto restore = qScopeGuard([this, &dialog] {
+        responsiveClock_.Release();
+        QApplication::restoreOverrideCursor();
+        if (connected_) {
+            ResumeDevicePolling();
+        }
+        dialog.SetToolButtonsEnabled(true);
+    });
+    return command();
 }
 
 void TfrmMain::ShowAdvancedResult(const std::string& error, const QString& success) {
@@ -640,11 +647,16 @@ void TfrmMain::btTestCCXClick(bool serviceVariant) {
     setup_.Network.CCXChannelMask = collected.Network.CCXChannelMask;
     setup_.Network.CCXDataRate = collected.Network.CCXDataRate;
     SuspendDevicePolling();
-    const std::string error = SendCcxTestPacket(
-        *radioTask_,
-        CcxTestPacket(setup_.Network.CCXChannelMask, setup_.Network.CCXDataRate, serviceVariant));
-    if (connected_) {
-        ResumeDevicePolling();
+    std::string error;
+    {
+        const auto resume = qScopeGuard([this] {
+            if (connected_) {
+                ResumeDevicePolling();
+            }
+        });
+        error = SendCcxTestPacket(*radioTask_, CcxTestPacket(setup_.Network.CCXChannelMask,
+                                                             setup_.Network.CCXDataRate,
+                                                             serviceVariant));
     }
     if (error.empty()) {
         messages_.Information(this, "CCX Blink Mode test packet sent!");

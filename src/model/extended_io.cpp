@@ -42,7 +42,7 @@ std::string Field(const std::string& payload, int position, int length) {
 
 std::string SerialNumberAt(const std::string& payload, int position) {
     const std::string hex = Field(payload, position, 16);
-    return Byte(payload, position) == 0xFF ? kProbeNotAssigned : HexToText(hex);
+    return Byte(payload, position) == 0xFF ? kProbeNotAssigned : HexToSensorText(hex);
 }
 
 int Decimal2(const std::string& digits) {
@@ -83,8 +83,8 @@ std::string DecodeExtendedIO(int level, const std::string& payload, TOEMAdvSenso
         setup.AttentionEnable = (flags & 0x80) != 0;
         if (level == 2) {
             setup.ProbeSerialNumber = SerialNumberAt(payload, 47);
-            setup.ChannelName[0] = HexToText(Field(payload, 19, 14));
-            setup.ChannelName[1] = HexToText(Field(payload, 33, 14));
+            setup.ChannelName[0] = HexToSensorText(Field(payload, 19, 14));
+            setup.ChannelName[1] = HexToSensorText(Field(payload, 33, 14));
         } else {
             setup.ProbeSerialNumber = SerialNumberAt(payload, 19);
             setup.ChannelName[0].clear();
@@ -112,7 +112,7 @@ std::string DecodeExtendedScaling(const std::string& payload, TOEMAdvEngrIO& cha
             engr.EngrOffset = HexToFloat(Field(payload, start + 8, 8));
             engr.ConvScale = HexToFloat(Field(payload, start + 16, 8));
             engr.ConvOffset = HexToFloat(Field(payload, start + 24, 8));
-            engr.Units = HexToText(Field(payload, start + 32, 8));
+            engr.Units = HexToSensorText(Field(payload, start + 32, 8));
             engr.Decimals = Decimal2(Field(payload, start + 40, 2));
         }
     } catch (const FieldError&) {

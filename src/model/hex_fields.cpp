@@ -1,5 +1,6 @@
 #include "model/hex_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,6 +95,12 @@ std::string HexToText(const std::string& hex) {
             text += '\0';
         }
     }
+    return text;
+}
+
+std::string HexToSensorText(const std::string& hex) {
+    std::string text = HexToText(hex);
+    text.resize(std::min(text.size(), text.find('\0')));
     return text;
 }
 

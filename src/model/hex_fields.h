@@ -26,6 +26,9 @@ std::string Hex16(int value);
 std::string FixedHex(const std::string& text, int n);
 // Each pair of digits becomes one byte, zero bytes kept; a pair that does not parse is 0.
 std::string HexToText(const std::string& hex);
+// A text field of the sensor: its bytes up to the first zero byte (the sensor pads its texts
+// with zero bytes, which are no characters to show, report or compare).
+std::string HexToSensorText(const std::string& hex);
 // The text cut or padded with blanks to 17 characters, as 34 hexadecimal digits.
 std::string Hex17(const std::string& text);
 // The 32 bits of x as a single-precision value, 8 hexadecimal digits.

@@ -557,7 +557,9 @@ void TSensorOperations::UpdateFinished(TCmdRespTask& task) {
 void TSensorOperations::UpdateFailed(const TError& error) {
     std::string text = error.Text();
     LogMessage(ErrorBanner("Update", text, true));
-    if (error.Is(TErrorKind::LoginFailed) && !update_.Settings.EnablePassword) {
+    // The hint is for a user who had no way to give a password; one that was given was wrong.
+    if (error.Is(TErrorKind::LoginFailed) && !update_.Settings.EnablePassword &&
+        update_.LoginPassword.empty()) {
         text += "\n\n\rEnable Passwords in the Advanced Options to enter password.";
     }
     lastUpdate_.Succeeded = false;
@@ -587,8 +589,9 @@ std::string TSensorOperations::ConfiguredMessage(TCmdRespTask& task) const {
                CharsAt(serial, 5, 4) + "\r\n" +
                "     hop table = " + std::to_string(settings.Codec.XSCSNHopTable);
     }
+    // The note is for a sensor whose firmware lacks the extra broadcast parameters.
     if (update_.RadioType == rtWifi && settings.Codec.BroadcastExtraParms &&
-        SensorHasExtraBroadcastParms(task.SensorVersion())) {
+        !SensorHasExtraBroadcastParms(task.SensorVersion())) {
         return "Configured!\r\n\n(Note: Cannot set \"Include RSSI\" with this version of sensor.)";
     }
     return "Configured!";

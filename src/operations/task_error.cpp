@@ -15,7 +15,8 @@ std::string ExplainTaskError(TDeviceType deviceType, const TError& error,
     if (error.Step() == TFailedStep::FindSensor && error.Is(TErrorKind::Timeout)) {
         return shown + errortext::kPowerCycleHint;
     }
-    if (error.Step() == TFailedStep::SensorVersion) {
+    // A refused login is the user's password, not a silent sensor: it keeps its own text.
+    if (error.Step() == TFailedStep::SensorVersion && !error.Is(TErrorKind::LoginFailed)) {
         return "Sensor is possibly powered off or does not support this radio type!\r\n"
                "Please disconnect USB Programmer, turn on the sensor, wait 5 seconds, connect "
                "USB Programmer\r\nor check radio type.";

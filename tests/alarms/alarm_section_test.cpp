@@ -122,11 +122,16 @@ TEST_F(AlarmSection, ComparisonToleratesTheLastShownDigit) {
     EXPECT_TRUE(f.Page().SameAsSetupSection(ini, kSection));
 }
 
-TEST_F(AlarmSection, UnreadableHysteresisIsAConversionError) {
+// A field that reads as no number equals no saved value: the comparison says so rather than
+// throwing out of whatever compared (the end of a scan, of a Retrieve).
+TEST_F(AlarmSection, UnreadableHysteresisMatchesNoSavedSetup) {
     AlarmPageFixture f(SetupFor(Kind(3, 63)));
+    f.Type(f.HostControl<QLineEdit>("edHysteresis"), "1.0");
+    ASSERT_TRUE(f.Page().SaveToSetupSection(ini, kSection));
+    ASSERT_TRUE(f.Page().SameAsSetupSection(ini, kSection));
     for (const char* text : {"", "half"}) {
         f.Type(f.HostControl<QLineEdit>("edHysteresis"), text);
-        EXPECT_THROW(f.Page().SameAsSetupSection(ini, kSection), EConvertError) << text;
+        EXPECT_FALSE(f.Page().SameAsSetupSection(ini, kSection)) << text;
     }
 }
 

@@ -117,8 +117,9 @@ TEST(DecodeSensorSettingsTest, PeriodsTriesAndIdentification) {
     EXPECT_TRUE(setup.EnterpriseStaticIP);
     EXPECT_EQ(setup.NoTries, 4);  // 3 + 1 before version 9
     EXPECT_EQ(setup.LoggingPeriod, 300);
-    EXPECT_EQ(setup.IDUser, std::string("Room 12\0\0\0", 10));
-    EXPECT_EQ(setup.IDLocation.size(), 38u);
+    // A sensor's texts end at their first zero byte: the padding is no character.
+    EXPECT_EQ(setup.IDUser, "Room 12");
+    EXPECT_EQ(setup.IDLocation, "");
 
     ASSERT_EQ(DecodeSensorSettings(replies, setup, 9, "D03000AF"), "");
     EXPECT_EQ(setup.NoTries, 3);
@@ -447,7 +448,7 @@ TEST(DecodeRetrieveTest, AdvancedSensorReadsScalingAndDescriptors) {
     EXPECT_EQ(setup.SensorKind, context.Identity);
     EXPECT_EQ(setup.TransmitPeriod, 60);
     EXPECT_DOUBLE_EQ(setup.AdvancedSetup.ExChannel[0].ConvScale, 2.0);
-    EXPECT_EQ(setup.AdvancedSetup.SensorDesc, std::string("\xC3\xA9tage\0\0", 8));
-    EXPECT_EQ(setup.AdvancedSetup.ChannelDesc[0], std::string("Ch1\0\0", 5));
+    EXPECT_EQ(setup.AdvancedSetup.SensorDesc, "\xC3\xA9tage");
+    EXPECT_EQ(setup.AdvancedSetup.ChannelDesc[0], "Ch1");
     EXPECT_EQ(setup.AdvancedSetup.ChannelDesc[1], "");
 }

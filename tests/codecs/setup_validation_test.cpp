@@ -69,6 +69,21 @@ TEST(SetupValidationTest, RulesInOrderWithTheirMessages) {
         {"port not a number", [](S& s, C&) { s.Network.DestinationPort = "67a"; },
          "Invalid Port number!", TSetupField::DestinationPort},
         {"no SSID", [](S& s, C&) { s.Network.SSID = ""; }, "Must specify SSID!", TSetupField::SSID},
+        // "Auto Find" with no channel to search would leave the radio off every network.
+        {"Auto Find without channels",
+         [](S& s, C&) {
+             s.Network.Channel = 0;
+             s.Network.ChannelMask = 0;
+         },
+         "Must select a Channel(s)!", TSetupField::ChannelMask},
+        {"Auto Find with channels",
+         [](S& s, C&) {
+             s.Network.Channel = 0;
+             s.Network.ChannelMask = 0x421;
+         },
+         "", TSetupField::None},
+        {"a fixed channel needs no mask", [](S& s, C&) { s.Network.ChannelMask = 0; }, "",
+         TSetupField::None},
         {"WEP length",
          [](S& s, C&) {
              s.Network.AuthenType = atWEP;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -110,11 +111,38 @@ TEST(MainWindowFrame, FourTopMenusInOrderAndTheMenusTheyHold) {
 TEST(MainWindowFrame, SizeAndPositionAreKept) {
     WindowFixture fixture;
     TfrmMain& first = fixture.Show();
-    first.setGeometry(140, 120, 760, 640);
+    first.setGeometry(40, 30, 700, 500);
     const QRect left = first.geometry();
     fixture.Destroy();
     TfrmMain& second = fixture.Show();
     EXPECT_EQ(second.geometry(), left);
+}
+
+// The window opens on its screen and no larger than it, whether its designed size or a size
+// kept from a larger screen would not fit (the offscreen screen is 800 x 600, smaller than the
+// designed window, as a small screen at 125 % scaling is); the pages then scroll.
+TEST(MainWindowFrame, OpensWithinItsScreen) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Show();
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    window.setGeometry(-300, 900, 1900, 1400);
+    fixture.Destroy();
+    TfrmMain& again = fixture.Show();
+    EXPECT_TRUE(available.contains(again.frameGeometry()))
+        << again.frameGeometry().x() << ", " << again.frameGeometry().y();
+}
+
+// The saved setup's box shows a long name whole.
+TEST(MainWindowFrame, SavedSettingsBoxShowsALongName) {
+    WindowFixture fixture;
+    TfrmMain& window = fixture.Show();
+    auto* box = window.findChild<QComboBox*>("cbTemplate");
+    ASSERT_NE(box, nullptr);
+    box->setEditText("Building 7 North Wing - Freezers");
+    EXPECT_GE(box->lineEdit()->width(),
+              box->fontMetrics().horizontalAdvance("Building 7 North Wing - Freezers"));
 }
 
 TEST(MainWindowFrame, EveryControlHasAnAccessibleName) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMap>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -354,6 +355,100 @@ TEST(MainWindowOperations, UpdateRequestFromAnotherProcess) {
     EXPECT_TRUE(boxes[1].startsWith("Information: Configured!"));
     const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
     EXPECT_EQ(log.find("Update Start"), log.rfind("Update Start"));
+}
+
+// A sensor that refuses the password says so, on the Password tab; it is no sensor switched off.
+TEST(MainWindowOperations, ARefusedLoginIsShownAsSuchOnThePasswordTab) {
+    SensorWindow sensor("wifi-password");
+    sensor.WriteSettings("QuickHelp=0\nEnablePassword=1\n");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    Type(window, "edCurrentPassword", "wrong1");
+    sensor.Press("btUpdate");
+    EXPECT_EQ(sensor.TakeBoxes(),
+              QStringList({"Beep: warning",
+                           "Error: Find Sensor Version Error: Login failed: Invalid password!"}));
+    EXPECT_EQ(window.findChild<QTabWidget*>("pcSetup")->currentWidget()->objectName(),
+              "tsPassword");
+}
+
+// A radio too old for the chosen channel search or security: the Network tab with the focus on
+// its channel list, where the choice is to be changed.
+TEST(MainWindowOperations, ARadioThatCannotTakeTheNetworkChoiceShowsTheChannelList) {
+    struct Case {
+        const char* scenario;
+        std::function<void(TfrmMain&)> choose;
+        QString box;
+    } cases[] = {
+        {"wifi-v5", [](TfrmMain& w) { PickText(w, "cbChannel", "Auto Find"); },
+         "Error: Auto-Find not supported by this sensor!"},
+        {"wifi-v8",
+         [](TfrmMain& w) {
+             PickText(w, "cbChannel", "6");
+             PickText(w, "cbAuthenType", "WPA-PSK");
+             Type(w, "edPhrase", "a pass phrase");
+         },
+         "Error: WPA is not supported by this sensor!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        SensorWindow sensor(c.scenario);
+        sensor.WriteSettings("QuickHelp=0\n");
+        TfrmMain& window = sensor.Show();
+        sensor.Press("btRetrieve");
+        sensor.TakeBoxes();
+        c.choose(window);
+        window.findChild<QWidget*>("edSSID")->setFocus();
+        window.findChild<QTabWidget*>("pcSetup")->setCurrentWidget(
+            window.findChild<QWidget*>("tsSensor"));
+        sensor.Press("btUpdate");
+        EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Beep: warning", c.box}));
+        EXPECT_EQ(window.findChild<QTabWidget*>("pcSetup")->currentWidget()->objectName(),
+                  "tsNetwork");
+        ASSERT_NE(window.focusWidget(), nullptr);
+        EXPECT_EQ(window.focusWidget()->objectName(), "cbChannel");
+    }
+}
+
+// Pages cleared by File > New with no default channels: "Auto Find" is refused before a byte
+// goes to the sensor.
+TEST(MainWindowOperations, AutoFindWithoutChannelsIsRefusedBeforeAnythingIsSent) {
+    SensorWindow sensor("wifi-temperature");
+    sensor.WriteSettings("QuickHelp=0\nChannelMask=\n");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    const TValues before = SetupValues(sensor.State());
+    window.findChild<QAction*>("FileNewItem")->trigger();
+    Type(window, "edSSID", "Warehouse7");
+    Type(window, "edDestination", "10.0.0.5");
+    window.findChild<QPushButton*>("btUpdate")->click();
+    EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Warning: Must select a Channel(s)!"}));
+    EXPECT_FALSE(window.OperationRunning());
+    EXPECT_EQ(Changes(before, SetupValues(sensor.State())), "");
+    const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_EQ(log.find("Update Start"), std::string::npos);
+}
+
+// A sensor's texts end at their zero padding: the alarm page's units and the parameter report
+// hold no zero byte.
+TEST(MainWindowOperations, SensorTextsEndBeforeTheirPadding) {
+    SensorWindow sensor("wifi-extended-dual-fa");
+    sensor.WriteSettings("QuickHelp=0\n");
+    TfrmMain& window = sensor.Show();
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    QStringList units;
+    for (const QLabel* label : window.findChildren<QLabel*>("lbAlarmUnits")) {
+        units << label->text();
+    }
+    EXPECT_TRUE(units.contains("%")) << units.join(" | ").toStdString();
+    EXPECT_FALSE(units.join("").contains(QChar(0)));
+    const std::string report =
+        TempFolder::Read(sensor.Fixture.DataFolder() + "/SensorParameters.txt");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.find('\0'), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -317,4 +318,44 @@ TEST(MainWindowTemplates, CompanionPrograms) {
     EXPECT_EQ(sensor.TakeBoxes(), QStringList{"Error: Failed to execute /bin/true!"});
     EXPECT_EQ(start->text(), "Radio Configuration Utility (XCTU)");
     EXPECT_TRUE(WaitFor([&] { return again.Connected(); }));
+}
+
+// Cleared pages, at start-up and after File > New, hold the program's default channels and
+// destination port: an Update of them never tells the radio to search no channel.
+TEST(MainWindowTemplates, ClearedPagesHoldTheDefaultChannelsAndPort) {
+    SensorWindow sensor("wifi-temperature");
+    sensor.WriteSettings("QuickHelp=0\nChannelMask=1,6,11\nDefaultPort=7001\n");
+    TfrmMain& window = sensor.Show();
+    const auto expectDefaults = [&](const char* when) {
+        EXPECT_EQ(Find<QComboBox>(window, "cbChannel")->currentText(), "Auto Find") << when;
+        EXPECT_EQ(Find<QLabel>(window, "lbChannelMask")->text(), "( 1,6,11 )") << when;
+        EXPECT_EQ(Find<QLineEdit>(window, "edDestPort")->text(), "7001") << when;
+        EXPECT_EQ(Find<QLabel>(window, "lbCCXChannelMask")->text(), "( 1,6,11 )") << when;
+    };
+    expectDefaults("at start-up");
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    ASSERT_NE(Find<QLineEdit>(window, "edDestPort")->text(), "7001");
+    Find<QAction>(window, "FileNewItem")->trigger();
+    expectDefaults("after File > New");
+}
+
+// A saved setup keeps its device kind when the window closes after the cable was lost, so it
+// stays in its own list.
+TEST(MainWindowTemplates, ClosingAfterTheCableWentKeepsTheSetupsDeviceKind) {
+    SensorWindow sensor("wifi-counter");
+    sensor.WriteSettings("QuickHelp=0\n");
+    TfrmMain& window = sensor.Show();
+    ASSERT_EQ(window.DeviceKind(), TDeviceType::Counter);
+    sensor.Press("btRetrieve");
+    sensor.TakeBoxes();
+    SaveSensorSetup(window, "Dock counters");
+    sensor.PullCable();
+    ASSERT_TRUE(WaitFor([&] { return !window.Connected(); }));
+    sensor.Fixture.Destroy();
+
+    TIniFile file(SettingsFile(sensor));
+    ASSERT_TRUE(file.Load());
+    EXPECT_EQ(file.ReadInteger("Dock counters", "DeviceType", -1),
+              static_cast<int>(TDeviceType::Counter));
 }

@@ -185,6 +185,23 @@ TEST(MainWindowTools, LeavingTheToolsPageStopsTheConnectTimeTest) {
     EXPECT_FALSE(window.OperationRunning());
 }
 
+// Closing the window ends a running test as Stop does: its report record is written and the
+// exit is logged (the test's own logging setting, here off, is put back first).
+TEST(MainWindowTools, ClosingDuringTheConnectTimeTestEndsItAsStopDoes) {
+    SensorWindow sensor("wifi-temperature");
+    sensor.WriteSettings("QuickHelp=0\nCTTDebugLog=0\n");
+    TfrmMain& window = ShowTools(sensor);
+    Find<QPushButton>(window, "btnStartConnectTest")->click();
+    ASSERT_TRUE(WaitFor([&] { return window.ConnectCycleTimer().isActive(); }, 60000));
+    window.close();
+    sensor.Fixture.Destroy();
+    const std::string report =
+        TempFolder::Read(sensor.Fixture.DataFolder() + "/SensorParameters.txt");
+    EXPECT_NE(report.find("ConnectTimeTest"), std::string::npos);
+    const std::string log = TempFolder::Read(sensor.Fixture.DataFolder() + "/OutputLog.txt");
+    EXPECT_NE(log.find("Exiting Quorvane"), std::string::npos);
+}
+
 TEST(MainWindowTools, AdvancedToolsOffersTheCommandsTheSensorHas) {
     struct Case {
         const char* scenario;

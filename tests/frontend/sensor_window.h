@@ -67,6 +67,9 @@ class SensorWindow {
         return boxes;
     }
 
+    // The cable leaves the PC.
+    void PullCable() { Fixture.Driver->Pull(device_); }
+
     QJsonObject State() const {
         return QJsonDocument::fromJson(QByteArray::fromStdString(sensor_->StateJson())).object();
     }

@@ -32,19 +32,29 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 // The boxes a window showed, in order, instead of modal dialogs.
 class TRecordedMessages final : public IUserMessages {
   public:
-    void Error(QWidget*, const QString& text) override { Shown << "Error: " + text; }
-    void Warning(QWidget*, const QString& text) override { Shown << "Warning: " + text; }
-    void Information(QWidget*, const QString& text) override { Shown << "Information: " + text; }
+    void Error(QWidget*, const QString& text) override { Record("Error: " + text); }
+    void Warning(QWidget*, const QString& text) override { Record("Warning: " + text); }
+    void Information(QWidget*, const QString& text) override { Record("Information: " + text); }
     bool Question(QWidget*, const QString& text) override {
-        Shown << "Question: " + text;
+        Record("Question: " + text);
         return QuestionAnswer;
     }
     void Beep(TBeep kind) override {
-        Shown << (kind == TBeep::Warning ? "Beep: warning" : "Beep: default");
+        Record(kind == TBeep::Warning ? "Beep: warning" : "Beep: default");
     }
 
     QStringList Shown;
     bool QuestionAnswer = true;
+    // Runs after a box or beep is recorded; a test makes it throw to fail the step showing it.
+    std::function<void(const QString& shown)> OnShown;
+
+  private:
+    void Record(const QString& shown) {
+        Shown << shown;
+        if (OnShown) {
+            OnShown(shown);
+        }
+    }
 };
 
 // A main window over temporary setup, data and help folders; boxes and opened help pages

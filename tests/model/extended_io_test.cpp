@@ -40,8 +40,8 @@ TEST(ExtendedIO, SecondGenerationNamesAndSerial) {
     const std::string names = FixedHex("Chan1", 7) + FixedHex("Chan2", 7);
     TOEMAdvSensorSetup setup;
     EXPECT_EQ(DecodeExtendedIO(2, kHead + names + kSerial, setup), "");
-    EXPECT_EQ(setup.ChannelName[0], std::string("Chan1\0\0", 7));
-    EXPECT_EQ(setup.ChannelName[1], std::string("Chan2\0\0", 7));
+    EXPECT_EQ(setup.ChannelName[0], "Chan1");
+    EXPECT_EQ(setup.ChannelName[1], "Chan2");
     EXPECT_EQ(setup.ProbeSerialNumber, "12345678");
 
     EXPECT_EQ(DecodeExtendedIO(2, kHead + names + "FF00000000000000", setup), "");
@@ -91,7 +91,7 @@ TEST(ExtendedScaling, TwoChannelsAtTheLengthLimit) {
     EXPECT_FLOAT_EQ(channels[0].ConvOffset, 32.0f);
     EXPECT_EQ(channels[0].Units, "degF");
     EXPECT_EQ(channels[0].Decimals, 2);
-    EXPECT_EQ(channels[1].Units, std::string("V\0\0\0", 4));
+    EXPECT_EQ(channels[1].Units, "V");  // the zero padding is no character
     EXPECT_EQ(channels[1].Decimals, 13);
 
     EXPECT_EQ(DecodeExtendedScaling(reply.substr(0, 83), channels), "%%F6 Bad Response");

@@ -52,6 +52,11 @@ TEST(HexFields, PrefixedAndFixedForms) {
     EXPECT_EQ(Hex17("AB"), "4142202020202020202020202020202020");
     EXPECT_EQ(Hex17(std::string(20, 'A')).size(), 34u);
     EXPECT_EQ(HexToText("414200ZZ43"), std::string("AB\0\0C", 5));
+    // A sensor's text field ends at its first zero byte.
+    EXPECT_EQ(HexToSensorText("414200ZZ43"), "AB");
+    EXPECT_EQ(HexToSensorText("25000000"), "%");
+    EXPECT_EQ(HexToSensorText("4142"), "AB");
+    EXPECT_EQ(HexToSensorText(""), "");
     EXPECT_EQ(HexToText("41$1420x"), std::string("A\0B\0", 4));  // prefixes are no digits
     EXPECT_EQ(HexToText(""), "");
 }

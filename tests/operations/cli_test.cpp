@@ -147,6 +147,10 @@ TEST_F(CliTest, SensorPasswordFromFileOrEnvironment) {
         const TRun run = Cli(arguments, 60000, c.variable);
         EXPECT_EQ(run.status, c.status) << arguments.join(' ').toStdString() << "\n" << run.err;
         EXPECT_EQ(run.err.find("service"), std::string::npos) << run.err;
+        if (c.status == 1) {
+            // The sensor refused the password: said as such, not as a sensor switched off.
+            EXPECT_EQ(run.err, "Find Sensor Version Error: Login failed: Invalid password!\n");
+        }
     }
 }
 

@@ -179,10 +179,8 @@ TEST_F(OperationsTest, UpdateOfAProtectedSensorLogsInWithThePassword) {
     };
     const std::vector<Case> cases = {
         {"service", 600, ""},
-        {"wrong", 300,
-         "Find Sensor Version Error: Login failed: Invalid password!\n\n\rEnable Passwords in the "
-         "Advanced Options to enter "
-         "password."},
+        // A password was given: no hint to enable passwords.
+        {"wrong", 300, "Find Sensor Version Error: Login failed: Invalid password!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
@@ -267,27 +265,41 @@ TEST_F(OperationsTest, SsidReadBackAfterTheRebootForVersionNineOnly) {
 TEST_F(OperationsTest, ConfiguredMessagesNameWhatElseChanged) {
     struct Case {
         const char* scenario;
+        std::string identity;  // in place of the scenario's, when not empty
         std::function<void(TOperationSettings&)> settings;
         std::string message;
+        bool includesRssi;  // what a Retrieve reads afterwards
     };
+    const auto broadcastExtras = [](TOperationSettings& s) { s.Codec.BroadcastExtraParms = true; };
     const std::vector<Case> cases = {
-        {"digi-xsc", [](TOperationSettings& s) { s.Codec.XSCSerializeAddress = true; },
+        {"digi-xsc", "", [](TOperationSettings& s) { s.Codec.XSCSerializeAddress = true; },
          "Configured!\r\n\r\nRadio parameters were updated:\r\n\r\n     address = B3C4\r\n"
-         "     hop table = 3"},
-        {"wifi-temperature", [](TOperationSettings& s) { s.Codec.BroadcastExtraParms = true; },
-         "Configured!\r\n\n(Note: Cannot set \"Include RSSI\" with this version of sensor.)"},
-        {"wifi-temperature", [](TOperationSettings&) {}, "Configured!"},
+         "     hop table = 3",
+         false},
+        // A board with the extra broadcast parameters takes Include RSSI: no note.
+        {"wifi-temperature", "", broadcastExtras, "Configured!", true},
+        // One without them (firmware 0x30) cannot: the note says so.
+        {"wifi-temperature", "D0300CAF", broadcastExtras,
+         "Configured!\r\n\n(Note: Cannot set \"Include RSSI\" with this version of sensor.)",
+         false},
+        {"wifi-temperature", "", [](TOperationSettings&) {}, "Configured!", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         settings_ = {};
         c.settings(settings_);
-        Reload(c.scenario);
+        TScenario scenario;
+        ASSERT_EQ(LoadScenario(c.scenario, scenario), "");
+        if (!c.identity.empty()) {
+            scenario.identity = c.identity;
+        }
+        Reload(scenario);
         TSensorSetup setup = Retrieve().Setup;
         ASSERT_EQ(Update(setup), "");
         const TUpdateOutcome& outcome = ops_.LastUpdate();
         ASSERT_TRUE(outcome.Succeeded) << outcome.Error;
         EXPECT_EQ(outcome.Message, c.message);
+        EXPECT_EQ(Retrieve().Setup.IncludeRSSI, c.includesRssi);
         if (std::string(c.scenario) == "digi-xsc") {
             // The address written is the one the message names.
             EXPECT_EQ(State()["digi"].toObject()["saved"].toObject()["DT"].toString(), "B3C4");

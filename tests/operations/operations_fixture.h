@@ -59,10 +59,13 @@ class OperationsTest : public ::testing::Test {
 
     // Another sensor behind another cable.
     void Reload(const std::string& scenarioName) {
-        media_.Close();
-        driver_.Pull(device_);
         TScenario scenario;
         ASSERT_EQ(LoadScenario(scenarioName, scenario), "");
+        Reload(scenario);
+    }
+    void Reload(TScenario scenario) {
+        media_.Close();
+        driver_.Pull(device_);
         // A beacon's line carries the board alone.
         if (scenario.deviceType == TDeviceType::Beacon) {
             scenario.radio = TSimRadioKind::None;

@@ -58,7 +58,7 @@ TEST_F(OperationsTest, RetrieveDecodesEveryScenarioFamily) {
             EXPECT_EQ(s.TransmitPeriod, period == 256 ? 240 : period);
         }
         if (s.SensorKind.Logging && s.NoTries != -1) {
-            EXPECT_EQ(s.IDUser, HexToText(Block("D1").substr(0, 20)));
+            EXPECT_EQ(s.IDUser, HexToSensorText(Block("D1").substr(0, 20)));
         }
         if (radioType_ == rtWifi && deviceType_ != TDeviceType::Beacon) {
             EXPECT_EQ(s.Network.SSID, Saved("wlan.ssid"));
@@ -85,7 +85,7 @@ TEST_F(OperationsTest, RetrieveOfTheTemperatureSensorInDetail) {
     EXPECT_EQ(s.TransmitPeriod, 300);
     EXPECT_EQ(s.NoTries, 3);
     EXPECT_EQ(s.LoggingPeriod, 300);
-    EXPECT_EQ(s.IDUser, std::string("Tech01\0\0\0\0", 10));
+    EXPECT_EQ(s.IDUser, "Tech01");
     EXPECT_TRUE(s.AlarmChannelInfo[0].HighEnable);
     EXPECT_NEAR(s.AlarmChannelInfo[0].HighValue, 30.0, 1e-3);
     EXPECT_EQ(s.AlarmChannelInfo[0].HighSpan, 60);
@@ -153,7 +153,7 @@ TEST_F(OperationsTest, UpdateWritesTheSetupAndRetrieveReadsItBack) {
         EXPECT_EQ(s.TransmitPeriod, 600);
         EXPECT_EQ(s.LoggingPeriod, 600);
         EXPECT_EQ(s.NoTries, 2);
-        EXPECT_EQ(s.IDUser, std::string("Tech02\0\0\0\0", 10));
+        EXPECT_EQ(s.IDUser, "Tech02");
         EXPECT_TRUE(s.AlarmChannelInfo[0].HighEnable);
         EXPECT_NEAR(s.AlarmChannelInfo[0].HighValue, 25.0, 0.05);
         EXPECT_EQ(s.AlarmChannelInfo[0].HighSpan, 45);

@@ -45,6 +45,10 @@ TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
          "Find Sensor Version Error: Timeout" + beaconHint},
         {TDeviceType::Beacon, versionRead(OtherError("x")), "Find Sensor Version Error: x"},
         {TDeviceType::UsbProgrammer, versionRead(timeout), advice},
+        // A login refused within the version read is the password, not a silent sensor.
+        {TDeviceType::UsbProgrammer,
+         versionRead(TError(TErrorKind::LoginFailed, errortext::kLoginInvalidPassword)),
+         "Find Sensor Version Error: Login failed: Invalid password!"},
         {TDeviceType::Counter, timeout.WithContext("Command - %%A0: "), "Command - %%A0: Timeout"},
         // Decided by kind and step, never by the words: a text that merely names them is shown
         // as it is.

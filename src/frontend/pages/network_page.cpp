@@ -72,6 +72,11 @@ void TNetworkPage::SetChannelMask(int mask) {
     ShowChannelMask();
 }
 
+void TNetworkPage::ShowDefaults(int channelMask, int destinationPort) {
+    SetChannelMask(channelMask);
+    ui_->edDestPort->setText(QString::number(destinationPort));
+}
+
 void TNetworkPage::ShowSetup(const TSensorSetup& setup) {
     const TWifiNetworkSetup& n = setup.Network;
     ui_->cdDynamic->setChecked(n.IsDynamic);
@@ -177,6 +182,9 @@ bool TNetworkPage::FocusField(TSetupField field) {
         case TSetupField::SSID:
             control = ui_->edSSID;
             break;
+        case TSetupField::ChannelMask:
+            control = ui_->btAutoFind;
+            break;
         case TSetupField::WepKey:
             control = ui_->edWEPKey;
             break;
@@ -197,6 +205,10 @@ bool TNetworkPage::FocusField(TSetupField field) {
     }
     control->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void TNetworkPage::FocusChannelList() {
+    ui_->cbChannel->setFocus(Qt::OtherFocusReason);
 }
 
 void TNetworkPage::SetEditingEnabled(const TEditingAllowed& allowed) {

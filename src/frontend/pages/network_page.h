@@ -33,6 +33,10 @@ class TNetworkPage final : public TSetupPage {
     // stored port, which is then shown beside it.
     void SetDestPortOverride(int port) { destPortOverride_ = port; }
 
+    // A cleared page holds the program's defaults (the settings "ChannelMask" and
+    // "DefaultPort"): a radio told to search no channel would not be heard from again.
+    void ShowDefaults(int channelMask, int destinationPort);
+
     // The Wi-Fi channels searched on "Auto Find" (bit n-1 for channel n).
     int ChannelMask() const { return channelMask_; }
     void SetChannelMask(int mask);
@@ -43,6 +47,9 @@ class TNetworkPage final : public TSetupPage {
     // The network chosen from a scan: its SSID and security, the channel found by the radio
     // ("Auto Find"); an edit like the user's.
     void ChooseNetwork(const std::string& ssid, int authenType);
+
+    // The channel list takes the focus (the radio cannot take the channel or security chosen).
+    void FocusChannelList();
 
     // "Channels" and "Find Networks", which start exchanges with the sensor.
     void SetNetworkToolsEnabled(bool enabled);
