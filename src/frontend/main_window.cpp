@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
 #include <QUrl>
 #include <algorithm>
 
@@ -142,7 +145,7 @@ void TfrmMain::FormCreate() {
     }
     SetLoggingOn(settings_->ReadDebugLog());
     LogMessage("Starting Quorvane    Version " + Product().Version);
-    restoreGeometry(
+    sizeFromContent_ = !restoreGeometry(
         QByteArray::fromBase64(QByteArray::fromStdString(settings_->ReadWindowGeometry())));
     radioType_ = KnownRadioType(settings_->ReadRadioType());
     ApplyStartupSettings();
@@ -281,7 +284,16 @@ void TfrmMain::KeepWithinScreen() {
     }
     const QRect available = shownOn->availableGeometry();
     const QSize frame = frameGeometry().size() - geometry().size();
-    resize(size().boundedTo(available.size() - frame));
+    QSize wanted = size();
+    const auto* scroller = qobject_cast<const QScrollArea*>(centralWidget());
+    if (sizeFromContent_ && scroller != nullptr && scroller->widget() != nullptr) {
+        // As large as the pages ask, so that they only scroll where the screen has no room; a
+        // screen too low for them takes a vertical scroll bar's width beside them.
+        const QSize chrome(style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                           menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+        wanted = wanted.expandedTo(scroller->widget()->sizeHint() + chrome);
+    }
+    resize(wanted.boundedTo(available.size() - frame));
     const QRect outer = frameGeometry();
     const int left =
         std::max(available.left(), std::min(outer.left(), available.right() + 1 - outer.width()));

@@ -492,6 +492,8 @@ class TfrmMain : public QMainWindow {
 
     bool terminationRequested_ = false;
     bool shown_ = false;
+    // No size was kept from an earlier run: the first show sizes the window from its pages.
+    bool sizeFromContent_ = false;
     bool outputLogReady_ = false;
     bool connected_ = false;
     bool retrieveRequired_ = false;
