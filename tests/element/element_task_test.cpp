@@ -26,6 +26,25 @@ namespace {
 // 2024-03-05 14:30:15 local, as days since 1899-12-30.
 constexpr double kWhen = 45356.0 + (14 * 3600 + 30 * 60 + 15) / 86400.0;
 
+// A calibration by the method, at 420 ppm ambient or against 1000 ppm, and the record that
+// goes with it, made at kWhen by the person named.
+TCalibCommand CalibrationBy(uint8_t method) {
+    TCalibCommand command;
+    command.Method = method;
+    command.AmbientLevel = 420;
+    command.CompareValue = 1000;
+    return command;
+}
+
+TSensCalibInfo CalibrationRecord(uint8_t method, const std::string& by) {
+    TSensCalibInfo record;
+    record.Valid = true;
+    record.CalMethod = method;
+    record.CalibratedAt = kWhen;
+    record.CalibratedBy = by;
+    return record;
+}
+
 // The virtual CO2 sensor behind a virtual cable in virtual time, with Carbelin's element task
 // and radio task over it.
 class ElementTaskTest : public ::testing::Test {
@@ -231,17 +250,11 @@ TEST_F(ElementTaskTest, CalibrationByEveryMethodWithItsRecord) {
                  {cmNitrogenZero, 60, "U", 0},
                  {cmCompareValue, 90, "X 1000", 1000}};
     for (const auto& c : cases) {
-        TCalibCommand command;
-        command.Method = c.method;
-        command.AmbientLevel = 420;
-        command.CompareValue = 1000;
-        TSensCalibInfo record;
-        record.Valid = true;
-        record.CalMethod = c.method;
-        record.CalibratedAt = kWhen;
+        const TCalibCommand command = CalibrationBy(c.method);
+        TSensCalibInfo record =
+            CalibrationRecord(c.method, std::string(c.byLength, 'a' + c.method));
         record.NextCalibration = kWhen + 180;
         record.CalValue = c.method == cmNitrogenZero ? 0 : c.ppm;
-        record.CalibratedBy = std::string(c.byLength, 'a' + c.method);
         ASSERT_EQ(Calibrate(command, record), "");
         EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
         EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
@@ -348,15 +361,8 @@ TEST_F(ElementTaskTest, AFailedCalibrationLeavesNoRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.method));
         Load("co2", 1, ElementFault(TSimFaultKind::DropReply, c.reply, c.count));
-        TCalibCommand command;
-        command.Method = c.method;
-        command.AmbientLevel = 420;
-        command.CompareValue = 1000;
-        TSensCalibInfo record;
-        record.Valid = true;
-        record.CalMethod = c.method;
-        record.CalibratedAt = kWhen;
-        record.CalibratedBy = "J. Field";
+        const TCalibCommand command = CalibrationBy(c.method);
+        const TSensCalibInfo record = CalibrationRecord(c.method, "J. Field");
         EXPECT_EQ(Calibrate(command, record), c.error);
         EXPECT_EQ(State("element")["lastCalibration"].toString().toStdString(), c.lastCalibration);
         EXPECT_FALSE(BoardPassThroughOpen());
@@ -480,16 +486,9 @@ TEST_F(ElementTaskTest, EachCalibrationStepsTheReadingsToItsTarget) {
         for (int value : CollectReadings(readings, 5)) {
             EXPECT_NEAR(value, 612, 10);
         }
-        TCalibCommand command;
-        command.Method = c.method;
-        command.AmbientLevel = 420;
-        command.CompareValue = 1000;
-        TSensCalibInfo record;
-        record.Valid = true;
-        record.CalMethod = c.method;
-        record.CalibratedAt = kWhen;
+        const TCalibCommand command = CalibrationBy(c.method);
+        TSensCalibInfo record = CalibrationRecord(c.method, "R. Tech");
         record.CalValue = c.target;
-        record.CalibratedBy = "R. Tech";
         ASSERT_EQ(Calibrate(command, record), "");
         EXPECT_EQ(CheckCalibrationResult(command, task_.Responses()), "");
         const QJsonObject step = State("element")["calibration"].toObject();
