@@ -32,6 +32,10 @@ struct TBatchOptions {
     std::string OutputFolder = ".";      // retrieve: "--output-dir DIR"
 };
 
+// How a reporting command prints: text (an aligned table or "key: value" lines) for people,
+// JSON for programs. Auto is text on a terminal and JSON otherwise, so pipes keep their JSON.
+enum class TOutputFormat { Auto, Text, Json };
+
 // The command line of quorvane-cli (see kCliUsage).
 struct TCliOptions {
     TBackendOptions Backend;
@@ -41,6 +45,7 @@ struct TCliOptions {
     bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
     bool Help = false;         // "--help": print the usage and end
     bool Version = false;      // "--version": print the version and end
+    TOutputFormat Format = TOutputFormat::Auto;  // "--format text|json", "--json"
     // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover",
     // "element" or "batch"
     std::string Command;
