@@ -4,6 +4,8 @@
 #include <QUdpSocket>
 #include <QVariant>
 
+#include "discovery/socket_options.h"
+
 namespace {
 
 QHostAddress GroupAddress(const std::string& group) {
@@ -69,13 +71,15 @@ int TUDPMulticast::Open() {
     sender_->setSocketOption(QAbstractSocket::MulticastTtlOption, QVariant(1));
     sender_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, QVariant(1));
     // Other programs may listen to the same group and port on this host.
-    if (member_->state() != QAbstractSocket::BoundState &&
-        !member_->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port_ >= 1 ? port_ : 0),
-                       QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
-        lastError_ = member_->errorString().toStdString();
-        sender_->close();
-        delivering_ = false;
-        return -1;
+    if (member_->state() != QAbstractSocket::BoundState) {
+        if (!member_->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port_ >= 1 ? port_ : 0),
+                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+            lastError_ = member_->errorString().toStdString();
+            sender_->close();
+            delivering_ = false;
+            return -1;
+        }
+        EnlargeReceiveBuffer(*member_, kDiscoveryReceiveBufferBytes);
     }
     if (!joined_ && !Join()) {
         sender_->close();

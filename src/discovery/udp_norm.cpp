@@ -36,11 +36,15 @@ int TUDPNorm::Open() {
               SetBroadcastPermission(*sender_, false);
     if (ok) {
         // A port another program holds is refused rather than shared.
-        ok = listener_->state() == QAbstractSocket::BoundState ||
-             listener_->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port_ > 0 ? port_ : 0),
-                             QAbstractSocket::DontShareAddress);
-        if (!ok) {
-            lastError_ = listener_->errorString().toStdString();
+        if (listener_->state() != QAbstractSocket::BoundState) {
+            ok = listener_->bind(QHostAddress::AnyIPv4,
+                                 static_cast<quint16>(port_ > 0 ? port_ : 0),
+                                 QAbstractSocket::DontShareAddress);
+            if (ok) {
+                EnlargeReceiveBuffer(*listener_, kDiscoveryReceiveBufferBytes);
+            } else {
+                lastError_ = listener_->errorString().toStdString();
+            }
         }
     } else {
         lastError_ = sender_->errorString().toStdString();

@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "discovery/disc_datagrams.h"
 #include "discovery/disc_responder.h"
+#include "discovery/socket_options.h"
 #include "discovery/udp_disc_pass.h"
 #include "discovery/udp_multicast.h"
 #include "discovery/udp_norm.h"
@@ -157,6 +158,39 @@ TEST_F(UdpNetns, OnePassOfTheEventLoopReadsOneBatch) {
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered.size(), static_cast<size_t>(TUDPMediaAbs::kDatagramsPerBatch));
     EXPECT_TRUE(WaitFor([&] { return delivered.size() == waiting; }));
+}
+
+// A plant's gateways answer one request at once: the replies that arrive while the event loop
+// is busy wait in the socket, and none of a burst far larger than the kernel's default buffer
+// is dropped.
+TEST_F(UdpNetns, ABurstWaitsInTheSocketUntilTheLoopRuns) {
+    constexpr size_t kBurst = 4000;
+    const std::string reply(300, 'r');
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    if (EnlargeReceiveBuffer(probe, kDiscoveryReceiveBufferBytes) / 2 <
+        kDiscoveryReceiveBufferBytes) {
+        GTEST_SKIP() << "this system caps receive buffers below a burst's size "
+                        "(net.core.rmem_max, no CAP_NET_ADMIN)";
+    }
+    TUDPNorm unicast;
+    Collect(unicast);
+    unicast.SetPort(7210);
+    ASSERT_EQ(unicast.Open(), 1);
+    TUDPMulticast group;
+    Collect(group);
+    group.SetPort(7220);
+    ASSERT_EQ(group.Open(), 1);
+    for (const uint16_t port : {uint16_t{7210}, uint16_t{7220}}) {
+        delivered.clear();
+        QUdpSocket sender;
+        for (size_t i = 0; i < kBurst; ++i) {
+            sender.writeDatagram(reply.data(), static_cast<qint64>(reply.size()),
+                                 QHostAddress::LocalHost, port);
+        }
+        EXPECT_TRUE(WaitFor([&] { return delivered.size() == kBurst; }, 10000))
+            << "port " << port << ": " << delivered.size() << " of " << kBurst;
+    }
 }
 
 TEST_F(UdpNetns, PortZeroAndClosedDeliverNothing) {
