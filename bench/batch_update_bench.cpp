@@ -1,4 +1,5 @@
-// A batch Update on 8 cables against one Update on one: 8 sensor-sim --realtime instances on
+// A batch Update on many cables (32, or the number given as the argument) against one Update on
+// one: as many sensor-sim --realtime instances on
 // pseudo-terminals (Wi-Fi temperature sensors with serial numbers of their own), reached
 // through the serial backend as quorvane-cli batch update --ports reaches them. Prints the
 // wall times, their ratio and the CPU this process used while each ran.
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr int kCables = 8;
+constexpr int kDefaultCables = 32;
+constexpr int kMostCables = 60;  // serial numbers of their own up to here
 constexpr const char* kEdits = R"({"TransmitPeriod": 600, "Network": {"SSID": "Line 2 West"}})";
 
 double CpuMs() {
@@ -128,6 +131,12 @@ int main(int argc, char* argv[]) {
         }
     });
     QCoreApplication application(argc, argv);
+    const int cableCount = argc > 1 ? std::atoi(argv[1]) : kDefaultCables;
+    if (cableCount < 1 || cableCount > kMostCables) {
+        std::fprintf(stderr, "usage: bench_batch_update [CABLES], 1 to %d (default %d)\n",
+                     kMostCables, kDefaultCables);
+        return 2;
+    }
     QTemporaryDir folder;
     // The output log on, as quorvane-cli writes it by default.
     SetLogPath(folder.filePath("OutputLog.txt").toStdString());
@@ -145,7 +154,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<std::unique_ptr<TSimOnPty>> sims;
     std::vector<std::string> links;
-    for (int n = 0; n < kCables; ++n) {
+    for (int n = 0; n < cableCount; ++n) {
         links.push_back(folder.filePath(QString("ttyQV%1").arg(n)).toStdString());
         const std::string scenario = ScenarioFile(folder, n);
         sims.push_back(std::make_unique<TSimOnPty>(SENSOR_SIM_EXE, scenario.c_str(), links.back()));
@@ -162,10 +171,12 @@ int main(int argc, char* argv[]) {
     std::printf("%-22s %7s %9s %9s %10s %12s\n", "run", "ok", "wall ms", "cpu ms", "cpu/core",
                 "sim cpu ms");
     Print("one Update on 1 cable", one, 1);
-    Print("batch Update, 8 cables", all, links.size());
-    std::printf("wall time ratio 8 cables / 1 cable: %.3f\n", all.wallMs / one.wallMs);
+    const std::string batchName = "batch Update, " + std::to_string(cableCount) + " cables";
+    Print(batchName.c_str(), all, links.size());
+    std::printf("wall time ratio %d cables / 1 cable: %.3f (target <= 1.1)\n", cableCount,
+                all.wallMs / one.wallMs);
     std::printf(
         "(cpu: this process, user + system, and its share of one core over the wall time; sim "
         "cpu: the sensor-sims it talked to)\n");
-    return one.succeeded == 1 && all.succeeded == kCables ? 0 : 1;
+    return one.succeeded == 1 && all.succeeded == cableCount ? 0 : 1;
 }
