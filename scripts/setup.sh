@@ -10,6 +10,7 @@ packages=(
     libgtest-dev googletest
     clang libclang-rt-14-dev
     xvfb xauth
+    libqt6svg6 lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -2,10 +2,12 @@
 #include <stdexcept>
 
 #include "core/app.h"
+#include "core/debug_output.h"
 #include "core/product.h"
 #include "element/window/carbelin_window.h"
 #include "frontend/command_line.h"
 #include "frontend/guarded_application.h"
+#include "frontend/program_identity.h"
 #include "frontend/user_messages.h"
 #include "sim/backend.h"
 #include "sim/scenario.h"
@@ -30,6 +32,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "carbelin: %s\n", optionError.toLocal8Bit().constData());
         return 2;
     }
+    if (options.Debug) {
+        TurnOnDebugOutput();
+    }
+    SetProgramIdentity(kCarbelinIdentity);
 
     TApp app(false, true);
     if (app.CheckPreviousInstance(true)) {
@@ -52,7 +58,7 @@ int main(int argc, char* argv[]) {
     services.Messages = &messages;
     services.CreateDriver = createDriver;
     carbelin::TfrmMain window(services);
-    app.SetErrorFallbackFolder(window.DataFolder());
+    app.SetErrorFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {
             std::fprintf(stderr, "carbelin: %s\n", backend.error.c_str());

@@ -7,7 +7,6 @@
 #include "cli_options.h"
 #include "cli_session.h"
 #include "core/app.h"
-#include "core/folders.h"
 #include "core/product.h"
 #include "core/text_utils.h"
 #include "core/unhandled_exception.h"
@@ -43,10 +42,8 @@ int main(int argc, char* argv[]) {
         std::printf("quorvane-cli %s\n", kProgramVersion);
         return kExitOk;
     }
-    // Unhandled errors go to the ".err" file, in Quorvane's data folder when the tool's own
-    // folder is not writable.
+    // Unhandled errors go to the ".err" file in Quorvane's data folder.
     TApp app(false, true);
-    app.SetErrorFallbackFolder(ProductDataFolder("Quorvane"));
     std::string out;
     std::string err;
     int status = kExitFailed;

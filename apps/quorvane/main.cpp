@@ -2,12 +2,14 @@
 #include <stdexcept>
 
 #include "core/app.h"
+#include "core/debug_output.h"
 #include "core/product.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogs/discover_options.h"
 #include "frontend/guarded_application.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window.h"
+#include "frontend/program_identity.h"
 #include "frontend/user_messages.h"
 #include "screenshots.h"
 #include "sim/backend.h"
@@ -29,6 +31,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "quorvane: %s\n", optionError.toLocal8Bit().constData());
         return 2;
     }
+    if (options.Debug) {
+        TurnOnDebugOutput();
+    }
+    SetProgramIdentity(kQuorvaneIdentity);
 
     TApp app(false, true);
     if (app.CheckPreviousInstance(true)) {
@@ -51,7 +57,7 @@ int main(int argc, char* argv[]) {
     };
     TfrmMain window({&messages, &help, createDriver, TDesktopServices{}});
     window.SetDiscovery(DiscoverOptionsFromArguments(options.Other), MakeDiscoveryExchange);
-    app.SetErrorFallbackFolder(window.DataFolder());
+    app.SetErrorFolder(window.DataFolder());
     if (window.TerminationRequested()) {
         if (!backend.error.empty()) {
             std::fprintf(stderr, "quorvane: %s\n", backend.error.c_str());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <filesystem>
 
 #include "core/folders.h"
@@ -13,6 +14,8 @@
 #include "core/product.h"
 #include "core/text_utils.h"
 #include "core/unhandled_exception.h"
+
+Q_LOGGING_CATEGORY(lcCore, "quorvane.core", QtWarningMsg)
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
@@ -63,7 +66,9 @@ std::string GetVersionInfoString(int keyIndex, const std::string& fileName) {
 }
 
 TApp::TApp(bool freeAfterLogging, bool hookExceptions, QObject* parent)
-    : QObject(parent), freeAfterLogging_(freeAfterLogging) {
+    : QObject(parent),
+      freeAfterLogging_(freeAfterLogging),
+      errorFolder_(ProductDataFolder(Product().ProductName)) {
     if (hookExceptions) {
         SetUnhandledExceptionSink([this](const std::string& className, const std::string& message) {
             LogUnhandledException(className, message);
@@ -90,7 +95,8 @@ QString TApp::ServerName() const {
 bool TApp::CheckPreviousInstance(bool /*openSecurity*/) {
     const QString serverName = ServerName();
     if (serverName.isEmpty()) {
-        qWarning("No private runtime folder: a second instance of the program is not prevented");
+        qCWarning(lcCore,
+                  "No private runtime folder: a second instance of the program is not prevented");
         return false;
     }
     auto lock = std::make_unique<QLockFile>(serverName + ".lock");
@@ -145,7 +151,13 @@ void TApp::OnNewConnection() {
 
 std::string TApp::ErrorFileName() const {
     const std::string exe = ExecutablePath();
-    return exe.empty() ? exe : std::filesystem::path(exe).replace_extension(".err").string();
+    const std::string name = exe.empty() ? Product().InternalName : exe;
+    const std::string folder =
+        errorFolder_.empty() ? UserStateFolder(Product().ProductName) : errorFolder_;
+    if (folder.empty() || name.empty()) {
+        return "";
+    }
+    return folder + "/" + std::filesystem::path(name).filename().replace_extension(".err").string();
 }
 
 std::string AppendErrorLine(const std::string& errorFile, const std::string& fallbackFolder,
@@ -169,8 +181,8 @@ std::string AppendErrorLine(const std::string& errorFile, const std::string& fal
 void TApp::LogUnhandledException(const std::string& className, const std::string& message) {
     const std::string line =
         UnhandledExceptionLine(QDateTime::currentDateTime(), className, message);
-    if (AppendErrorLine(ErrorFileName(), fallbackFolder_, line).empty()) {
+    if (AppendErrorLine(ErrorFileName(), UserStateFolder(Product().ProductName), line).empty()) {
         // The last place left where the line can still be seen.
-        qWarning("%s", line.c_str());
+        qCWarning(lcCore, "%s", line.c_str());
     }
 }

@@ -27,11 +27,12 @@ class TApp : public QObject {
     // Appends the exception line to the error file; nothing is shown.
     void LogUnhandledException(const std::string& className, const std::string& message);
 
-    // The executable's path with ".err" for its extension ("" when it is unknown).
+    // The error file: the executable's file name with ".err" for its extension, in the
+    // program's data folder; never beside the executable, whose folder is not the user's
+    // (/usr/bin for an installed program, writable when it runs as root).
     std::string ErrorFileName() const;
-    // Where the line goes when the executable's folder does not take the file (an installed
-    // program's folder is not the user's): the program's data folder.
-    void SetErrorFallbackFolder(const std::string& folder) { fallbackFolder_ = folder; }
+    // The data folder as the window found it (by default the product's data folder).
+    void SetErrorFolder(const std::string& folder) { errorFolder_ = folder; }
 
     // Sends a message to the running instance of the same program (same user only).
     bool SendToRunningInstance(const QByteArray& message) const;
@@ -53,7 +54,7 @@ class TApp : public QObject {
     QString ServerName() const;
 
     bool freeAfterLogging_;
-    std::string fallbackFolder_;
+    std::string errorFolder_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };
@@ -65,7 +66,8 @@ std::string UnhandledExceptionLine(const QDateTime& when, const std::string& cla
                                    const std::string& message);
 
 // Appends the line to errorFile or, when that cannot be written, to the file of the same
-// name in fallbackFolder (created when missing). The file written; "" when neither was.
+// name in fallbackFolder (created when missing; the user's state folder). The file
+// written; "" when neither was.
 std::string AppendErrorLine(const std::string& errorFile, const std::string& fallbackFolder,
                             const std::string& line);
 

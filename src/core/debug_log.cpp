@@ -1,16 +1,21 @@
 #include "core/debug_log.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
+#include <atomic>
 
 #include "core/hex_text.h"
 #include "core/log_masking.h"
 #include "core/output_file.h"
 
+Q_LOGGING_CATEGORY(lcLog, "quorvane.log", QtWarningMsg)
+
 namespace {
-// Path and switch are set before any worker thread starts and only read afterwards.
+// Path, switch and rotation are set before any worker thread starts and only read afterwards.
 struct LogState {
     std::string path;
     bool on = false;
+    TLogRotation rotation = kOutputLogRotation;
 };
 
 LogState& State() {
@@ -23,8 +28,17 @@ LogState& State() {
 thread_local bool hexMode = false;
 thread_local std::string linePrefix;
 
+// Whether the last write failed: a failing log is reported once, not on every line.
+std::atomic<bool> failing{false};
+
 void Write(const std::string& line) {
-    AppendLine(State().path, TimeStamp() + linePrefix + line, "");
+    const std::string error =
+        AppendLogLine(State().path, TimeStamp() + linePrefix + line, State().rotation);
+    if (error.empty()) {
+        failing = false;
+    } else if (!failing.exchange(true)) {
+        qCWarning(lcLog, "%s", error.c_str());
+    }
 }
 
 std::string InMode(const std::string& text) {
@@ -37,6 +51,9 @@ void SetLogPath(const std::string& path) {
 }
 const std::string& LogPath() {
     return State().path;
+}
+void SetLogRotation(const TLogRotation& rotation) {
+    State().rotation = rotation;
 }
 void SetLoggingOn(bool on) {
     State().on = on;

@@ -47,6 +47,17 @@ std::string UserRuntimeFolder(const std::string& folderName) {
     return IsPrivateFolder(own) ? own : "";
 }
 
+std::string UserStateFolder(const std::string& folderName) {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        return Limited(std::string(state) + "/" + folderName);
+    }
+    const QString home = QDir::homePath();
+    return home.isEmpty() || home == "/"
+               ? ""
+               : Limited(home.toStdString() + "/.local/state/" + folderName);
+}
+
 std::string CommonAppDataFolder() {
     return Limited(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());

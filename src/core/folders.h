@@ -13,6 +13,10 @@ std::string CommonDocumentsFolder();
 // that another user owns, or that others may enter, is never used.
 std::string UserRuntimeFolder(const std::string& folderName);
 
+// The user's folder for state kept between runs: $XDG_STATE_HOME/<folderName> when that is
+// an absolute path, else ~/.local/state/<folderName>; "" without a home folder.
+std::string UserStateFolder(const std::string& folderName);
+
 // The program's setup folder (settings, saved setups): <product>_SETUP_DIR when set,
 // else CommonAppDataFolder() + "/" + folderName.
 std::string ProductSetupFolder(const std::string& folderName);

@@ -62,6 +62,14 @@ class TLockedAppend {
     int Fd() const { return fd_; }
     off_t Size() const { return size_; }
 
+    // Whether the file name still leads to the file held (a rotation may have moved it).
+    bool StillNamed() const {
+        struct stat held {};
+        struct stat named {};
+        return ::fstat(fd_, &held) == 0 && ::lstat(fileName_.c_str(), &named) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
     std::string TruncateTo(off_t size) {
         if (::ftruncate(fd_, size) != 0) {
             return WriteErrorText(fileName_, errno);
@@ -209,6 +217,45 @@ std::string AppendWholeLine(const std::string& fileName, const std::string& line
         text = "\r\n";
     }
     return file.Write(text + line + "\r\n");
+}
+
+std::string AppendLogLine(const std::string& fileName, const std::string& line,
+                          const TLogRotation& rotation) {
+    if (MakeFolderOf(fs::path(fileName)).empty()) {
+        return "Cannot write " + fileName + ": its folder cannot be made";
+    }
+    const std::string text = line + "\r\n";
+    // Each round either writes or finds the name moved on; a bounded number of rounds keeps
+    // a writer from chasing other writers' rotations for ever.
+    constexpr int kRounds = 8;
+    std::string rotateError;
+    for (int round = 1;; ++round) {
+        std::string error;
+        const TLockedAppend file(fileName, error);
+        if (!error.empty()) {
+            return error;
+        }
+        const bool lastRound = round == kRounds;
+        if (!lastRound && !file.StillNamed()) {
+            continue;
+        }
+        const bool full = rotation.maxBytes > 0 && file.Size() > 0 &&
+                          file.Size() + static_cast<off_t>(text.size()) > rotation.maxBytes;
+        if (!lastRound && full && rotateError.empty()) {
+            // A line cut by a killed writer is ended first: the older files hold whole lines.
+            if (EndsInCutLine(file.Fd())) {
+                (void)file.Write("\r\n");
+            }
+            rotateError = ShiftLogFiles(fileName, rotation.keptFiles);
+            if (rotateError.empty()) {
+                continue;
+            }
+        }
+        // Nothing of the line is lost when the log cannot be moved aside.
+        const std::string cut = EndsInCutLine(file.Fd()) ? "\r\n" : "";
+        error = file.Write(cut + text);
+        return !error.empty() ? error : rotateError;
+    }
 }
 
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/log_rotation.h"
+
 // Appends lines to a text file. Used by the output log, the update log and the report.
 class TOutputFile {
   public:
@@ -30,7 +32,14 @@ class TOutputFile {
 // line behind. "" on success, else why the line is not there.
 std::string AppendWholeLine(const std::string& fileName, const std::string& line,
                             const std::string& header);
-// The same, 1 on success and 0 on a file error, for callers with nobody to tell.
+// The same for a log that is moved aside when the line would take it past rotation.maxBytes
+// (a line longer than that still goes into a fresh file whole). The move happens under the
+// log's lock; a writer that got the lock on a file moved aside meanwhile opens the new one,
+// so writers in several processes share one rotation and no line lands in an older file.
+// When the log cannot be moved aside, the line still goes into it and the reason is returned.
+std::string AppendLogLine(const std::string& fileName, const std::string& line,
+                          const TLogRotation& rotation);
+// AppendWholeLine, 1 on success and 0 on a file error, for callers with nobody to tell.
 int AppendLine(const std::string& fileName, const std::string& line, const std::string& header);
 
 // Appends one record, a line without CR or LF, to a file of records (after the header when

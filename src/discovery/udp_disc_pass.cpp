@@ -1,9 +1,9 @@
 #include "discovery/udp_disc_pass.h"
 
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QNetworkInterface>
-#include <QtDebug>
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,6 +11,8 @@
 #include "discovery/disc_datagrams.h"
 #include "discovery/udp_multicast.h"
 #include "discovery/udp_norm.h"
+
+Q_LOGGING_CATEGORY(lcDiscovery, "quorvane.discovery", QtWarningMsg)
 
 namespace {
 
@@ -150,8 +152,8 @@ void TUDP_Disc_Pass::SendDue() {
         transport_->SetAddress(datagram.Address);
         lastSendError_ = transport_->SendPart(datagram.Bytes, datagram.Part);
         if (!lastSendError_.empty()) {
-            qDebug("Discovery request to %s not sent: %s", datagram.Address.c_str(),
-                   lastSendError_.c_str());
+            qCDebug(lcDiscovery, "Discovery request to %s not sent: %s", datagram.Address.c_str(),
+                    lastSendError_.c_str());
         }
     }
     // The destination stays what the owner set last.
@@ -302,11 +304,11 @@ void TUDP_Disc_Pass::ParseReply(const std::string& text, const TPeerBinding& pee
     if (listeners_.empty()) {
         return;
     }
-    qDebug("%s", (" ParsePostDiscXML = " + Printable(text)).c_str());
+    qCDebug(lcDiscovery, "%s", (" ParsePostDiscXML = " + Printable(text)).c_str());
     if (!parser_.Parse(text) || parser_.Root() == nullptr || parser_.Root()->Name() != "DISC") {
         return;
     }
-    qDebug("Sucessfully Parsed XML");
+    qCDebug(lcDiscovery, "Sucessfully Parsed XML");
     const TUDPDiscResp record = DiscRespFromXml(*parser_.Root(), peer.PeerIP, peer.PeerPort);
     for (const TListener& listener : listeners_) {
         if (listener.Receiver) {

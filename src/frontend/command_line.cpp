@@ -15,7 +15,8 @@ TQuorvaneOptions ParseQuorvaneOptions(const QStringList& arguments, QString& err
     QCommandLineOption tabScreenshots(
         "screenshot-tabs", "Retrieve, then save a picture of every Setup tab shown.", "FOLDER");
     tabScreenshots.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({port, simulate, screenshot, tabScreenshots});
+    const QCommandLineOption debug("debug", "Print diagnostic lines on standard error.");
+    parser.addOptions({port, simulate, screenshot, tabScreenshots, debug});
 
     TQuorvaneOptions options;
     error.clear();
@@ -27,6 +28,7 @@ TQuorvaneOptions ParseQuorvaneOptions(const QStringList& arguments, QString& err
     options.Simulate = parser.value(simulate);
     options.Screenshot = parser.value(screenshot);
     options.TabScreenshots = parser.value(tabScreenshots);
+    options.Debug = parser.isSet(debug);
     options.Other = parser.positionalArguments();
     if (!options.Port.isEmpty() && !options.Simulate.isEmpty()) {
         error = "--port and --simulate cannot be used together";

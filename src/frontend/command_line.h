@@ -11,7 +11,8 @@ struct TQuorvaneOptions {
     QString Screenshot;  // --screenshot FILE: grab the window once a device is found, then end
     // --screenshot-tabs FOLDER: Retrieve, grab every Setup tab shown, then end
     QString TabScreenshots;
-    QStringList Other;  // the remaining arguments, in order
+    bool Debug = false;  // --debug: print the diagnostic lines (core/debug_output.h)
+    QStringList Other;   // the remaining arguments, in order
 };
 
 // Parses the arguments after the program name; an empty error on success.

@@ -6,8 +6,34 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace {
+bool IsProgram(const QString& path) {
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+}
+}  // namespace
+
+std::string FindCompanionProgram(const QString& name, const QString& ownFolder,
+                                 const QString& searchPath) {
+    // Beside this program (installed), then the build tree (apps/<name>/<name> beside the
+    // folder this program was built in), then the PATH.
+    for (const QString& candidate :
+         {ownFolder + "/" + name, ownFolder + "/../" + name + "/" + name}) {
+        if (IsProgram(candidate)) {
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath()).toStdString();
+        }
+    }
+    for (const QString& folder : searchPath.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder) && IsProgram(folder + "/" + name)) {
+            return QDir::cleanPath(folder + "/" + name).toStdString();
+        }
+    }
+    return "";
+}
+
 std::string CarbelinPath() {
-    return (QCoreApplication::applicationDirPath() + "/carbelin").toStdString();
+    return FindCompanionProgram("carbelin", QCoreApplication::applicationDirPath(),
+                                QString::fromLocal8Bit(qgetenv("PATH")));
 }
 
 std::string XctuPath() {

@@ -8,8 +8,14 @@
 // The programs Quorvane hands the cable to: Carbelin, installed beside Quorvane, and the
 // radio vendor's configuration program XCTU, where its installer puts it.
 
-// Carbelin's program file: "carbelin" in the folder of Quorvane's own program file.
+// Carbelin's program file: "carbelin" beside Quorvane's own program file, else in the build
+// tree's apps/carbelin beside apps/quorvane, else the first on the PATH; "" when none is.
 std::string CarbelinPath();
+// The same search for any program, from the given folder of the running program and PATH
+// value. Only absolute PATH entries count: a relative one would find whatever lies in the
+// current folder.
+std::string FindCompanionProgram(const QString& name, const QString& ownFolder,
+                                 const QString& searchPath);
 // XCTU's launcher when one of its installation folders exists, else "".
 std::string XctuPath();
 // Where XCTU can be downloaded when it is not installed.

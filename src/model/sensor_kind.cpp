@@ -1,8 +1,10 @@
 #include "model/sensor_kind.h"
 
-#include <QtGlobal>
+#include <QLoggingCategory>
 
 #include "model/engr_units.h"
+
+Q_LOGGING_CATEGORY(lcModel, "quorvane.model", QtWarningMsg)
 
 namespace {
 constexpr int kChannelCounts[16] = {0, 2, 0, 1, 2, 2, 2, 1, 2, 1, 2, 0, 0, 2, 0, 1};
@@ -136,7 +138,8 @@ bool HasScaledChannel(const TSensorKindInfo& info) {
 }
 
 bool SameSensorKind(const TSensorKindInfo& a, const TSensorKindInfo& b) {
-    qDebug("Sens1.LogFunc = %d  Sens2.LogFunc = %d", a.Logging ? 1 : 0, b.Logging ? 1 : 0);
+    qCDebug(lcModel, "Sens1.LogFunc = %d  Sens2.LogFunc = %d", a.Logging ? 1 : 0,
+            b.Logging ? 1 : 0);
     if (a.Kind == skGeneral || a.Kind == skBeacon) {
         return a.Kind == b.Kind;
     }

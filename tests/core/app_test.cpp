@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 
 #include "core/folders.h"
@@ -31,24 +33,51 @@ TEST(TAppTest, UnhandledExceptionLineFormat) {
         "separator specified [#0].");
 }
 
-TEST(TAppTest, ErrorFileNamedAfterExecutable) {
+// The error file is named after the executable and lies in the data folder, never beside
+// the executable (an installed program's folder, /usr/bin, is writable when run as root).
+TEST(TAppTest, ErrorFileGoesToTheDataFolder) {
+    TempFolder folder;
+    ScopedEnv data("QUORVANE_DATA_DIR", QByteArray::fromStdString(folder.File("data")));
+    ScopedEnv state("XDG_STATE_HOME", QByteArray::fromStdString(folder.File("state")));
     TApp app(false, true);
-    const std::string name = app.ErrorFileName();
-    EXPECT_NE(name.find("test_core.err"), std::string::npos) << name;
+    EXPECT_EQ(app.ErrorFileName(), folder.File("data/test_core.err"));
+    app.SetErrorFolder(folder.File("window data"));
+    EXPECT_EQ(app.ErrorFileName(), folder.File("window data/test_core.err"));
+    // Without a data folder, the user's state folder.
+    app.SetErrorFolder("");
+    EXPECT_EQ(app.ErrorFileName(), folder.File("state/Quorvane/test_core.err"));
 }
 
 TEST(TAppTest, HookedExceptionIsAppendedToErrorFile) {
     TempFolder folder;
-    TApp app(false, true);
-    const std::string errFile = app.ErrorFileName();
-    std::remove(errFile.c_str());
-    GuardUnhandled([] { throw ETokenError("Invalid token separator specified [#0]."); });
-    const std::string content = TempFolder::Read(errFile);
-    std::remove(errFile.c_str());
-    EXPECT_NE(content.find(",  Error Class: ETokenError,  Error Message: Invalid token separator "
-                           "specified [#0].\r\n"),
-              std::string::npos)
-        << content;
+    ScopedEnv data("QUORVANE_DATA_DIR", QByteArray::fromStdString(folder.File("data")));
+    ScopedEnv state("XDG_STATE_HOME", QByteArray::fromStdString(folder.File("state")));
+    const std::string besideExecutable =
+        QCoreApplication::applicationFilePath().toStdString() + ".err";
+    struct Case {
+        const char* name;
+        std::string dataFolder;  // what the window found
+        std::string written;
+    };
+    const Case cases[] = {
+        {"the data folder", folder.File("data"), folder.File("data/test_core.err")},
+        // Below a plain file nothing can be made: the state folder takes the line.
+        {"data folder unusable", folder.File("plain/data"),
+         folder.File("state/Quorvane/test_core.err")},
+    };
+    WriteFile(folder.File("plain"), "a file, not a folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TApp app(false, true);
+        app.SetErrorFolder(c.dataFolder);
+        GuardUnhandled([] { throw ETokenError("Invalid token separator specified [#0]."); });
+        const std::string content = TempFolder::Read(c.written);
+        EXPECT_NE(content.find(",  Error Class: ETokenError,  Error Message: Invalid token "
+                               "separator specified [#0].\r\n"),
+                  std::string::npos)
+            << content;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(besideExecutable)));
+    }
 }
 
 TEST(TAppTest, ErrorLineFallsBackToTheDataFolder) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -114,4 +117,35 @@ TEST_F(DebugLogTest, WorkerThreadsKeepTheirPrefixAndMode) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ttyA| AB"), kLines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ttyB| " + BytesToHex("AB")), kLines);
     EXPECT_EQ(lines.back(), "main");
+}
+
+namespace {
+std::vector<std::string> warnings;
+void CollectWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && QString(context.category) == "quorvane.log") {
+        warnings.push_back(text.toStdString());
+    }
+}
+}  // namespace
+
+// A log that cannot be written fails no operation but is reported: once, not on every line,
+// and again when it fails anew after a line got through.
+TEST_F(DebugLogTest, AnUnwritableLogIsReportedOnce) {
+    std::ofstream(folder_.File("plain")) << "a file, not a folder";
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(CollectWarnings);
+    SetLogPath(folder_.File("plain/OutputLog.txt"));
+    LogMessage("lost");
+    LogMessage("lost too");
+    const size_t afterFirstFailure = warnings.size();
+    SetLogPath(folder_.File("OutputLog.txt"));
+    LogMessage("written");
+    SetLogPath(folder_.File("plain/OutputLog.txt"));
+    LogMessage("lost again");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(afterFirstFailure, 1u);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("plain/OutputLog.txt"), std::string::npos) << warnings[0];
+    SetLogPath(folder_.File("OutputLog.txt"));
+    EXPECT_EQ(Lines(), std::vector<std::string>{"written"});
 }

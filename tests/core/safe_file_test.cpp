@@ -37,6 +37,11 @@ const TWriter kWriters[] = {
     {"report record", [](const std::string& path) { return AppendRecord(path, "rec", "head"); },
      true},
     {"replaced file", [](const std::string& path) { return ReplaceFile(path, "content"); }, false},
+    {"rotated log line",
+     [](const std::string& path) {
+         return AppendLogLine(path, "line", {.maxBytes = 1 << 20, .keptFiles = 2});
+     },
+     true},
 };
 
 // Runs the shell command as the user nobody; false where this process cannot.
@@ -206,6 +211,8 @@ TEST(SafeFileTest, AFullDiskLeavesEveryFileAsItWas) {
                 AppendWholeLine(root + "/" + kWriters[0].name, big, ""),
                 AppendRecord(root + "/" + kWriters[1].name, big, ""),
                 ReplaceFile(root + "/" + kWriters[2].name, big),
+                AppendLogLine(root + "/" + kWriters[3].name, big,
+                              {.maxBytes = 1 << 20, .keptFiles = 2}),
             };
             for (size_t i = 0; i < std::size(kWriters); ++i) {
                 const std::string path = root + "/" + kWriters[i].name;

@@ -10,6 +10,7 @@ TEST(QuorvaneCommandLine, OptionsAndOtherArguments) {
         QStringList arguments;
         QString port, simulate, screenshot;
         QStringList other;
+        bool debug = false;
     };
     const Case cases[] = {
         {{}, "", "", "", {}},
@@ -17,6 +18,7 @@ TEST(QuorvaneCommandLine, OptionsAndOtherArguments) {
         {{"--simulate=wifi-temperature"}, "", "wifi-temperature", "", {}},
         {{"--simulate", "digi", "--screenshot", "shot.png"}, "", "digi", "shot.png", {}},
         {{"/S", "--port", "/tmp/pty", "/P6767"}, "/tmp/pty", "", "", {"/S", "/P6767"}},
+        {{"--debug", "--simulate", "co2"}, "", "co2", "", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -27,6 +29,7 @@ TEST(QuorvaneCommandLine, OptionsAndOtherArguments) {
         EXPECT_EQ(options.Simulate, c.simulate);
         EXPECT_EQ(options.Screenshot, c.screenshot);
         EXPECT_EQ(options.Other, c.other);
+        EXPECT_EQ(options.Debug, c.debug);
     }
 }
 

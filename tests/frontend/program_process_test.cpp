@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/temp_folder.h"
@@ -23,6 +24,7 @@ class ProgramRun {
         env.insert("QUORVANE_DATA_DIR", root_.path() + "/data");
         env.insert("XDG_RUNTIME_DIR", root_.path());
         env.insert("TMPDIR", root_.path());
+        env.remove("QT_LOGGING_RULES");
         env_ = env;
         // No browser: the first-run help is not wanted here.
         QDir().mkpath(root_.path() + "/setup");
@@ -31,10 +33,13 @@ class ProgramRun {
             settings.write("[Settings]\r\nQuickHelp=0\r\n");
         }
     }
-    std::unique_ptr<QProcess> Start(const QStringList& arguments = {}) {
+    void SetEnv(const QString& name, const QString& value) { env_.insert(name, value); }
+    std::unique_ptr<QProcess> Start(
+        const QStringList& arguments = {},
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env_);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channels);
         process->start(QUORVANE_EXE, arguments);
         return process;
     }
@@ -80,6 +85,38 @@ TEST(ProgramProcess, SimulatedSensorIsFoundAndTheWindowPictured) {
     const QImage image(picture);
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(image.height(), 687);
+}
+
+// A Retrieve prints no diagnostic line unless --debug asks for them; then the exchange's and
+// the sensor kind's lines come under their categories.
+TEST(ProgramProcess, DiagnosticLinesOnlyWithDebug) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool printed;
+    } cases[] = {{"default", {}, false}, {"--debug", {"--debug"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run;
+        run.SetEnv("QT_MESSAGE_PATTERN", "%{type} %{category}: %{message}");
+        auto process = run.Start(QStringList{"--simulate", "wifi-temperature", "--screenshot-tabs",
+                                             run.Folder() + "/tabs"} +
+                                     c.arguments,
+                                 QProcess::MergedChannels);
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0);
+        const QString output = QString::fromLocal8Bit(process->readAll());
+        EXPECT_NE(run.Log().find("Retrieve Finished"), std::string::npos) << run.Log();
+        if (c.printed) {
+            EXPECT_TRUE(output.contains("debug quorvane.exchange: Sending Cmd: "))
+                << output.toStdString();
+            EXPECT_TRUE(output.contains("debug quorvane.model: Sens1.LogFunc = "))
+                << output.toStdString();
+        } else {
+            EXPECT_FALSE(output.contains(QRegularExpression("(^|\\n)debug ")))
+                << output.toStdString();
+        }
+    }
 }
 
 TEST(ProgramProcess, BadCommandLineEndsBeforeAnyWindow) {

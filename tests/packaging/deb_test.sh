@@ -19,7 +19,7 @@ dpkg_in_root=(dpkg --root="$root" --force-not-root --force-script-chrootless)
 "${dpkg_in_root[@]}" --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; exit 1; }
 
-entry="$root/usr/share/applications/quorvane.desktop"
+entry="$root/usr/share/applications/org.quorvane.Quorvane.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 mkdir -p "$work/setup" "$work/data" "$work/pictures" "$work/runtime"
 # A runtime folder of its own: the single-instance guard must not meet a Quorvane that
@@ -41,7 +41,7 @@ if [ ! -e "$work/pictures/setup-tsSensor.png" ] ||
 fi
 
 # Carbelin from its entry: it runs until closed, so it is ended once it has found the cable.
-carbelin_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/carbelin.desktop")
+carbelin_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.quorvane.Carbelin.desktop")
 mkdir -p "$work/carbelin-setup" "$work/carbelin-data"
 printf '[Settings]\nQuickHelp=0\n' >"$work/carbelin-setup/carbelin.INI"
 PATH="$root/usr/bin:$PATH" CARBELIN_SETUP_DIR="$work/carbelin-setup" \

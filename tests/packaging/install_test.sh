@@ -8,9 +8,11 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-for file in bin/quorvane bin/carbelin bin/quorvane-cli bin/sensor-sim \
-    share/applications/quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
-    share/applications/carbelin.desktop share/icons/hicolor/scalable/apps/carbelin.svg \
+for file in bin/quorvane bin/carbelin bin/quorvane-cli \
+    lib/quorvane/sensor-sim lib/quorvane/discovery-responder \
+    share/applications/org.quorvane.Quorvane.desktop share/icons/hicolor/scalable/apps/quorvane.svg \
+    share/applications/org.quorvane.Carbelin.desktop share/icons/hicolor/scalable/apps/carbelin.svg \
+    share/metainfo/org.quorvane.Quorvane.metainfo.xml share/metainfo/org.quorvane.Carbelin.metainfo.xml \
     share/quorvane/help/index.html lib/udev/rules.d/70-quorvane-programmer.rules; do
     if [ ! -e "$prefix/$file" ]; then
         echo "missing after install: $file" >&2

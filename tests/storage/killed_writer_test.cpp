@@ -201,20 +201,32 @@ std::vector<TFileKind> FileKinds() {
 
     static const std::string kLineA = "Command: " + std::string(300, 'c');
     static const std::string kLineB = "Response: " + std::string(5000, 'r');
-    kinds.push_back(
-        TFileKind{"output log",
-                  [](const TempFolder& folder, int kill) {
-                      if (kill % 10 == 0) {
-                          std::remove(folder.File("OutputLog.txt").c_str());
-                      }
-                  },
-                  [](const TempFolder& folder, int i) {
-                      AppendLine(folder.File("OutputLog.txt"), i % 2 == 0 ? kLineA : kLineB, "");
-                  },
-                  [](const TempFolder& folder) -> std::string {
-                      return WholeOrEndedLines(TempFolder::Read(folder.File("OutputLog.txt")),
-                                               {kLineA, kLineB});
-                  }});
+    // Small enough that the writer is often killed while it moves the log aside.
+    static constexpr TLogRotation kRotation{.maxBytes = 16000, .keptFiles = 2};
+    kinds.push_back(TFileKind{
+        "output log",
+        [](const TempFolder& folder, int kill) {
+            if (kill % 10 == 0) {
+                for (int n = 0; n <= kRotation.keptFiles; ++n) {
+                    const std::string log = folder.File("OutputLog.txt");
+                    std::remove((n == 0 ? log : RotatedLogName(log, n)).c_str());
+                }
+            }
+        },
+        [](const TempFolder& folder, int i) {
+            AppendLogLine(folder.File("OutputLog.txt"), i % 2 == 0 ? kLineA : kLineB, kRotation);
+        },
+        [](const TempFolder& folder) -> std::string {
+            const std::string log = folder.File("OutputLog.txt");
+            for (int n = 0; n <= kRotation.keptFiles; ++n) {
+                const std::string complaint = WholeOrEndedLines(
+                    TempFolder::Read(n == 0 ? log : RotatedLogName(log, n)), {kLineA, kLineB});
+                if (!complaint.empty()) {
+                    return complaint;
+                }
+            }
+            return "";
+        }});
     return kinds;
 }
 

@@ -1,9 +1,9 @@
 #include "frontend/dialogs/discover_dlg.h"
 
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTableWidgetItem>
-#include <QtDebug>
 #include <iterator>
 #include <string>
 
@@ -13,6 +13,8 @@
 #include "frontend/pages/byte_text.h"
 #include "frontend/user_messages.h"
 #include "ui_discover_dlg.h"
+
+Q_LOGGING_CATEGORY(lcDiscoverWindow, "quorvane.discovery", QtWarningMsg)
 
 namespace {
 
@@ -103,7 +105,7 @@ std::optional<std::string> TfrmDiscover::ChosenAddress() const {
 }
 
 void TfrmDiscover::AddReply(const TUDPDiscResp& record) {
-    qDebug("WMUDPDiscResp");
+    qCDebug(lcDiscoverWindow, "WMUDPDiscResp");
     const int listed = ui_->cbListBy->currentIndex();
     if (listed != kAllTypes && listed != record.DevType) {
         return;

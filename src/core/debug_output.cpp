@@ -1,0 +1,7 @@
+#include "core/debug_output.h"
+
+#include <QLoggingCategory>
+
+void TurnOnDebugOutput() {
+    QLoggingCategory::setFilterRules(kDebugOutputRules);
+}
