@@ -10,6 +10,7 @@ packages=(
     libgtest-dev googletest
     clang libclang-rt-14-dev
     xvfb xauth
+    python3-jsonschema
 )
 
 missing=()
