@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth
     libqt6svg6 lintian appstream desktop-file-utils
+    python3-jsonschema
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "device/serial_port_driver.h"
 #include "model/setup_json.h"
 #include "operations/batch_runner.h"
+#include "output_format.h"
 #include "sim/backend.h"
 
 namespace {
@@ -173,7 +174,10 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
     };
     // Every worker ends its operation between two exchanges and gives its radio the line back.
     const TStopSignals stopSignals;
-    TBatchTable table(out, isatty(fileno(out)) == 1, backends.names);
+    const TBatchView view = PrintsJson(options.Format) ? TBatchView::JsonLines
+                            : isatty(fileno(out)) == 1 ? TBatchView::Live
+                                                       : TBatchView::Rows;
+    TBatchTable table(out, view, backends.names);
     TSetupFileWriter writer(batch.OutputFolder);
     // A retrieve whose file could not be written failed too: the end reports are judged here.
     bool allOk = true;

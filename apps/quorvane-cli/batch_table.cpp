@@ -3,13 +3,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
+#include <array>
+
+#include "operations/output_record.h"
 
 namespace {
-constexpr int kSerialWidth = 10;
-constexpr int kStepWidth = 14;
+constexpr size_t kSerialWidth = 10;
+constexpr size_t kStepWidth = 14;
 
 // A text from the sensor or an error on one line of the terminal: line ends and other control
 // characters (which could move the cursor or change colours) become blanks.
@@ -34,40 +35,62 @@ std::string Fitted(std::string line, std::FILE* out) {
     return line;
 }
 
-QString Latin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+// How a sensor's operation ended, by name, in the order of TSessionEnd.
+constexpr std::array<const char*, 5> kEndNames = {"done", "failed", "refused", "no_device",
+                                                  "interrupted"};
 }  // namespace
 
-TBatchTable::TBatchTable(std::FILE* out, bool terminal, std::vector<std::string> cables)
-    : out_(out), terminal_(terminal), cables_(std::move(cables)), rows_(cables_.size()) {
-    if (terminal_) {
+TBatchTable::TBatchTable(std::FILE* out, TBatchView view, std::vector<std::string> cables)
+    : out_(out), view_(view), cables_(std::move(cables)), rows_(cables_.size()) {
+    if (view_ == TBatchView::Live) {
         Draw();
+    } else if (view_ == TBatchView::Rows) {
+        DrawLine("Cable", "Serial", "Step", "Outcome");
+        std::fflush(out_);
     }
 }
 
 std::string TBatchTable::JsonLine(const std::string& cable, const TBatchReport& report,
                                   const std::string& file) {
-    QJsonObject line{{"Cable", Latin1(cable)},
-                     {"SerialNumber", Latin1(report.SerialNumber)},
-                     {"Step", Latin1(report.Step)},
-                     {"Succeeded", report.Result.Ok()},
-                     {"Outcome", Latin1(report.Result.Text)}};
-    if (!file.empty()) {
-        line.insert("File", Latin1(file));
+    TOutputRecord line;
+    line.Text("cable", cable);
+    // Null when the worker ended before it read the sensor.
+    if (report.SerialNumber.empty()) {
+        line.OptionalText("serial_number", std::nullopt);
+    } else {
+        line.Text("serial_number", report.SerialNumber);
     }
-    return QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString();
+    line.Text("step", report.Step);
+    line.Bool("succeeded", report.Result.Ok());
+    const auto end = static_cast<size_t>(report.Result.End);
+    line.Utf8("end", end < kEndNames.size() ? kEndNames[end] : "failed");
+    line.Text("outcome", report.Result.Text);
+    if (!file.empty()) {
+        line.Text("file", file);
+    }
+    return OutputDocument(line, true);
 }
 
 void TBatchTable::Show(const TBatchReport& report, const std::string& file) {
-    if (!terminal_) {
-        if (report.Ended) {
-            std::fprintf(out_, "%s\n", JsonLine(cables_[report.Cable], report, file).c_str());
-            std::fflush(out_);
+    if (view_ != TBatchView::Live) {
+        if (!report.Ended) {
+            return;
         }
+        if (view_ == TBatchView::JsonLines) {
+            std::fprintf(out_, "%s\n", JsonLine(cables_[report.Cable], report, file).c_str());
+        } else {
+            const TRow row = RowOf(report, file);
+            DrawLine(OnOneLine(cables_[report.Cable]), row.serial, row.step, row.outcome);
+        }
+        std::fflush(out_);
         return;
     }
-    TRow& row = rows_[report.Cable];
+    rows_[report.Cable] = RowOf(report, file);
+    Draw();
+}
+
+TBatchTable::TRow TBatchTable::RowOf(const TBatchReport& report, const std::string& file) {
+    TRow row;
     row.serial = OnOneLine(report.SerialNumber);
     row.step = OnOneLine(report.Step);
     if (report.Ended) {
@@ -77,34 +100,39 @@ void TBatchTable::Show(const TBatchReport& report, const std::string& file) {
         }
     } else if (report.StepsTotal > 0) {
         row.outcome = std::to_string(report.StepsDone) + "/" + std::to_string(report.StepsTotal);
-    } else {
-        row.outcome.clear();
     }
-    Draw();
+    return row;
+}
+
+void TBatchTable::DrawLine(const std::string& cable, const std::string& serial,
+                           const std::string& step, const std::string& outcome) {
+    size_t cableWidth = 5;
+    for (const std::string& name : cables_) {
+        cableWidth = std::max(cableWidth, name.size());
+    }
+    std::string line(cableWidth + kSerialWidth + kStepWidth + 6, ' ');
+    line.replace(0, cable.size(), cable);
+    line.replace(cableWidth + 2, std::min<size_t>(serial.size(), kSerialWidth), serial, 0,
+                 kSerialWidth);
+    line.replace(cableWidth + kSerialWidth + 4, std::min<size_t>(step.size(), kStepWidth), step, 0,
+                 kStepWidth);
+    line += outcome;
+    if (view_ == TBatchView::Live) {
+        std::fprintf(out_, "\r\033[K%s\n", Fitted(line, out_).c_str());
+    } else {
+        std::fprintf(out_, "%s\n", line.c_str());
+    }
 }
 
 void TBatchTable::Draw() {
-    int cableWidth = 5;
-    for (const std::string& cable : cables_) {
-        cableWidth = std::max(cableWidth, static_cast<int>(cable.size()));
-    }
     if (drawn_) {
         // Back to the header line: the table is drawn again over itself.
         std::fprintf(out_, "\033[%zuA", rows_.size() + 1);
     }
-    const auto drawLine = [this, cableWidth](const std::string& cable, const std::string& serial,
-                                             const std::string& step, const std::string& outcome) {
-        std::string line(static_cast<size_t>(cableWidth) + kSerialWidth + kStepWidth + 6, ' ');
-        line.replace(0, cable.size(), cable);
-        line.replace(static_cast<size_t>(cableWidth) + 2, serial.size(), serial);
-        line.replace(static_cast<size_t>(cableWidth) + kSerialWidth + 4, step.size(), step);
-        std::fprintf(out_, "\r\033[K%s\n", Fitted(line + outcome, out_).c_str());
-    };
-    drawLine("Cable", "Serial", "Step", "Outcome");
+    DrawLine("Cable", "Serial", "Step", "Outcome");
     for (size_t i = 0; i < rows_.size(); ++i) {
         const TRow& row = rows_[i];
-        drawLine(OnOneLine(cables_[i]), row.serial.substr(0, kSerialWidth),
-                 row.step.substr(0, kStepWidth), row.outcome);
+        DrawLine(OnOneLine(cables_[i]), row.serial, row.step, row.outcome);
     }
     std::fflush(out_);
     drawn_ = true;

@@ -6,12 +6,18 @@
 
 #include "operations/batch_runner.h"
 
-// What a batch prints while it runs: on a terminal a table of every cable (cable, sensor
-// serial, step, outcome) redrawn in place with plain ANSI sequences; otherwise one JSON line
-// per sensor as it ends.
+// How a batch prints its progress and outcomes.
+enum class TBatchView {
+    Live,       // a terminal: a table of every cable redrawn in place with plain ANSI sequences
+    Rows,       // text elsewhere: the table's heading, then a row per sensor as it ends
+    JsonLines,  // one JSON line (output schema, "batch-result") per sensor as it ends
+};
+
+// What a batch prints while it runs: each cable with its sensor's serial number, the step it
+// is in and the outcome.
 class TBatchTable {
   public:
-    TBatchTable(std::FILE* out, bool terminal, std::vector<std::string> cables);
+    TBatchTable(std::FILE* out, TBatchView view, std::vector<std::string> cables);
 
     // A worker's report; file names the setup file a retrieve wrote (empty: none).
     void Show(const TBatchReport& report, const std::string& file = "");
@@ -26,10 +32,13 @@ class TBatchTable {
         std::string step;
         std::string outcome;
     };
+    static TRow RowOf(const TBatchReport& report, const std::string& file);
     void Draw();
+    void DrawLine(const std::string& cable, const std::string& serial, const std::string& step,
+                  const std::string& outcome);
 
     std::FILE* out_;
-    bool terminal_;
+    TBatchView view_;
     std::vector<std::string> cables_;
     std::vector<TRow> rows_;
     bool drawn_ = false;

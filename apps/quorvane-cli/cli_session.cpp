@@ -3,12 +3,11 @@
 #include "batch_command.h"
 #include "discover_command.h"
 #include "element_command.h"
-#include "query_json.h"
+#include "output_format.h"
+#include "sensor_records.h"
 
 #include <unistd.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 #include <memory>
 
@@ -23,26 +22,6 @@
 #include "sim/backend.h"
 
 namespace {
-
-std::string IdentityJson(const TSensorFacts& facts, TDeviceType deviceType) {
-    const TSensorKindInfo& k = facts.Identity;
-    QJsonObject kind{{"Kind", k.Kind},
-                     {"EngEnum1", k.EngEnum1},
-                     {"EngEnum2", k.EngEnum2},
-                     {"Logging", k.Logging},
-                     {"RadioType", k.RadioType},
-                     {"IsCalibration", k.IsCalibration},
-                     {"IsAdvancedOptions", k.IsAdvancedOptions},
-                     {"IsCCXSupported", k.IsCCXSupported}};
-    QJsonObject identity{{"DeviceType", static_cast<int>(deviceType)},
-                         {"SensorKind", kind},
-                         {"KindName", QString::fromStdString(SensorKindName(k))},
-                         {"SensorVersion", QString::fromStdString(facts.SensorVersion)},
-                         {"SerialNumber", QString::fromStdString(facts.SerialNumber)},
-                         {"MacAddress", QString::fromStdString(facts.MacAddress)},
-                         {"RadioVersion", QString::fromStdString(facts.RadioVersion)}};
-    return QJsonDocument(identity).toJson(QJsonDocument::Indented).toStdString();
-}
 
 // The progress line on standard error while an operation runs, when that is a terminal.
 class TProgressLine {
@@ -102,7 +81,7 @@ class TProgressLine {
 class TCliSession {
   public:
     TCliSession(const TCliOptions& options, std::string& out, std::string& err)
-        : options_(options), out_(out), err_(err) {}
+        : options_(options), out_(out), err_(err), json_(PrintsJson(options.Format)) {}
 
     int Run() {
         const int opened = OpenCliSettings(options_, setup_, err_);
@@ -162,7 +141,7 @@ class TCliSession {
             return Ended(result);
         }
         progress_.Clear();
-        out_ = IdentityJson(facts, session_->DeviceType());
+        out_ = RecordOutput(IdentityRecord(facts, session_->DeviceType()), json_);
         return kExitOk;
     }
 
@@ -175,7 +154,7 @@ class TCliSession {
         return Ended(result);
     }
 
-    // Status, Info or the scan on the tool task, printed as JSON.
+    // Status, Info or the scan on the tool task.
     int Query() {
         const TQueryRequest request = session_->QueryRequest();
         const std::string& command = options_.Command;
@@ -204,12 +183,12 @@ class TCliSession {
         progress_.Clear();
         err_ = result.Text;
         if (command == "status") {
-            out_ = StatusJson(queries.LastStatus());
+            out_ = RecordOutput(StatusRecord(queries.LastStatus()), json_);
         } else if (command == "info") {
-            out_ = InfoJson(queries.LastInfo());
+            out_ = RecordOutput(InfoRecord(queries.LastInfo()), json_);
         } else {
             const TNetworkList networks = FilterNetworks(queries.LastScan().Networks);
-            out_ = ScanJson(networks);
+            out_ = ListOutput("networks", ScanColumns(), ScanRecords(networks), json_);
             // The radio left its network for the scan, as the dialog tells the user.
             err_ = std::string(networks.empty() ? kNoNetworksFound + std::string("\n") : "") +
                    "Device has been disconnected from the network.\n"
@@ -244,6 +223,7 @@ class TCliSession {
     const TCliOptions& options_;
     std::string& out_;
     std::string& err_;
+    const bool json_;  // the reports as JSON, else for people
     // Ctrl+C and SIGTERM end the operation between two exchanges: the radio gets its line
     // back, and the port and its lock are released on the way out.
     TStopSignals stopSignals_;
@@ -261,7 +241,7 @@ int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err
         return RunBatchCommand(options, stdout, err);
     }
     if (options.Command == "discover") {
-        return RunDiscoverCommand(options.Discover, out, err);
+        return RunDiscoverCommand(options.Discover, PrintsJson(options.Format), out, err);
     }
     if (options.Command == "element") {
         return RunElementCommand(options, out, err, stream);

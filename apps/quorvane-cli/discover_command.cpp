@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <fstream>
 #include <sstream>
@@ -15,15 +12,13 @@
 #include "core/text_utils.h"
 #include "discovery/device_types.h"
 #include "discovery/udp_disc_pass.h"
+#include "output_format.h"
+#include "sensor_records.h"
 
 namespace {
 
 constexpr int kRequestPeriodMs = 5000;
 constexpr const char* kCannotOpen = "Cannot open UDP port!";
-
-QString Q(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Keeps one record per device (same serial and name), the latest in the place of the first.
 void Remember(std::vector<TUDPDiscResp>& devices, const TUDPDiscResp& record) {
@@ -57,27 +52,40 @@ std::string ReadScanList(const std::string& text, std::vector<std::string>& addr
     return "";
 }
 
-std::string DevicesJson(const std::vector<TUDPDiscResp>& devices) {
-    QJsonArray rows;
+std::string DevicesOutput(const std::vector<TUDPDiscResp>& devices, bool json) {
+    std::vector<TOutputRecord> rows;
     for (const TUDPDiscResp& d : devices) {
-        rows.append(QJsonObject{{"Type", DeviceTypeCaption(d.DevType)},
-                                {"DevType", d.DevType},
-                                {"ID", Q(d.ID)},
-                                {"IP", Q(d.IP)},
-                                {"PeerIP", Q(d.PeerIP)},
-                                {"PeerPort", d.PeerPort},
-                                {"NoSens", d.NoSens},
-                                {"CmdP", d.CmdP},
-                                {"HP", d.HP},
-                                {"UDPP", d.UDPP},
-                                {"Mac", Q(d.Mac)},
-                                {"Loc", Q(std::string(1, d.Loc))},
-                                {"Ver", Q(d.Ver)}});
+        TOutputRecord row;
+        const std::string family = DeviceTypeCaption(d.DevType);
+        // The family's caption as a name: "Gateway" is "gateway"; "???" is "unknown".
+        row.Enum("type", d.DevType == 0 || family == "???" ? "unknown" : LowerCase(family),
+                 d.DevType);
+        row.Text("name", d.ID);
+        // The device's own address or host name, as it says.
+        row.Text("address", d.IP);
+        row.Text("peer_address", d.PeerIP);
+        row.Integer("peer_port", d.PeerPort);
+        row.Integer("sensor_count", d.NoSens);
+        row.Integer("cmd_port", d.CmdP);
+        row.Integer("hp_port", d.HP);
+        row.Integer("udp_port", d.UDPP);
+        // The device's serial number, which is its hardware address where it has one.
+        row.Text("serial_number", d.Mac);
+        row.OptionalText("mac_address", MacAddressValue(d.Mac));
+        row.OptionalText("location", TextOrNull(std::string(1, d.Loc)));
+        row.OptionalText("version", TextOrNull(d.Ver));
+        rows.push_back(std::move(row));
     }
-    return QJsonDocument(rows).toJson(QJsonDocument::Indented).toStdString();
+    // The Discover window's columns.
+    static const std::vector<TOutputColumn> kColumns = {{"type", "TYPE"},
+                                                        {"name", "NAME"},
+                                                        {"serial_number", "SERIAL NO"},
+                                                        {"address", "IP ADDR / HOSTNAME"}};
+    return ListOutput("devices", kColumns, rows, json);
 }
 
-int RunDiscoverCommand(const TDiscoverOptions& options, std::string& out, std::string& err) {
+int RunDiscoverCommand(const TDiscoverOptions& options, bool json, std::string& out,
+                       std::string& err) {
     std::vector<std::string> addresses;
     if (!options.ScanListFile.empty()) {
         std::ifstream in(options.ScanListFile, std::ios::binary);
@@ -124,6 +132,6 @@ int RunDiscoverCommand(const TDiscoverOptions& options, std::string& out, std::s
     if (!exchange->LastSendError().empty()) {
         err = "quorvane-cli: discovery request not sent: " + exchange->LastSendError();
     }
-    out = DevicesJson(devices);
+    out = DevicesOutput(devices, json);
     return kExitOk;
 }

@@ -1,7 +1,8 @@
 #include "element_command.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "output_format.h"
+#include "sensor_records.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -33,11 +34,6 @@ constexpr int kTickMs = 1000;
 // How often a wait for the next tick looks whether the user asked to stop.
 constexpr int kStopPollMs = 100;
 constexpr double kMsPerDay = 86400000.0;
-
-// The sensor's and the element's texts are single bytes.
-QString Q(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class TElementSession {
   public:
@@ -125,7 +121,7 @@ class TElementSession {
             return Fail(operation, OtherError(decoded));
         }
         LogMessage(FinishBanner(operation));
-        out_ = InfoParmsJson(info);
+        out_ = RecordOutput(ElementInfoRecord(info), PrintsJson(options_.Format));
         return kExitOk;
     }
 
@@ -212,12 +208,15 @@ class TElementSession {
 
 }  // namespace
 
-std::string InfoParmsJson(const TInfoParms& info) {
-    const QJsonObject record{{"SensorSerialNumber", Q(info.SensorSerialNumber)},
-                             {"SensorFWVer", Q(info.SensorFWVer)},
-                             {"RadioFWVer", Q(info.RadioFWVer)},
-                             {"ElementFWVer", Q(info.ElementFWVer)}};
-    return QJsonDocument(record).toJson(QJsonDocument::Indented).toStdString();
+TOutputRecord ElementInfoRecord(const TInfoParms& info) {
+    TOutputRecord record;
+    record.Text("serial_number", info.SensorSerialNumber);
+    record.Text("sensor_version", info.SensorFWVer);
+    record.OptionalText("radio_version", RadioVersionNumber(info.RadioFWVer));
+    // The radio's whole version line, without the line end it was read with.
+    record.OptionalText("radio_version_full", TextOrNull(info.RadioFWVer));
+    record.OptionalText("element_version", TextOrNull(info.ElementFWVer));
+    return record;
 }
 
 int RunElementCommand(const TCliOptions& options, std::string& out, std::string& err,

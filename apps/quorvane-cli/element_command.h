@@ -5,9 +5,10 @@
 #include "cli_options.h"
 #include "cli_session.h"
 #include "element/element_records.h"
+#include "operations/output_record.h"
 
-// The element's info record as a JSON object.
-std::string InfoParmsJson(const TInfoParms& info);
+// The element's info in the keys of the output schema.
+TOutputRecord ElementInfoRecord(const TInfoParms& info);
 
 // "element info" and "element readings": Carbelin's operations on the CO2 element behind a
 // sensor's pass-through, with Carbelin's settings ("Baud", "DebugLog") and output log. The

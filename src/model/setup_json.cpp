@@ -10,6 +10,10 @@
 
 namespace {
 
+// The version of the file's form, at its top; files without it are version 1 too.
+constexpr const char* kSchemaKey = "schema";
+constexpr int kSetupFileSchema = 1;
+
 // One description of the records' fields serves both directions: a visitor gets every
 // field with its name. Writer and Reader below are the two visitors.
 
@@ -552,6 +556,7 @@ std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions
     TSensorSetup copy = setup;
     Writer writer(options);
     VisitSetup(writer, copy);
+    writer.object.insert(kSchemaKey, kSetupFileSchema);
     return QJsonDocument(writer.object).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -571,10 +576,19 @@ std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
     if (!duplicate.empty()) {
         return duplicate + ": given twice";
     }
+    QJsonObject object = document.object();
+    // Files written before the schema was numbered have none; they read as version 1.
+    if (object.contains(kSchemaKey)) {
+        if (object.value(kSchemaKey) != QJsonValue(kSetupFileSchema)) {
+            return std::string(kSchemaKey) + ": expected " + std::to_string(kSetupFileSchema) +
+                   " (a setup file of another version)";
+        }
+        object.remove(kSchemaKey);
+    }
     TSensorSetup result = setup;
     TSetupFieldSet fields;
     std::string error;
-    Reader reader(document.object(), "", error, {&fields, nullptr});
+    Reader reader(object, "", error, {&fields, nullptr});
     VisitSetup(reader, result);
     reader.RejectUnknown();
     if (error.empty()) {

@@ -16,15 +16,17 @@ struct TSetupJsonOptions {
 };
 
 // A setup as JSON text with the record's own field names ("TransmitPeriod",
-// "Network": {"SSID": ...}, "AlarmChannelInfo": [{...}, {...}]); enumerations as numbers.
+// "Network": {"SSID": ...}, "AlarmChannelInfo": [{...}, {...}]); enumerations as numbers;
+// "schema": 1 at the top names the version of this form.
 // Texts are the sensor's bytes read as Latin-1, the descriptions (UTF-8 on the sensor) as
 // they are; a text ends at its first NUL (the padding of a fixed-width field).
 std::string SensorSetupToJson(const TSensorSetup& setup, const TSetupJsonOptions& options = {});
 
 // Reads JSON text over setup: fields the text leaves out keep the values setup has; the
-// paths of the fields it gives go to given. A character of a single-byte text beyond
-// U+00FF is refused, and so is a name given twice in one object. Returns an error text
-// naming the field (empty on success); on error setup is unchanged.
+// paths of the fields it gives go to given. "schema" may be left out (files written before
+// the form was numbered) or be 1. A character of a single-byte text beyond U+00FF is refused, and
+// so is a name given twice in one object. Returns an error text naming the field (empty on
+// success); on error setup is unchanged.
 std::string SensorSetupFromJson(const std::string& json, TSensorSetup& setup,
                                 TSetupFieldSet* given = nullptr);
 

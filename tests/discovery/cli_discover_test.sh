@@ -26,9 +26,9 @@ start_responder() {
 
 expect_three_devices() {
     # $1: what was asked; $2: the output
-    [ "$(grep -c '"ID"' "$2")" -eq 3 ] || fail "$1: expected 3 devices, got: $(cat "$2")"
-    grep -q '"ID": "Manager-3"' "$2" || fail "$1: Manager-3 missing"
-    grep -q '"Type": "Manager"' "$2" || fail "$1: the family caption missing"
+    [ "$(grep -c '"name"' "$2")" -eq 3 ] || fail "$1: expected 3 devices, got: $(cat "$2")"
+    grep -q '"name": "Manager-3"' "$2" || fail "$1: Manager-3 missing"
+    grep -q '"type": "manager"' "$2" || fail "$1: the family name missing"
 }
 
 start_responder --bind 0.0.0.0

@@ -91,10 +91,13 @@ TEST_F(CliElementTest, InfoPrintsTheInfoRecord) {
     const TRun run = Cli({"--simulate", "co2", "element", "info"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-    EXPECT_EQ(info["ElementFWVer"].toString(), "1.05.16");
-    EXPECT_EQ(info["SensorSerialNumber"].toString().size(), 8);
-    EXPECT_FALSE(info["SensorFWVer"].toString().isEmpty());
-    EXPECT_FALSE(info["RadioFWVer"].toString().isEmpty());
+    EXPECT_EQ(info["schema"].toInt(), 1);
+    EXPECT_EQ(info["element_version"].toString(), "1.05.16");
+    EXPECT_EQ(info["serial_number"].toString().size(), 8);
+    EXPECT_EQ(info["sensor_version"].toString(), "D0330CAF");
+    EXPECT_EQ(info["radio_version"].toString(), "4.41");
+    // Without the line end the radio printed it with.
+    EXPECT_EQ(info["radio_version_full"].toString(), "4.41 Build r1057, Jan 06 2014 on RN-171");
     EXPECT_NE(Log().find("InfoRetrieve Finished"), std::string::npos);
 
     const TRun other = Cli({"--simulate", "wifi-temperature", "element", "info"});

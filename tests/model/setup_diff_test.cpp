@@ -57,9 +57,11 @@ QJsonValue Changed(const QJsonValue& value) {
 TSensorSetup EveryFieldChanged(const TSensorSetup& base) {
     const QJsonDocument json = QJsonDocument::fromJson(
         QByteArray::fromStdString(SensorSetupToJson(base, {.ShowSecrets = true})));
+    // The form's version is no field of the setup.
+    QJsonObject fields = json.object();
+    fields.remove("schema");
     TSensorSetup other;
-    const std::string text =
-        QJsonDocument(Changed(json.object()).toObject()).toJson().toStdString();
+    const std::string text = QJsonDocument(Changed(fields).toObject()).toJson().toStdString();
     EXPECT_EQ(SensorSetupFromJson(text, other), "");
     return other;
 }

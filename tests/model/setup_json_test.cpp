@@ -36,6 +36,21 @@ TEST(SetupJson, RoundTripKeepsEveryField) {
     EXPECT_EQ(read, original);
 }
 
+// The file names the version of its form; files written before it did read as before.
+TEST(SetupJson, TheFormsVersionIsWrittenAndMayBeLeftOut) {
+    const std::string json = SensorSetupToJson(SampleSetup());
+    EXPECT_NE(json.find("\"schema\": 1"), std::string::npos) << json;
+    for (const char* older :
+         {R"({"TransmitPeriod": 900})", R"({"schema": 1, "TransmitPeriod": 900})"}) {
+        TSensorSetup setup = SampleSetup();
+        TSetupFieldSet given;
+        EXPECT_EQ(SensorSetupFromJson(older, setup, &given), "") << older;
+        EXPECT_EQ(setup.TransmitPeriod, 900);
+        // The version is no field of the setup.
+        EXPECT_EQ(given, TSetupFieldSet{"TransmitPeriod"});
+    }
+}
+
 TEST(SetupJson, MissingFieldsKeepTheBase) {
     TSensorSetup setup = SampleSetup();
     const std::string json = R"({"TransmitPeriod": 600, "Network": {"SSID": "New"},
@@ -78,6 +93,11 @@ TEST(SetupJson, MalformedInputGivesAnErrorAndChangesNothing) {
         {R"({"AlarmChannelInfo": [{}, {"LowSpan": 15, "LowSpan": 30}]})",
          "AlarmChannelInfo[1].LowSpan: given twice"},
         {R"({"Network": {"SSID": "x"}, "Network": {}})", "Network: given twice"},
+        // A file of another version of the form, or one whose version is no number.
+        {R"({"schema": 2, "TransmitPeriod": 600})", "schema: expected 1"},
+        {R"({"schema": "1"})", "schema: expected 1"},
+        {R"({"schema": 1, "schema": 1})", "schema: given twice"},
+        {R"({"Network": {"schema": 1}})", "Network.schema: unknown field"},
     };
     for (const Case& c : cases) {
         TSensorSetup setup = SampleSetup();

@@ -21,7 +21,7 @@ std::map<std::string, QJsonObject> LinesByCable(const std::string& out) {
             QJsonDocument::fromJson(QByteArray::fromStdString(out.substr(start, end - start)))
                 .object();
         EXPECT_FALSE(line.isEmpty()) << out.substr(start, end - start);
-        lines[line["Cable"].toString().toStdString()] = line;
+        lines[line["cable"].toString().toStdString()] = line;
         start = end + 1;
     }
     EXPECT_EQ(start, out.size()) << "a line without its end";
@@ -99,10 +99,10 @@ TEST_F(CliTest, BatchOnSimulatedSensors) {
          {std::pair{"virtual-1", "C4B3A2E1"}, std::pair{"virtual-2", "C8B3A2E1"}}) {
         SCOPED_TRACE(cable);
         const QJsonObject line = lines[cable];
-        EXPECT_TRUE(line["Succeeded"].toBool());
-        EXPECT_EQ(line["SerialNumber"].toString(), serial);
+        EXPECT_TRUE(line["succeeded"].toBool());
+        EXPECT_EQ(line["serial_number"].toString(), serial);
         const std::string file = out + "/" + serial + ".json";
-        EXPECT_EQ(line["File"].toString().toStdString(), file);
+        EXPECT_EQ(line["file"].toString().toStdString(), file);
         struct stat status {};
         ASSERT_EQ(::stat(file.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -117,14 +117,14 @@ TEST_F(CliTest, BatchOnSimulatedSensors) {
     EXPECT_EQ(update.status, 1) << update.err;
     lines = LinesByCable(update.out);
     ASSERT_EQ(lines.size(), 3u) << update.out;
-    EXPECT_EQ(lines["virtual-1"]["Outcome"].toString(), "Configured!");
-    EXPECT_EQ(lines["virtual-3"]["Outcome"].toString(), "Configured!");
-    EXPECT_FALSE(lines["virtual-2"]["Succeeded"].toBool());
+    EXPECT_EQ(lines["virtual-1"]["outcome"].toString(), "Configured!");
+    EXPECT_EQ(lines["virtual-3"]["outcome"].toString(), "Configured!");
+    EXPECT_FALSE(lines["virtual-2"]["succeeded"].toBool());
     // The text the single update shows for the same sensor.
     const TRun single =
         Cli({"--simulate", "wifi-password", "update", edit.c_str()}, 60000, "wrong-secret");
     EXPECT_EQ(single.status, 1);
-    EXPECT_EQ(lines["virtual-2"]["Outcome"].toString().toStdString() + "\n", single.err);
+    EXPECT_EQ(lines["virtual-2"]["outcome"].toString().toStdString() + "\n", single.err);
     const std::string log = TempFolder::Read(folder_.File("data/OutputLog.txt"));
     for (const std::string& text : {update.out, update.err, single.err, log}) {
         EXPECT_EQ(text.find("wrong-secret"), std::string::npos);
@@ -151,9 +151,9 @@ TEST_F(CliTest, BatchOnSimulatedSensors) {
     ASSERT_EQ(lines.size(), 2u) << refusedByEach.out;
     for (const auto& [cable, line] : lines) {
         SCOPED_TRACE(cable);
-        EXPECT_FALSE(line["Succeeded"].toBool());
-        EXPECT_EQ(line["Step"].toString(), "Checking");
-        EXPECT_EQ(line["Outcome"].toString().toStdString(),
+        EXPECT_FALSE(line["succeeded"].toBool());
+        EXPECT_EQ(line["step"].toString(), "Checking");
+        EXPECT_EQ(line["outcome"].toString().toStdString(),
                   refusedFile + ": TransmitPeriod: Must select a Transmit Period!");
     }
 }
@@ -174,10 +174,10 @@ TEST_F(CliTest, BatchUpdateThroughPseudoTerminals) {
     EXPECT_EQ(update.status, 1) << update.err;
     std::map<std::string, QJsonObject> lines = LinesByCable(update.out);
     ASSERT_EQ(lines.size(), 3u) << update.out;
-    EXPECT_EQ(lines[first]["Outcome"].toString(), "Configured!");
-    EXPECT_EQ(lines[second]["Outcome"].toString(), "Configured!");
-    EXPECT_EQ(lines[missing]["Outcome"].toString(), "No USB Programmer or device connected!");
-    EXPECT_EQ(lines[missing]["Step"].toString(), "Searching");
+    EXPECT_EQ(lines[first]["outcome"].toString(), "Configured!");
+    EXPECT_EQ(lines[second]["outcome"].toString(), "Configured!");
+    EXPECT_EQ(lines[missing]["outcome"].toString(), "No USB Programmer or device connected!");
+    EXPECT_EQ(lines[missing]["step"].toString(), "Searching");
 
     const TRun retrieve = Cli({"batch", "retrieve", "--ports", first.c_str(), second.c_str(),
                                "--output-dir", folder_.Path().c_str()});

@@ -84,7 +84,7 @@ TEST_F(CliTest, BatchSetupsAreWrittenOnlyUnderTheirOwnNames) {
                       "PlantFloor");
         } else {
             EXPECT_EQ(run.status, 1) << run.out;
-            EXPECT_EQ(line["Outcome"].toString(),
+            EXPECT_EQ(line["outcome"].toString(),
                       QString::fromStdString(c.outcome).arg(QString::fromStdString(setup)));
         }
         EXPECT_EQ(TempFolder::Read(victim), "the victim's own");

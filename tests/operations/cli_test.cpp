@@ -30,12 +30,15 @@ TEST_F(CliTest, IdentifyPrintsTheSensorsIdentity) {
     const TRun run = Cli({"--simulate", "wifi-temperature", "identify"});
     ASSERT_EQ(run.status, 0) << run.err;
     const QJsonObject identity = Json(run.out);
-    EXPECT_EQ(identity["DeviceType"].toInt(), 1);
-    EXPECT_EQ(identity["SensorKind"].toObject()["Kind"].toInt(), 3);
-    EXPECT_EQ(identity["KindName"].toString(), "Temperature");
-    EXPECT_EQ(identity["SensorVersion"].toString(), "D0330CAF");
-    EXPECT_EQ(identity["RadioVersion"].toString(), "4.41");
-    EXPECT_EQ(identity["MacAddress"].toString().size(), 17);
+    EXPECT_EQ(identity["schema"].toInt(), 1);
+    EXPECT_EQ(identity["device_type"].toString(), "usb_programmer");
+    EXPECT_EQ(identity["device_type_code"].toInt(), 1);
+    EXPECT_EQ(identity["sensor_kind"].toString(), "temperature");
+    EXPECT_EQ(identity["sensor_kind_code"].toInt(), 3);
+    EXPECT_EQ(identity["sensor_kind_caption"].toString(), "Temperature");
+    EXPECT_EQ(identity["sensor_version"].toString(), "D0330CAF");
+    EXPECT_EQ(identity["radio_version"].toString(), "4.41");
+    EXPECT_EQ(identity["mac_address"].toString(), "00:06:66:2A:41:7C");
 }
 
 TEST_F(CliTest, RetrieveAndSetupFileChecksOnASimulatedSensor) {
@@ -224,39 +227,42 @@ TEST_F(CliTest, StatusInfoAndScanPrintTheirRecords) {
     const TRun status = Cli({"--simulate", "wifi-temperature", "status"});
     ASSERT_EQ(status.status, 0) << status.err;
     const QJsonObject s = Json(status.out);
-    EXPECT_EQ(s["Connection"].toString(), "Assoc/Authen - Connected");
-    EXPECT_EQ(s["IP"].toString(), "192.168.1.57");
-    EXPECT_EQ(s["Channel"].toString(), "6");
-    EXPECT_EQ(s["RSSI"].toString(), "-48 dBm");
-    EXPECT_EQ(s["EstBattLife"].toString(), "99.760%");
-    EXPECT_EQ(s["SerialNumber"].toString(), "C4B3A2E1");
-    EXPECT_EQ(s["DeviceType"].toString(), "USB Programmer");
-    EXPECT_TRUE(s.contains("DHCPLease"));
+    EXPECT_EQ(s["connection"].toString(), "Assoc/Authen - Connected");
+    EXPECT_EQ(s["ip_address"].toString(), "192.168.1.57");
+    EXPECT_EQ(s["channel"].toInt(), 6);
+    EXPECT_EQ(s["rssi_dbm"].toInt(), -48);
+    EXPECT_DOUBLE_EQ(s["battery_life_percent"].toDouble(), 99.76);
+    EXPECT_EQ(s["serial_number"].toString(), "C4B3A2E1");
+    EXPECT_EQ(s["device_type"].toString(), "usb_programmer");
+    EXPECT_TRUE(s["dhcp_lease_ends"].isNull());
 
     const TRun digi = Cli({"--simulate", "digi-xsc", "--radio", "digi", "status"});
     ASSERT_EQ(digi.status, 0) << digi.err;
-    EXPECT_EQ(Json(digi.out)["EstBattLife"].toString(), "99.760%");
-    EXPECT_FALSE(Json(digi.out).contains("IP"));
+    EXPECT_DOUBLE_EQ(Json(digi.out)["battery_life_percent"].toDouble(), 99.76);
+    EXPECT_FALSE(Json(digi.out).contains("ip_address"));
 
     const TRun info = Cli({"--simulate", "wifi-extended-single-fa", "info"});
     ASSERT_EQ(info.status, 0) << info.err;
     const QJsonObject i = Json(info.out);
-    EXPECT_EQ(i["ProbeSerialNumber"].toString(), "PRB10442");
-    EXPECT_EQ(i["CalibBy"].toString(), "J. Smith");
-    EXPECT_EQ(i["RadioVersion"].toString(), "4.41 Build r1057, Jan 06 2014 on RN-171");
+    EXPECT_EQ(i["probe_serial_number"].toString(), "PRB10442");
+    EXPECT_EQ(i["calibrated_by"].toString(), "J. Smith");
+    EXPECT_EQ(i["calibrated_on"].toString(), "2023-11-14");
+    EXPECT_EQ(i["radio_version"].toString(), "4.41");
+    EXPECT_EQ(i["radio_version_full"].toString(), "4.41 Build r1057, Jan 06 2014 on RN-171");
 
     const TRun scan = Cli({"--simulate", "wifi-temperature", "scan"});
     ASSERT_EQ(scan.status, 0) << scan.err;
-    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(scan.out)).array();
+    const QJsonArray rows = Json(scan.out)["networks"].toArray();
     EXPECT_NE(scan.err.find("To reconnect either power cycle or restart device."),
               std::string::npos);
     ASSERT_EQ(rows.size(), 5);
     // Strongest first within an access point; access points by address, highest first.
-    EXPECT_EQ(rows[0].toObject()["MAC"].toString(), "00:1A:2B:3C:4D:66");
-    EXPECT_EQ(rows[0].toObject()["SSID"].toString(), "PlantFloor");
-    EXPECT_EQ(rows[0].toObject()["Channel"].toInt(), 11);
-    EXPECT_EQ(rows[0].toObject()["Security"].toString(), "WPA2-PSK");
-    EXPECT_EQ(rows[0].toObject()["SecurityCode"].toInt(), 4);
+    EXPECT_EQ(rows[0].toObject()["mac_address"].toString(), "00:1A:2B:3C:4D:66");
+    EXPECT_EQ(rows[0].toObject()["ssid"].toString(), "PlantFloor");
+    EXPECT_EQ(rows[0].toObject()["channel"].toInt(), 11);
+    EXPECT_EQ(rows[0].toObject()["security"].toString(), "WPA2-PSK");
+    EXPECT_EQ(rows[0].toObject()["security_code"].toInt(), 4);
+    EXPECT_EQ(rows[0].toObject()["rssi_dbm"].toInt(), -75);
     // Nothing secret reaches the output: the radio's pass phrase stays on the sensor.
     for (const TRun* run : {&status, &info, &scan}) {
         EXPECT_EQ(run->out.find("sensors-2024"), std::string::npos);

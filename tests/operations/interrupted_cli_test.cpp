@@ -124,7 +124,7 @@ TEST_F(InterruptedCli, BatchStoppedByCtrlC) {
             continue;
         }
         ++lines;
-        const QString outcome = Json(line.toStdString())["Outcome"].toString();
+        const QString outcome = Json(line.toStdString())["outcome"].toString();
         EXPECT_TRUE(outcome.startsWith("Stopped: ") || outcome == "Configured!")
             << outcome.toStdString();
     }

@@ -273,6 +273,32 @@ TEST_F(SetupFileTest, UnchangedFileChangesNothingOnAnyPreset) {
     }
 }
 
+// A file written before the form carried its version ("schema") is read as it was: its
+// Update of what was read changes nothing, on a sensor of each radio family. A file of
+// another version is refused before anything is written.
+TEST_F(SetupFileTest, FilesWithoutTheFormsVersionStillUpdate) {
+    for (const char* preset : {"wifi-temperature", "digi-xsc", "no-radio"}) {
+        SCOPED_TRACE(preset);
+        TScenario scenario;
+        ASSERT_EQ(LoadScenario(preset, scenario), "");
+        LoadPreset(scenario);
+        QJsonObject older =
+            QJsonDocument::fromJson(QByteArray::fromStdString(RetrieveFile())).object();
+        ASSERT_EQ(older.take("schema"), 1);
+        const std::string file = QJsonDocument(older).toJson().toStdString();
+        const QJsonObject before = State();
+        ASSERT_EQ(UpdateFromFile(file), "");
+        EXPECT_EQ(Changes(SensorValues(before), SensorValues(State())), "");
+
+        older.insert("schema", 2);
+        const QJsonObject afterUpdate = State();
+        EXPECT_EQ(UpdateFromFile(QJsonDocument(older).toJson().toStdString())
+                      .rfind("schema: expected 1", 0),
+                  0u);
+        EXPECT_EQ(Joined(ChangesSince(afterUpdate)), "");
+    }
+}
+
 // An edited file writes its edits and nothing else; texts reach the sensor as single bytes.
 TEST_F(SetupFileTest, EditedFileWritesExactlyItsEdits) {
     Load("wifi-temperature");
