@@ -10,6 +10,9 @@ packages=(
     libgtest-dev googletest
     clang libclang-rt-14-dev
     xvfb xauth
+    # The guest test of the real cable path (tests/vm/): QEMU, Debian's kernel with its
+    # modules, a static busybox for the initramfs, udev inside the guest.
+    qemu-system-x86 linux-image-amd64 busybox-static udev kmod python3
 )
 
 missing=()
