@@ -25,10 +25,15 @@ AWAITING_FIX = {
     "no-udev-doctor",
     "doctor-fresh-and-foreign-chips",
     "first-cable-busy",
+    "two-chips-two-programs",
     "busy-port-other-cli",
     "busy-port-cat",
     "udev-rule-latency",
 }
+
+# Of those, the ones that show their fault only when a race goes wrong: a pass before the fix
+# is luck, not news.
+RACES = {"two-chips-two-programs"}
 
 PROGRAMMER_SERIAL = "40517263"
 CHIP_PATHS = {"c0": "/sys/bus/usb/devices/1-1", "c1": "/sys/bus/usb/devices/1-2"}
@@ -379,7 +384,7 @@ def first_cable_busy(g):
     return f"{first} held; identified {identity(result)} on the other cable"
 
 
-def two_chips_two_programs(g, rounds=3):
+def two_chips_two_programs(g, rounds=5):
     """Two programmer cables, two programs started together: each finds a free cable."""
     g.sensor("c0", "wifi-temperature")
     g.sensor("c1", "wifi-humidity")
@@ -587,7 +592,7 @@ def main():
             finally:
                 guest.stop_background()
             if name in awaiting:
-                state = "XPASS" if passed else "XFAIL"
+                state = "XFAIL" if not passed else "PASS" if name in RACES else "XPASS"
             else:
                 state = "PASS" if passed else "FAIL"
             seconds = time.monotonic() - started
