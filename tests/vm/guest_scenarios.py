@@ -12,7 +12,6 @@ import glob
 import json
 import os
 import re
-import shlex
 import subprocess
 import tempfile
 import time
@@ -84,9 +83,6 @@ class Control:
         answer = line.decode(errors="replace")
         if answer != "ok":
             raise ScenarioFailed(f"host: {answer}")
-
-    def log(self, text):
-        self.request("log " + text)
 
 
 class Guest:
@@ -246,10 +242,9 @@ class Guest:
                                               stderr=subprocess.DEVNULL)
                 break
         check(self.udevd is not None, "systemd-udevd is not installed")
-        self_wait = time.monotonic() + 60
-        while subprocess.run(["udevadm", "control", "--ping"], stderr=subprocess.DEVNULL).returncode:
-            check(time.monotonic() < self_wait, "systemd-udevd does not answer")
-            time.sleep(0.2)
+        self.wait_until(lambda: subprocess.run(["udevadm", "control", "--ping"],
+                                               stderr=subprocess.DEVNULL).returncode == 0,
+                        "systemd-udevd to answer", timeout=60, interval=0.2)
         # Only what the cable path needs: the whole machine takes long under emulation.
         subprocess.run(["udevadm", "trigger", "--action=add", "--subsystem-match=usb",
                         "--subsystem-match=usb-serial", "--subsystem-match=tty"], check=True)
@@ -458,7 +453,7 @@ def pulled_mid_update(g):
     with open(os.path.join(folder, "read.json"), "w") as f:
         f.write(read.stdout)
     update = g.start([g.cli, "update", "read.json"], folder)
-    # The line given to the board for the writes: the radio is in command mode with its
+    # The Update has given the line to the board: the radio is in command mode with its
     # transmitter off, and stays so when the cable goes.
     g.wait_until(lambda: g.log_lines(folder, r"Update Start.*set uart tx 0.*set uart tx 0") or
                  update.poll() is not None, "the Update to reach its writes")

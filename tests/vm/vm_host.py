@@ -13,6 +13,7 @@ import ctypes
 import json
 import lzma
 import os
+import re
 import select
 import signal
 import socket
@@ -30,6 +31,7 @@ def die_with_parent():
 
 CHIPS = {"c0": "1", "c1": "2"}
 PROGRAMMER_SERIAL = "40517263"
+PLAIN_NAME = re.compile(r"[A-Za-z0-9][A-Za-z0-9-]{0,63}")
 
 
 def unpacked_kernel(bzimage, cache_dir):
@@ -220,9 +222,6 @@ class Host:
             self.results.append((name, state, detail))
             print(f"vm: {state:5} {name} {detail}", flush=True)
             return "ok"
-        if request == "log":
-            print("vm: guest: " + line[4:], flush=True)
-            return "ok"
         if request == "done":
             self.done = True
             return "ok"
@@ -235,10 +234,11 @@ class Host:
             elif request == "plug":
                 self.plug(chip)
             elif request == "sensor":
-                # sensor CHIP SCENARIO [SERIAL]
-                rest = (words[2:] + [""])
-                scenario = rest[0]
+                # sensor CHIP PRESET [SERIAL]: a preset's name, never a path on this machine.
+                scenario = words[2] if len(words) > 2 else ""
                 serial = words[3] if len(words) > 3 else PROGRAMMER_SERIAL
+                if not (PLAIN_NAME.fullmatch(scenario) and PLAIN_NAME.fullmatch(serial)):
+                    return f"error not a preset and a serial number: {line}"
                 self.fresh_sensor(chip, scenario, serial)
             else:
                 return f"error unknown request: {line}"
