@@ -257,6 +257,8 @@ class Guest:
 
 
 def describe(result):
+    if result.returncode == 0 and identity(result):
+        return f"exit 0: identified {identity(result)}"
     text = (result.stderr.strip() or result.stdout.strip()).replace("\n", " | ")
     return f"exit {result.returncode}: {text[:300]}"
 
