@@ -431,7 +431,8 @@ def busy_port_cat(g):
     g.sensor("c0", "wifi-temperature")
     g.pull("c1")
     port = g.port("c0")
-    holder = g.start_as_root(["cat", port], g.folder())
+    # The technician's own cat: a program sees only its own user's open files.
+    holder = g.start(["cat", port], g.folder())
     g.wait_until(lambda: g.holds(holder.pid, port), "cat to open the port")
     result = g.run_cli(g.folder(), "identify")
     doctor = g.run_cli(g.folder(), "doctor")
