@@ -27,6 +27,7 @@ AWAITING_FIX = {
     "two-chips-two-programs",
     "busy-port-other-cli",
     "busy-port-cat",
+    "window-names-holder",
     "udev-rule-latency",
 }
 
@@ -40,6 +41,7 @@ FOREIGN_SERIAL = "FT4XQ2ZB"
 PROGRAM_TIMEOUT = 180  # s; programs with sanitizers under software emulation are slow
 TECH_UID = 1234
 ROOT = (0, ())
+FOUND = r"\| Found USB Programmer"
 
 
 # Holds a port open with exclusive use (TIOCEXCL), as a terminal program may, without a lock
@@ -186,6 +188,14 @@ class Guest:
         """A program of ours in the background, as the scenario's user; stopped at the end of
         the scenario."""
         return self.start_as_root(self.as_user(command, user), folder, env)
+
+    def start_window(self, folder):
+        """Quorvane's window, with a runtime folder of its own for its single-instance lock."""
+        runtime = os.path.join(folder, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.chown(runtime, self.user[0], self.user[0])
+        return self.start([self.window], folder,
+                          env=dict(self.environment(folder), XDG_RUNTIME_DIR=runtime))
 
     def start_as_root(self, command, folder, env=None):
         process = subprocess.Popen(command, env=env or self.environment(folder), cwd=folder,
@@ -445,6 +455,28 @@ def busy_port_cat(g):
     return result.stderr.strip().splitlines()[-1]
 
 
+def window_names_holder(g):
+    """The window, too, names the program that reads the port without a lock, rather than
+    taking the cable as found (or, at its first exchange, as pulled)."""
+    g.sensor("c0", "wifi-temperature")
+    g.pull("c1")
+    port = g.port("c0")
+    holder = g.start(["cat", port], g.folder())
+    g.wait_until(lambda: g.holds(holder.pid, port), "cat to open the port")
+    folder = g.folder()
+    window = g.start_window(folder)
+    named = f"in use by cat (process {holder.pid})"
+    g.wait_until(lambda: g.log_lines(folder, re.escape(named)) or
+                 g.log_lines(folder, FOUND) or window.poll() is not None,
+                 "the window to name the holder or find the cable", timeout=120)
+    g.stop_background()
+    g.plug("c1")
+    check(g.log_lines(folder, re.escape(named)) and not g.log_lines(folder, FOUND),
+          f"the window's output log does not say \"{named}\"" +
+          (", it found the cable" if g.log_lines(folder, FOUND) else ""))
+    return named
+
+
 def pulled_mid_update(g):
     """The cable pulled while an Update has the radio's transmitter off, and plugged back:
     the same sensor is read again."""
@@ -479,11 +511,8 @@ def window_replug(g, plugs=3):
     g.sensor("c0", "wifi-temperature")
     g.pull("c1")
     folder = g.folder()
-    os.makedirs(os.path.join(folder, "runtime"), mode=0o700)
-    found = r"\| Found USB Programmer"
-    window = g.start([g.window], folder,
-                     env=dict(g.environment(folder), XDG_RUNTIME_DIR=folder + "/runtime"))
-    g.wait_until(lambda: g.log_lines(folder, found) >= 1 or window.poll() is not None,
+    window = g.start_window(folder)
+    g.wait_until(lambda: g.log_lines(folder, FOUND) >= 1 or window.poll() is not None,
                  "the window to find the cable")
     check(window.poll() is None, f"the window ended: exit {window.returncode}")
     times = []
@@ -492,7 +521,7 @@ def window_replug(g, plugs=3):
         time.sleep(2)  # the window polls an idle cable once a second
         g.plug("c0")
         plugged = time.monotonic()
-        g.wait_until(lambda: g.log_lines(folder, found) > plug or window.poll() is not None,
+        g.wait_until(lambda: g.log_lines(folder, FOUND) > plug or window.poll() is not None,
                      f"plug-in {plug} to be found", timeout=60)
         check(window.poll() is None, f"the window ended: exit {window.returncode}")
         times.append(time.monotonic() - plugged)
@@ -559,6 +588,7 @@ SCENARIOS = [
     ("two-chips-two-programs", two_chips_two_programs),
     ("busy-port-other-cli", busy_port_other_cli),
     ("busy-port-cat", busy_port_cat),
+    ("window-names-holder", window_names_holder),
     ("pulled-mid-update", pulled_mid_update),
     ("window-replug", window_replug),
     ("udev-rule-latency", udev_rule_latency),
