@@ -329,10 +329,15 @@ class Host:
             chip.stop_sim()
 
     def verdict(self):
-        failed = [r for r in self.results if r[1] in ("FAIL", "XPASS")]
-        if not self.done:
-            return 1
-        return 1 if failed or not self.results else 0
+        """0 when the guest ended its table and no scenario failed or passed unexpectedly."""
+        counts = {}
+        for _, state, _ in self.results:
+            counts[state] = counts.get(state, 0) + 1
+        print(f"vm: {len(self.results)} scenarios: " +
+              ", ".join(f"{n} {state}" for state, n in sorted(counts.items())) +
+              ("" if self.done else "; the table did not end"), flush=True)
+        failed = counts.get("FAIL", 0) + counts.get("XPASS", 0)
+        return 0 if self.done and self.results and not failed else 1
 
 
 def main():
