@@ -12,6 +12,9 @@ packages=(
     xvfb xauth
     libqt6svg6 lintian appstream desktop-file-utils
     python3-jsonschema
+    # The guest test of the real cable path (tests/vm/): QEMU, Debian's kernel with its
+    # modules, a static busybox for the initramfs, udev inside the guest.
+    qemu-system-x86 linux-image-amd64 busybox-static udev kmod python3
 )
 
 missing=()
