@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +176,23 @@ TEST(HelpWindow, ShowsThePagesWithLinksHistoryAndFind) {
     window->findChild<QToolButton*>("btHelpContents")->click();
     EXPECT_EQ(window->Page().fileName(), "index.html");
     EXPECT_FALSE(help.ShowTopic(1));  // no such page
+}
+
+// A modal dialog blocks every other window: help asked for from inside one (its Help button)
+// opens in a window of the dialog's own, which the user can read and use.
+TEST(HelpWindow, HelpFromAModalDialogBelongsToTheDialog) {
+    const THelpPages help(QV_HELP_SOURCE_DIR);
+    QDialog dialog;
+    THelpWindow* shown = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(help.ShowTopic(86));
+        shown = ShownHelpWindow();
+        dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->parentWidget(), &dialog);
+    EXPECT_TRUE(shown->isWindow());
 }
 
 TEST(AboutBox, NamesVersionLicenceQtAndTheFolders) {
