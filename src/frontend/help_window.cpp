@@ -31,25 +31,33 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& caption,
 }  // namespace
 
 THelpWindow::THelpWindow(const QUrl& contents, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      contents_(contents),
-      browser_(new QTextBrowser(this)),
-      edFind_(new QLineEdit(this)),
-      lbNotFound_(new QLabel(this)) {
+    : QWidget(parent, Qt::Window), contents_(contents) {
     setObjectName("frmHelp");
     setWindowTitle(QApplication::applicationName() + " Help");
     // An open help window does not keep the program running after its main window closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(720, 640);
 
+    // Made in reading order, which is the order Tab goes: the bar, then the page.
+    QToolButton* back = Button(this, "btHelpBack", "&Back", QKeySequence::Back);
+    QToolButton* forward = Button(this, "btHelpForward", "&Forward", QKeySequence::Forward);
+    QToolButton* home = Button(this, "btHelpContents", "&Contents", QKeySequence());
+    edFind_ = new QLineEdit(this);
+    QToolButton* next = Button(this, "btHelpFindNext", "&Next", QKeySequence::FindNext);
+    QToolButton* previous =
+        Button(this, "btHelpFindPrevious", "&Previous", QKeySequence::FindPrevious);
+    lbNotFound_ = new QLabel(this);
+    browser_ = new QTextBrowser(this);
     browser_->setObjectName("tbHelpPage");
     browser_->setAccessibleName("Help page");
     // Links to the web open in the desktop's browser, and only when the user clicks them.
     browser_->setOpenExternalLinks(true);
+    // The page is only read: Tab leaves it rather than stepping through its links (Contents,
+    // Back and Find reach every page from the keyboard).
+    browser_->setTabChangesFocus(true);
+    browser_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                      Qt::LinksAccessibleByMouse);
 
-    QToolButton* back = Button(this, "btHelpBack", "&Back", QKeySequence::Back);
-    QToolButton* forward = Button(this, "btHelpForward", "&Forward", QKeySequence::Forward);
-    QToolButton* home = Button(this, "btHelpContents", "&Contents", QKeySequence());
     back->setEnabled(false);
     forward->setEnabled(false);
     auto* findCaption = new QLabel("F&ind:", this);
@@ -57,9 +65,6 @@ THelpWindow::THelpWindow(const QUrl& contents, QWidget* parent)
     edFind_->setObjectName("edHelpFind");
     edFind_->setAccessibleName("Find");
     edFind_->setClearButtonEnabled(true);
-    QToolButton* next = Button(this, "btHelpFindNext", "&Next", QKeySequence::FindNext);
-    QToolButton* previous =
-        Button(this, "btHelpFindPrevious", "&Previous", QKeySequence::FindPrevious);
     lbNotFound_->setObjectName("lbHelpNotFound");
 
     auto* bar = new QHBoxLayout;

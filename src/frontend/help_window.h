@@ -31,7 +31,7 @@ class THelpWindow : public QWidget {
     void FindFromField(bool backward);
 
     QUrl contents_;
-    QTextBrowser* browser_;
-    QLineEdit* edFind_;
-    QLabel* lbNotFound_;
+    QTextBrowser* browser_ = nullptr;
+    QLineEdit* edFind_ = nullptr;
+    QLabel* lbNotFound_ = nullptr;
 };

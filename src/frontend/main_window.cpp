@@ -513,14 +513,16 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     status_->SetPanelText(0, DeviceFoundText());
     ApplyDeviceLayout();
     SetEditingEnabled({.edit = true, .operate = true, .templates = true});
-    if (deviceKind_ != setupListsKind_) {
+    const bool newKind = deviceKind_ != setupListsKind_;
+    if (newKind) {
         ReloadSetupLists(/*byDeviceKind=*/true);
     }
     if (deviceKind_ != previousDeviceKind_) {
         ShowFirstSetupTab();
     }
-    // Laid out for the device; nothing on the pages is the user's yet.
-    if (!OperationRunning()) {
+    // Laid out for a new kind of device, with its last saved setup: nothing on the pages is
+    // the user's yet. The same kind plugged in again keeps the user's edits as unsaved.
+    if (newKind && !OperationRunning()) {
         KeepPagesAsSaved();
     }
     ResumeDevicePolling();
