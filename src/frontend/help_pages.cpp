@@ -38,7 +38,8 @@ THelpPages::THelpPages(QString folder, Opener opener)
     : folder_(std::move(folder)), opener_(std::move(opener)) {
     if (!opener_) {
         auto viewer = std::make_shared<THelpViewer>();
-        viewer->contents = QUrl::fromLocalFile(QFileInfo(folder_ + "/index.html").absoluteFilePath());
+        viewer->contents =
+            QUrl::fromLocalFile(QFileInfo(folder_ + "/index.html").absoluteFilePath());
         opener_ = [viewer](const QUrl& url) { return viewer->Show(url); };
     }
 }

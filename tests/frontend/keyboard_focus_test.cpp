@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QTextBrowser>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
@@ -16,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDialog>
-#include <QTimer>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 #include "frontend/help_window.h"
@@ -72,8 +72,8 @@ TEST(StandardKeys, F5RetrievesAndCtrlUUpdatesOnlyAfterYes) {
     PressKeys(window, QKeySequence(Qt::Key_F5));
     ASSERT_TRUE(WaitFor([&] { return sensor.Fixture.Messages.Shown.size() >= 2; }, 120000));
     ASSERT_TRUE(WaitForOperationEnd(sensor));
-    EXPECT_EQ(sensor.TakeBoxes(), QStringList({"Beep: default",
-                                               "Information: Sensor Parameters Retrieved!"}));
+    EXPECT_EQ(sensor.TakeBoxes(),
+              QStringList({"Beep: default", "Information: Sensor Parameters Retrieved!"}));
 
     Type(window, "edIDLocation", "Dock 3");
     const TValues before = SetupValues(sensor.State());

@@ -29,11 +29,11 @@
 #include "element/ex_wifi_modem_task.h"
 #include "element/readings_collection.h"
 #include "element/window/about_window.h"
-#include "frontend/about_text.h"
 #include "element/window/adjustments_page.h"
 #include "element/window/calib_record_view.h"
 #include "element/window/calibration_page.h"
 #include "element/window/readings_page.h"
+#include "frontend/about_text.h"
 #include "frontend/status_bar.h"
 #include "storage/carbelin_settings.h"
 

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "frontend/palette_colours.h"
 #include "frontend/pages/user_edits.h"
+#include "frontend/palette_colours.h"
 #include "storage/option_tables.h"
 #include "ui_network_more_dlg.h"
 
@@ -43,8 +43,8 @@ TNetworkMoreDlg::TNetworkMoreDlg(const TWifiNetworkSetup& network, int radioVers
         QPalette palette = value->palette();
         const QColor text = palette.color(QPalette::Active, QPalette::Text);
         const QColor tinted = TintedBase(palette, QColor(0, 255, 0));
-        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive,
-                                                 QPalette::Disabled}) {
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             palette.setColor(group, QPalette::Window, tinted);
             palette.setColor(group, QPalette::WindowText, text);
         }
