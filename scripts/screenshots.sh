@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$(nproc)" --target quorvane query-screenshots \
-    tools-screenshots compare-screenshot discover-screenshot carbelin-screenshots
+    tools-screenshots compare-screenshot discover-screenshot carbelin-screenshots \
+    desktop-screenshots
 
 out=docs/screenshots
 # Settings and logs of these runs stay out of the user's folders.
@@ -72,6 +73,28 @@ mkdir -p "$work/carbelin"
 CARBELIN_SETUP_DIR="$work/carbelin/setup" CARBELIN_DATA_DIR="$work/carbelin/data" \
     xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/apps/carbelin/carbelin-screenshots" "$out"
+# The help window, and under a dark palette the alarm pages and the network extras.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/quorvane/desktop-screenshots" help "$out/help-window.png"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build_dir/apps/quorvane/desktop-screenshots" help "$out/help-window-dark.png" --dark
+# dark_picture SCENARIO FILE=NAME...: one run under the dark palette, as picture does.
+dark_picture() {
+    local scenario=$1 run="$work/dark-$1"
+    shift
+    mkdir -p "$run/setup" "$run/pictures"
+    printf '[Settings]\nFirstTimeAt=01/01/26 00:00:00\nQuickHelp=0\n' >"$run/setup/QuorvaneCfg.INI"
+    QUORVANE_SETUP_DIR="$run/setup" QUORVANE_DATA_DIR="$run/data" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$build_dir/apps/quorvane/desktop-screenshots" tabs "$run/pictures" "$scenario" --dark
+    for file in "$@"; do
+        cp "$run/pictures/${file%%=*}" "$out/${file#*=}"
+    done
+}
+dark_picture wifi-analog setup-tsAlarm.png=alarm-analog-dark.png \
+    dialog-network-more.png=dialog-network-more-dark.png setup-tsNetwork.png=main-window-dark.png
+dark_picture wifi-dual-analog setup-tsAlarm.png=alarm-dual-dark.png
+dark_picture wifi-analog-counter setup-tsAlarm-2.png=alarm-contact-dark.png
 # At 150 % scaling: the main window and a dialog, to check that texts still fit.
 (
     export QT_SCALE_FACTOR=1.5

@@ -1,13 +1,46 @@
 #include "frontend/help_pages.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+
+#include "frontend/help_window.h"
+
+namespace {
+// The help window of one set of pages, made when first asked for and gone with the pages.
+struct THelpViewer {
+    QUrl contents;
+    QPointer<THelpWindow> window;
+
+    ~THelpViewer() { delete window; }
+
+    bool Show(const QUrl& page) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            // A modal dialog blocks every other window: its help belongs to it and goes with
+            // it.
+            auto* own = new THelpWindow(contents, modal);
+            own->setAttribute(Qt::WA_DeleteOnClose);
+            if (!own->ShowPage(page)) {
+                delete own;
+                return false;
+            }
+            return true;
+        }
+        if (window == nullptr) {
+            window = new THelpWindow(contents);
+        }
+        return window->ShowPage(page);
+    }
+};
+}  // namespace
 
 THelpPages::THelpPages(QString folder, Opener opener)
     : folder_(std::move(folder)), opener_(std::move(opener)) {
     if (!opener_) {
-        opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        auto viewer = std::make_shared<THelpViewer>();
+        viewer->contents =
+            QUrl::fromLocalFile(QFileInfo(folder_ + "/index.html").absoluteFilePath());
+        opener_ = [viewer](const QUrl& url) { return viewer->Show(url); };
     }
 }
 

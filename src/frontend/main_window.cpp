@@ -30,6 +30,8 @@
 #include "engine/cmd_resp_task.h"
 #include "engine/modem_task.h"
 #include "engine/radio_select.h"
+#include "frontend/about_text.h"
+#include "frontend/close_guard.h"
 #include "frontend/help_pages.h"
 #include "frontend/main_window_names.h"
 #include "frontend/pages/id_info_page.h"
@@ -102,6 +104,8 @@ TfrmMain::TfrmMain(const TfrmMainServices& services, QWidget* parent)
     ConnectSetupTabGuard();
     ConnectTemplates();
     ConnectCompanionPrograms();
+    ConnectStandardKeys();
+    CreateCloseGuard();
     FormCreate();
 }
 
@@ -324,6 +328,10 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (closeGuard_ && !closeGuard_->MayClose()) {
+        event->ignore();
+        return;
+    }
     // A running connect-time test ends as Stop ends it: its report record is written and the
     // output log's own setting is back before the program logs its exit.
     if (tools_) {
@@ -425,8 +433,11 @@ void TfrmMain::ConnectMenus() {
         }
     });
     connect(ui_->HelpAboutItem, &QAction::triggered, this, [this] {
-        messages_.Information(this,
-                              QString::fromStdString("Quorvane\nVersion " + Product().Version));
+        messages_.Information(
+            this, QString::fromStdString("Quorvane\nVersion " + Product().Version) + "\n\n" +
+                      AboutDetails({.DataFolder = dataFolder_,
+                                    .SetupFolder = setupFolder_,
+                                    .LogFile = dataFolder_ + "/OutputLog.txt"}));
     });
 }
 
@@ -502,11 +513,17 @@ void TfrmMain::OnDeviceFound(TDeviceType kind) {
     status_->SetPanelText(0, DeviceFoundText());
     ApplyDeviceLayout();
     SetEditingEnabled({.edit = true, .operate = true, .templates = true});
-    if (deviceKind_ != setupListsKind_) {
+    const bool newKind = deviceKind_ != setupListsKind_;
+    if (newKind) {
         ReloadSetupLists(/*byDeviceKind=*/true);
     }
     if (deviceKind_ != previousDeviceKind_) {
         ShowFirstSetupTab();
+    }
+    // Laid out for a new kind of device, with its last saved setup: nothing on the pages is
+    // the user's yet. The same kind plugged in again keeps the user's edits as unsaved.
+    if (newKind && !OperationRunning()) {
+        KeepPagesAsSaved();
     }
     ResumeDevicePolling();
 }

@@ -63,6 +63,7 @@ class frmMain;
 }
 class TMainStatusBar;
 class THelpPages;
+class TCloseGuard;
 
 // What the main window is given by the program: its boxes, its help and the device backend
 // chosen on the command line. CreateDriver may throw when the driver is not usable.
@@ -212,6 +213,18 @@ class TfrmMain : public QMainWindow {
     void ExploreFolder(const std::string& folder);
     // A help page the user asked for that could not be opened gets a warning.
     void ReportHelpOpened(bool opened);
+    // Ctrl+Q, F1, F5, Ctrl+S and Ctrl+U in the menus (main_window_keys.cpp).
+    void ConnectStandardKeys();
+    // The help topic of the page in front; 0 for the contents.
+    int HelpTopicInFront() const;
+    // Closing asks about unsaved pages and waits for a running operation
+    // (main_window_close.cpp).
+    void CreateCloseGuard();
+    // The pages as they are now count as retrieved, written or saved.
+    void KeepPagesAsSaved();
+    bool PagesUnsaved() const;
+    // After an operation's end: the close the user asked for during it, or after Write.
+    void CloseIfPendingAfterOperation();
     QString DeviceFoundText() const;
     // A device of another kind: the Setup page with its first shown tab.
     void ShowFirstSetupTab();
@@ -465,6 +478,9 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TSensorOperations> operations_;
     std::unique_ptr<TQueryOperations> queries_;
     std::unique_ptr<TToolsState> tools_;
+    std::unique_ptr<TCloseGuard> closeGuard_;
+    // The pages as last retrieved, written, saved or loaded from a saved setup.
+    std::optional<TSensorSetup> keptPages_;
     // Hosted in the Alarm tab's panel; replaced when a sensor of another kind is laid out.
     std::unique_ptr<TAlarmInfo> alarmPage_;
     // Hosted in the Status and Info tabs, which own them.

@@ -213,6 +213,7 @@ void TfrmMain::ClearSettingsPages() {
     asRead_.reset();
     setup_.DeviceType = deviceKind_;
     setup_.SensorKind = sensorKind_;
+    KeepPagesAsSaved();
 }
 
 void TfrmMain::ShowSetupOnPages() {
@@ -252,6 +253,7 @@ void TfrmMain::EndOperation() {
     responsiveClock_.Release();
     operation_ = TOperation::None;
     ui_->pcMain->tabBar()->setEnabled(true);
+    CloseIfPendingAfterOperation();
 }
 
 void TfrmMain::EndOperationWith(const std::function<void()>& restoreControls,
@@ -334,6 +336,7 @@ void TfrmMain::RetrieveFinished(const TRetrieveOutcome& outcome) {
                                outcome.CcxWarning);
             }
             MatchTemplates();
+            KeepPagesAsSaved();
             ShowOutcomeBox("Parameters Read", TBeep::Default, &IUserMessages::Information,
                            "Sensor Parameters Retrieved!");
         }
@@ -550,6 +553,8 @@ void TfrmMain::UpdateFinished(const TUpdateOutcome& outcome) {
             pages_.Sensor->HideSensorValues(
                 {TSensorValueLabel::Tries, TSensorValueLabel::LoggingPeriod});
             pages_.Ccx->ShowSupport(ccxSupported_);
+            // The sensor now holds the pages.
+            KeepPagesAsSaved();
             ShowOutcomeBox("Configured!", TBeep::Default, &IUserMessages::Information,
                            outcome.Message);
         }

@@ -170,6 +170,7 @@ void TfrmMain::cbTemplateSelect(int index) {
         ui_->mnFileSaveItem->setEnabled(false);
         ui_->sbSaveSettings->setEnabled(false);
         status_->SetPanelText(2, QString());
+        KeepPagesAsSaved();
     } else {
         MarkModified();
     }
@@ -231,6 +232,7 @@ void TfrmMain::FileSave1Execute() {
     ui_->cbTemplate->setCurrentIndex(TemplateIndex(name));
     RebuildDeleteSensorMenu();
     settings_->WriteLastTemplate(name, deviceKind_);
+    KeepPagesAsSaved();
 }
 
 void TfrmMain::sbSaveNetworkClick() {

@@ -26,6 +26,7 @@
 #include "frontend/pages/ccx_page.h"
 #include "frontend/pages/connect_time_chart.h"
 #include "frontend/pages/password_page.h"
+#include "frontend/palette_colours.h"
 #include "frontend/status_bar.h"
 #include "codecs/setup_validation.h"
 #include "model/radio_type.h"
@@ -47,7 +48,7 @@ const QColor kGreen(0, 128, 0);
 void ShowResult(QLabel* label, const std::string& text, const QColor& colour) {
     label->setText(QString::fromStdString(text));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, ReadableOnWindow(palette, colour));
     label->setPalette(palette);
 }
 }  // namespace
@@ -325,10 +326,10 @@ void TfrmMain::btnStartConnectTestClick() {
     ui_->btnStartConnectTest->setEnabled(true);
     for (QLabel* label : ConnectTestLabels()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, kConnectTestColour);
+        palette.setColor(QPalette::Window, TintedBase(palette, kConnectTestColour, 1.0));
         label->setPalette(palette);
     }
-    ui_->DBChart1->SetBackground(kConnectTestColour);
+    ui_->DBChart1->SetBackground(TintedBase(palette(), kConnectTestColour, 1.0));
     tools_->Operations->BeginConnectTest(QueryRequest(), ui_->cbConnectTimeSendPckt->isChecked());
     StartConnectCycle(true);
 }

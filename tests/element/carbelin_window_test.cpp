@@ -39,6 +39,7 @@
 #include "frontend/window_fixture.h"
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
+#include "support/drawn_contrast.h"
 
 namespace {
 
@@ -255,12 +256,66 @@ TEST_F(CarbelinWindowTest, TabGoesRoundEveryPage) {
     }
 }
 
-TEST_F(CarbelinWindowTest, TheFirstStartShowsQuickHelpAndALongerSplash) {
+// The splash greets briefly on the first start as on every other and does not stand over the
+// window (it was 12 s on the first start).
+TEST_F(CarbelinWindowTest, TheSplashIsBriefOnEveryStart) {
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        Show();
+        EXPECT_LE(window_->SplashTimeMs(), 2000);
+        auto* splash = Child("frmAbout");
+        EXPECT_TRUE(splash->isVisible());
+        EXPECT_TRUE(WaitFor([&] { return !splash->isVisible(); }, 5000));
+        window_.reset();
+    }
+}
+
+// F1 (the help of the page in front) and Ctrl+Q show in the menus.
+TEST_F(CarbelinWindowTest, MenusShowHelpAndQuitKeys) {
     Show();
-    EXPECT_EQ(window_->SplashTimeMs(), 12000);
-    window_.reset();
+    EXPECT_EQ(Child<QAction>("mnPageHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Child<QAction>("mnExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(CarbelinWindowTest, AboutNamesVersionLicenceQtAndTheFolders) {
     Show();
-    EXPECT_EQ(window_->SplashTimeMs(), 5000);
+    const QString details = Child<QLabel>("lbDetails")->text();
+    EXPECT_EQ(Child<QLabel>("lbVersion")->text(), "Version 1.0Z");
+    for (const QString& part :
+         {QString("Licence: "), QString("Qt ") + qVersion(),
+          "Log: " + root_.path() + "/data/OutputLog.txt", "Data folder: " + root_.path() + "/data",
+          "Setup folder: " + root_.path() + "/setup"}) {
+        EXPECT_TRUE(details.contains(part)) << part.toStdString();
+    }
+}
+
+// Under a dark theme the chart keeps the theme's text readable on its background, idle and
+// collecting, and the past-due date stays red and readable.
+TEST_F(CarbelinWindowTest, ChartAndDueDateFollowADarkTheme) {
+    const ScopedAppPalette dark(DarkPalette());
+    const QColor text = DarkPalette().color(QPalette::WindowText);
+    ShowConnected();
+    auto* chart = Child("chReadings");
+    const TDrawnColours idle = DrawnColours(*chart);
+    EXPECT_GE(idle.Contrast(), kReadableContrast) << ::testing::PrintToString(idle);
+    EXPECT_GE(ContrastRatio(idle.Background, text), kReadableContrast)
+        << ::testing::PrintToString(idle);
+    StartReadings();
+    Tick(3);
+    const TDrawnColours collecting = DrawnColours(*chart);
+    EXPECT_GE(ContrastRatio(collecting.Background, text), kReadableContrast)
+        << ::testing::PrintToString(collecting);
+    EXPECT_NE(collecting.Background, idle.Background);
+    Click("btStop");
+
+    ShowPage("tsAdjustments");
+    ASSERT_TRUE(WaitFor([&] { return !window_->OperationRunning(); }, kOperationMs));
+    auto* due = Child<QDateEdit>("dtpAdjustNextCalibration");
+    ASSERT_EQ(due->toolTip(), "Calibration is past due!");
+    const QColor base = due->palette().color(QPalette::Base);
+    EXPECT_GT(base.red(), 2 * base.green()) << base.name().toStdString();
+    EXPECT_GE(ContrastRatio(base, due->palette().color(QPalette::Text)), kReadableContrast)
+        << base.name().toStdString();
 }
 
 TEST_F(CarbelinWindowTest, FileMenuSetsOnlyOnTheAdjustmentsPage) {

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <fstream>
@@ -40,6 +41,7 @@
 #include "frontend/dialogs/rtd_zero_point_dlg.h"
 #include "frontend/dialogs/wifi_networks_dialog.h"
 #include "frontend/focus_frame_style.h"
+#include "frontend/help_window.h"
 #include "recording_transport.h"
 #include "sensor_window.h"
 #include "storage/quorvane_settings.h"
@@ -250,6 +252,14 @@ TEST(KeyboardFocus, TabGoesRoundEveryDialog) {
         dialog->show();
         ExpectTabGoesRound(*dialog, c.name, c.order);
     }
+}
+
+// The help window: its bar, then the page, which Tab leaves again.
+TEST(KeyboardFocus, TabGoesRoundTheHelpWindow) {
+    THelpWindow window(QUrl::fromLocalFile(QV_HELP_SOURCE_DIR "/index.html"));
+    ASSERT_TRUE(window.ShowPage(QUrl::fromLocalFile(QV_HELP_SOURCE_DIR "/topic-86.html")));
+    window.Browser()->setSource(QUrl::fromLocalFile(QV_HELP_SOURCE_DIR "/index.html"));
+    ExpectTabGoesRound(window, "Help");
 }
 
 namespace {

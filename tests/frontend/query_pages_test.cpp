@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
 #include <fstream>
@@ -27,6 +29,17 @@
 #include "window_fixture.h"
 
 namespace {
+
+// A value marked as failed: its text colour is a red (one that reads on the theme's window).
+bool ShownInRed(const QLabel& value) {
+    const QRegularExpressionMatch colour =
+        QRegularExpression("color: (#[0-9a-f]{6})").match(value.styleSheet());
+    if (!colour.hasMatch()) {
+        return false;
+    }
+    const QColor shown(colour.captured(1));
+    return shown.red() > 2 * shown.green() && shown.red() > 2 * shown.blue();
+}
 
 template <typename T>
 T* Control(const QWidget& parent, const char* name) {
@@ -221,8 +234,8 @@ TEST(StatusPage, ShowsWifiStatusWithFailuresInRed) {
     page.ShowWifiStatus(s, lines);
     EXPECT_EQ(ip->text(), "0.0.0.0");
     EXPECT_EQ(Control<QLabel>(page, "lbsDHCP")->text(), "failed");
-    EXPECT_TRUE(Control<QLabel>(page, "lbsDHCP")->styleSheet().contains("red"));
-    EXPECT_FALSE(ip->styleSheet().contains("red"));
+    EXPECT_TRUE(ShownInRed(*Control<QLabel>(page, "lbsDHCP")));
+    EXPECT_FALSE(ShownInRed(*ip));
     EXPECT_EQ(Control<QLabel>(page, "lbsConnection")->text(), "Associated - not Connected");
     EXPECT_EQ(Control<QLabel>(page, "lbsSignalStrength")->text(), "-70 dBm");
     EXPECT_EQ(Control<QLabel>(page, "lbsBattLife")->text(), "87.500%");
@@ -232,7 +245,7 @@ TEST(StatusPage, ShowsWifiStatusWithFailuresInRed) {
 
     page.ClearStatus();
     EXPECT_EQ(Control<QLabel>(page, "lbsDHCP")->text(), "");
-    EXPECT_FALSE(Control<QLabel>(page, "lbsDHCP")->styleSheet().contains("red"));
+    EXPECT_FALSE(ShownInRed(*Control<QLabel>(page, "lbsDHCP")));
     EXPECT_FALSE(dns->isEnabled());
 
     TDigiStatusInfo digi;

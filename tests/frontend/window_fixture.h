@@ -42,9 +42,14 @@ class TRecordedMessages final : public IUserMessages {
     void Beep(TBeep kind) override {
         Record(kind == TBeep::Warning ? "Beep: warning" : "Beep: default");
     }
+    TUnsavedAnswer AskUnsaved(QWidget*, const QString& text) override {
+        Record("Ask: " + text);
+        return UnsavedAnswer;
+    }
 
     QStringList Shown;
     bool QuestionAnswer = true;
+    TUnsavedAnswer UnsavedAnswer = TUnsavedAnswer::Cancel;
     // Runs after a box or beep is recorded; a test makes it throw to fail the step showing it.
     std::function<void(const QString& shown)> OnShown;
 

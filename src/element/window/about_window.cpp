@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TAboutWindow::TAboutWindow(const QString& version, QWidget* parent) : QDialog(parent) {
+TAboutWindow::TAboutWindow(const QString& version, QWidget* parent)
+    : QDialog(parent), details_(new QLabel(this)) {
     setObjectName("frmAbout");
     setWindowTitle("About Carbelin");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -24,6 +25,9 @@ TAboutWindow::TAboutWindow(const QString& version, QWidget* parent) : QDialog(pa
     layout->addWidget(title);
     layout->addWidget(versionLabel);
     layout->addWidget(text);
+    details_->setObjectName("lbDetails");
+    details_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(details_);
     splashTimer_.setSingleShot(true);
     connect(&splashTimer_, &QTimer::timeout, this, &QWidget::hide);
 }
@@ -32,6 +36,10 @@ void TAboutWindow::ShowAsSplash(int ms) {
     splashMs_ = ms;
     show();
     splashTimer_.start(ms);
+}
+
+void TAboutWindow::SetDetails(const QString& details) {
+    details_->setText(details);
 }
 
 void TAboutWindow::mousePressEvent(QMouseEvent*) {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QTimer>
 
+class QLabel;
+
 // Carbelin's about window: the version and where help and cables come from. It doubles as
 // the splash at start-up; a click anywhere closes it.
 class TAboutWindow : public QDialog {
@@ -12,12 +14,15 @@ class TAboutWindow : public QDialog {
 
     // Shown without waiting, hidden again after ms.
     void ShowAsSplash(int ms);
+    // The licence, the Qt version and the folders, below the version.
+    void SetDetails(const QString& details);
     int SplashTimeMs() const { return splashMs_; }
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    QLabel* details_;
     QTimer splashTimer_;
     int splashMs_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "element/window/calib_record_view.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -7,10 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QStyle>
 
 #include "element/element_time.h"
 #include "element/page_validation.h"
+#include "frontend/palette_colours.h"
 
 TCalibRecordView::TCalibRecordView(QWidget* page, QGridLayout* grid, int row, const QString& prefix)
     : QObject(page) {
@@ -102,9 +103,11 @@ void TCalibRecordView::Recolour() {
     // Due on the day itself: only a day after today is in the future. A record without a
     // next calibration is never due.
     const bool due = nextTicked_->isChecked() && !IsFutureDay(NextCalibration(), ElementNow());
-    QPalette palette = next_->palette();
-    palette.setColor(QPalette::Base, due ? QColor(Qt::red)
-                                         : next_->style()->standardPalette().color(QPalette::Base));
+    // Red on the theme's own base, deep enough for its text colour to stay readable.
+    QPalette palette = QApplication::palette(next_);
+    if (due) {
+        palette.setColor(QPalette::Base, TintedBase(palette, Qt::red, 0.6));
+    }
     next_->setPalette(palette);
     next_->setToolTip(due ? kPastDueHint : QString());
 }

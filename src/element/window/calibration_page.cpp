@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "element/window/calib_record_view.h"
+#include "frontend/palette_colours.h"
 
 const char* const TCalibrationPage::kDescription =
     "Choose a calibration method. Expose the sensor to the ambient air, or flow the gas "
@@ -19,7 +20,8 @@ const char* const TCalibrationPage::kDescription =
     "valid only with the recommended flow cap and regulator.";
 
 namespace {
-const QColor kChosenPanelColour(255, 244, 196);
+// A cream panel on a light theme, a warm dark one on a dark theme.
+const QColor kChosenPanelTint(255, 200, 60);
 
 int32_t IntegerOrNone(const QString& text) {
     bool ok = false;
@@ -163,7 +165,7 @@ void TCalibrationPage::Highlight() {
         panels_[i]->setFrameStyle(active ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
         QPalette palette = this->palette();
         if (active) {
-            palette.setColor(QPalette::Window, kChosenPanelColour);
+            palette.setColor(QPalette::Window, TintedBase(palette, kChosenPanelTint, 0.3));
         }
         panels_[i]->setPalette(palette);
         for (QWidget* child : panels_[i]->findChildren<QWidget*>()) {

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
@@ -34,6 +33,7 @@
 #include "element/window/calib_record_view.h"
 #include "element/window/calibration_page.h"
 #include "element/window/readings_page.h"
+#include "frontend/about_text.h"
 #include "frontend/status_bar.h"
 #include "storage/carbelin_settings.h"
 
@@ -43,8 +43,9 @@ namespace {
 constexpr int kWindowHeight = 740;
 constexpr const char* kProductFolder = "Carbelin";
 constexpr int kQuickHelpTopic = 9;
-constexpr int kQuickHelpSplashMs = 12000;
-constexpr int kSplashMs = 5000;
+// The splash greets and goes: long enough to be read, short enough not to stand over the
+// window the user came for (on the first start the quick help opens beside it).
+constexpr int kSplashMs = 1500;
 constexpr int kReadingsTimerMs = 1000;
 
 enum TPage { pgReadings = 0, pgAdjustments = 1, pgCalibration = 2, pgInfo = 3 };
@@ -168,8 +169,6 @@ void TfrmMain::BuildControls() {
     connect(calibrationPage_, &TCalibrationPage::RetrieveClicked, this,
             &TfrmMain::btCalibRetrieveClick);
     connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::PageChanged);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            &TfrmMain::ShowHelpContext);
 
     status_ = new TMainStatusBar(statusBar());
     status_->SetPanelText(0, "Attach USB Programmer");
@@ -196,10 +195,17 @@ void TfrmMain::BuildMenus() {
     mnRename_->menuAction()->setVisible(false);
     mnFile_->addSeparator();
     QAction* exit = mnFile_->addAction("E&xit");
+    exit->setObjectName("mnExit");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
     QMenu* mnHelp = menuBar()->addMenu("&Help");
     mnHelp->setObjectName("mnHelp");
+    QAction* pageHelp = mnHelp->addAction("Help on This &Page");
+    pageHelp->setObjectName("mnPageHelp");
+    // F1 opens the topic of the page on display.
+    pageHelp->setShortcut(QKeySequence::HelpContents);
+    connect(pageHelp, &QAction::triggered, this, &TfrmMain::ShowHelpContext);
     QAction* contents = mnHelp->addAction("Content");
     connect(contents, &QAction::triggered, this, [this] {
         if (!help_.ShowContents()) {
@@ -241,6 +247,9 @@ void TfrmMain::FormCreate() {
     setupFolder_ = ProductSetupFolder(kProductFolder);
     mnExploreData_->setText(FolderCaption("Explore Data - ", dataFolder_));
     mnExploreSetup_->setText(FolderCaption("Explore Setup - ", setupFolder_));
+    about_->SetDetails(AboutDetails({.DataFolder = dataFolder_,
+                                     .SetupFolder = setupFolder_,
+                                     .LogFile = dataFolder_ + "/OutputLog.txt"}));
 
     UpdateModifiedPanel(false);
     readingsPage_->SetRunning(false);
@@ -316,13 +325,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
 
 void TfrmMain::FormShow() {
     ResetAllPages();
-    int splashMs = kSplashMs;
     if (settings_->ReadQuickHelp()) {
-        splashMs = kQuickHelpSplashMs;
         help_.ShowTopic(kQuickHelpTopic);  // a first start without help pages still starts
         settings_->WriteQuickHelp(false);
     }
-    about_->ShowAsSplash(splashMs);
+    about_->ShowAsSplash(kSplashMs);
     SuspendDevicePolling();
     StartDetection();
 }

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frontend/palette_colours.h"
+#include "frontend/plot_palette.h"
+
 namespace {
 constexpr double kInitialMaximum = 1000.0;
 
@@ -59,6 +62,7 @@ TReadingsPage::TReadingsPage(QWidget* parent) : QWidget(parent) {
     series_->setScatterStyle(QCPScatterStyle::ssNone);
     series_->removeFromLegend();
     chart_->legend->setVisible(false);
+    FollowPalette(*chart_, palette());
     layout->addWidget(chart_, 1);
 
     auto* lower = new QHBoxLayout;
@@ -104,7 +108,9 @@ TReadingsPage::TReadingsPage(QWidget* parent) : QWidget(parent) {
 void TReadingsPage::SetRunning(bool running) {
     btStart_->setEnabled(!running);
     btStop_->setEnabled(running);
-    chart_->setBackground(FromBgr(running ? kCollectingColour : kIdleColour));
+    // The colours as tints of the theme's base, so the axes stay readable on a dark theme.
+    chart_->setBackground(
+        TintedBase(palette(), FromBgr(running ? kCollectingColour : kIdleColour), 1.0));
     chart_->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frontend/palette_colours.h"
+
 namespace {
 constexpr int kMaximum = 100;
 const char* const kInteractiveText =
@@ -23,7 +25,9 @@ TfrmAdjustContrast::TfrmAdjustContrast(SetContrastFn setContrast, QWidget* paren
     : QDialog(parent), setContrast_(std::move(setContrast)), edContrast_(new QLineEdit(this)) {
     setObjectName("frmAdjustContrast");
     setWindowTitle("Adjust Display Contrast");
-    setStyleSheet("QDialog { background-color: #FFFBF0; }");  // cream
+    // Cream on a light theme, a warm dark grey on a dark one.
+    setStyleSheet(QString("QDialog { background-color: %1; }")
+                      .arg(TintedBase(palette(), QColor(255, 200, 80), 0.1).name()));
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "frontend/pages/user_edits.h"
+#include "frontend/palette_colours.h"
 #include "storage/option_tables.h"
 #include "ui_network_more_dlg.h"
 
@@ -36,6 +37,20 @@ TNetworkMoreDlg::TNetworkMoreDlg(const TWifiNetworkSetup& network, int radioVers
     ui_->cbUsingExtAnt->setChecked(network.UsingExtAnt);
     ui_->cbUsingExtAnt->setEnabled(network.ExtAntSupported);
 
+    // The retrieved values on a green tint of the theme's base, in its text colour: they are
+    // read, not edited, so the disabled group does not grey them out.
+    for (QLabel* value : {ui_->lbConnectWindowValue, ui_->lbDataRateValue}) {
+        QPalette palette = value->palette();
+        const QColor text = palette.color(QPalette::Active, QPalette::Text);
+        const QColor tinted = TintedBase(palette, QColor(0, 255, 0));
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Window, tinted);
+            palette.setColor(group, QPalette::WindowText, text);
+        }
+        value->setPalette(palette);
+        value->setAutoFillBackground(true);
+    }
     ui_->lbConnectWindowValue->setText(Seconds(network.ConnectWindow, "  sec"));
     ui_->lbDataRateValue->setText(Seconds(DataRateMbit(network.DataRate), "  Mbit/sec"));
     ui_->lbConnectWindowValue->setAccessibleName(ui_->lbConnectWindow->text());

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frontend/plot_palette.h"
+
 namespace {
 constexpr double kBarWidth = 0.6;
 constexpr double kMinimumTopSeconds = 5.0;
@@ -43,6 +45,8 @@ TConnectTimeChart::TConnectTimeChart(QWidget* parent)
     plot_->legend->setVisible(true);
     failed_->removeFromLegend();  // a failed cycle explains itself
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    FollowPalette(*plot_, palette());
+    ResetBackground();
     Clear();
 }
 

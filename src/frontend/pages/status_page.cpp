@@ -2,13 +2,17 @@
 
 #include "frontend/pages/byte_text.h"
 #include "frontend/pages/value_rows.h"
+#include "frontend/palette_colours.h"
 #include "ui_status_page.h"
 
 namespace {
 void SetValue(QLabel& value, const std::string& text) {
     value.setText(ByteText(text));
     // A part of the connection that failed is shown in red.
-    value.setStyleSheet(IsFailedStatusText(text) ? "color: red;" : "");
+    value.setStyleSheet(
+        IsFailedStatusText(text)
+            ? QString("color: %1;").arg(ReadableOnWindow(value.palette(), Qt::red).name())
+            : QString());
 }
 }  // namespace
 
