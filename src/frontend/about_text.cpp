@@ -3,8 +3,10 @@
 #include <QtGlobal>
 
 namespace {
-// The programs' licence; the package's copyright file holds its full text.
-const char* const kLicence = "Licence: see the copyright file of the installed package";
+// The programs' licence (they link a GPL-3+ plotting library); the package's copyright file
+// holds its full text.
+const char* const kLicence =
+    "Licence: GNU General Public License, version 3 or later (see the package's copyright file)";
 }  // namespace
 
 QString AboutDetails(const TAboutFacts& facts) {
