@@ -19,6 +19,7 @@
 
 #include "core/clock.h"
 #include "device/port_holder.h"
+#include "device/sysfs_usb_identity.h"
 
 Q_LOGGING_CATEGORY(lcDevice, "quorvane.device", QtWarningMsg)
 
@@ -42,10 +43,6 @@ TOpenFailure LoggedOpenFailure(TOpenFailure failure) {
 
 TOpenFailure LoggedOpenFailure(const std::string& path, int systemError) {
     return LoggedOpenFailure({.Path = path, .SystemError = systemError});
-}
-
-std::string Truncated(const QString& text, size_t length) {
-    return text.toStdString().substr(0, length);
 }
 
 // The lock file Qt SerialPort (and other UUCP-style users) create for a port: "LCK.." and the
@@ -245,13 +242,37 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
 }
 
 std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::ListFtdiPorts() {
-    std::vector<TPortEntry> entries;
+    std::vector<TSystemPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) {
+        TSystemPort port{info.systemLocation().toStdString(), info.portName().toStdString()};
+        if (info.hasVendorIdentifier()) {
+            port.VendorId = info.vendorIdentifier();
+            port.SerialNumber = info.serialNumber().toStdString();
+            port.Description = info.description().toStdString();
+        }
+        ports.push_back(std::move(port));
+    }
+    return FtdiPorts(ports);
+}
+
+std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::FtdiPorts(
+    std::vector<TSystemPort> ports, const std::string& sysRoot) {
+    std::vector<TPortEntry> entries;
+    for (TSystemPort& port : ports) {
+        // Without udev (a container, a minimal system) nobody records the USB identity of a
+        // port: the kernel's own files still have it.
+        if (!port.VendorId) {
+            if (const std::optional<TUsbIdentity> usb = SysfsUsbIdentity(port.Name, sysRoot)) {
+                port.VendorId = usb->VendorId;
+                port.SerialNumber = usb->SerialNumber;
+                port.Description = usb->Product;
+            }
+        }
+        if (port.VendorId != kFtdiVendorId) {
             continue;
         }
-        entries.push_back({info.systemLocation().toStdString(), Truncated(info.serialNumber(), 15),
-                           Truncated(info.description(), 63)});
+        entries.push_back(
+            {port.Path, port.SerialNumber.substr(0, 15), port.Description.substr(0, 63)});
     }
     // A stable order, so an index found by a search still names the same port at Open.
     std::sort(entries.begin(), entries.end(),

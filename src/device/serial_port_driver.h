@@ -71,6 +71,20 @@ class TSerialPortDriver final : public IFtdiDriver {
     // The FTDI USB serial ports of the machine, in path order (lists them afresh).
     static std::vector<TPortEntry> ListFtdiPorts();
 
+    // A serial port as the system lists it: its path, its name ("ttyUSB0") and the USB
+    // identity that udev recorded for it, none where udev did not.
+    struct TSystemPort {
+        std::string Path;
+        std::string Name;
+        std::optional<uint16_t> VendorId{};
+        std::string SerialNumber{};
+        std::string Description{};
+    };
+    // The FTDI ports among these, in path order; a port without a recorded identity is
+    // identified from the kernel's files under sysRoot + "/sys".
+    static std::vector<TPortEntry> FtdiPorts(std::vector<TSystemPort> ports,
+                                             const std::string& sysRoot = "");
+
   private:
     struct TOpenPort;
 
