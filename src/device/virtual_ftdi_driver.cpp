@@ -164,8 +164,12 @@ void TVirtualFtdiDriver::SetOpenedElsewhere(int id, bool opened, TOpenFailure ho
 }
 
 void TVirtualFtdiDriver::RefuseOpen(int id, std::string path, int systemError) {
+    RefuseOpen(id, {.Path = std::move(path), .SystemError = systemError});
+}
+
+void TVirtualFtdiDriver::RefuseOpen(int id, TOpenFailure refusal) {
     if (TDevice* device = FindDevice(id)) {
-        device->refusal = {.Path = std::move(path), .SystemError = systemError};
+        device->refusal = std::move(refusal);
     }
 }
 

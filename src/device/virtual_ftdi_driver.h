@@ -72,6 +72,8 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
     // the serial driver would give for the port at path (a system error number such as
     // EACCES). A system error of 0 lets Open succeed again.
     void RefuseOpen(int id, std::string path, int systemError);
+    // The same with the whole reason, such as a port busy with its holding process.
+    void RefuseOpen(int id, TOpenFailure refusal);
     bool IsPresent(int id) const;
     bool IsOpen(int id) const;
     // The current line rate of an open or closed device (0 when unknown).
