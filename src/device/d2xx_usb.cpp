@@ -145,3 +145,26 @@ FtStatus TD2XXUSB::FindBySerialNumber(int& index, const std::string& serialNumbe
     }
     return ft::kDeviceNotFound;
 }
+
+std::vector<TListedDevice> TD2XXUSB::ListBySerialNumber(const std::string& serialNumber) {
+    std::vector<TListedDevice> devices;
+    uint32_t count = 0;
+    if (driver_.CreateDeviceInfoList(count) != ft::kOk) {
+        return devices;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        TFtDeviceInfo info;
+        if (driver_.GetDeviceInfoDetail(i, info) != ft::kOk) {
+            return devices;
+        }
+        if (std::strcmp(info.SerialNumber.c_str(), serialNumber.c_str()) == 0) {
+            devices.push_back(
+                {static_cast<int>(i), info.Port, (info.Flags & ft::kFlagOpened) != 0});
+        }
+    }
+    return devices;
+}
+
+std::string TD2XXUSB::OpenedText(int index) const {
+    return index < 0 ? "" : OpenFailureText(driver_.OpenedReason(static_cast<uint32_t>(index)));
+}

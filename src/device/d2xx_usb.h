@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "device/ftdi_driver.h"
 
@@ -43,6 +44,12 @@ class TD2XXUSB {
     // that is open, when wantNotOpened is false); else a non-zero status. Never raises
     // OnError: a missing cable is the normal case while searching.
     FtStatus FindBySerialNumber(int& index, const std::string& serialNumber, bool wantNotOpened);
+    // Every device with this serial number, free or opened, in the driver's order; none when
+    // the driver cannot list them. Never raises OnError.
+    std::vector<TListedDevice> ListBySerialNumber(const std::string& serialNumber);
+    // Why the device at index of the last listing is opened, in words for the user ("" when
+    // the driver cannot tell).
+    std::string OpenedText(int index) const;
     // Raises OnError with ErrorText when the status is non-zero.
     void ReportError(const std::string& operation, FtStatus status);
 

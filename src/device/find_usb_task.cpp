@@ -51,6 +51,8 @@ void TFindUSBTask::BeginSearch() {
     deviceKind_ = kinds_[kindIndex_];
     roundSawDevice_ = false;
     lastRoundEmpty_ = false;
+    roundReason_.clear();
+    roundPorts_.clear();
     // This round looks at every device there is now: earlier changes are seen by it.
     medium_.DevicesMayHaveChanged();
     openFailure_.clear();
@@ -58,44 +60,72 @@ void TFindUSBTask::BeginSearch() {
 }
 
 void TFindUSBTask::TryCurrentKind() {
-    const int index = medium_.FindDevice(std::string(DeviceSerialNumber(deviceKind_)));
-    if (index < 0) {
-        TryNextKind();
-        return;
+    for (const TListedDevice& device :
+         medium_.ListDevices(std::string(DeviceSerialNumber(deviceKind_)))) {
+        roundSawDevice_ = true;
+        std::string reason;
+        if (TryDevice(device, reason)) {
+            return;
+        }
+        if (roundReason_.empty()) {
+            roundReason_ = reason;
+        }
     }
-    roundSawDevice_ = true;
-    if (!openFailure_.empty() && Clock().NowMs() < openRetryAtMs_) {
-        TryNextKind();
-        return;
+    TryNextKind();
+}
+
+bool TFindUSBTask::TryDevice(const TListedDevice& device, std::string& reason) {
+    // Drivers that cannot say where a device sits keep it at its index.
+    const std::string port = device.Port.empty() ? std::to_string(device.Index) : device.Port;
+    roundPorts_.insert(port);
+    if (device.Opened) {
+        // Another program has it: looked at again every round, so it is taken once freed.
+        reason = medium_.OpenedDeviceText(device.Index);
+        return false;
     }
-    if (medium_.Open(index) < 0) {
+    const int64_t now = Clock().NowMs();
+    if (const auto retry = retries_.find(port);
+        retry != retries_.end() && now < retry->second.AtMs) {
+        reason = retry->second.Reason;
+        return false;
+    }
+    if (medium_.Open(device.Index) < 0) {
         // Reported as found, the device would be lost at the first presence check and found
         // again, once a second for as long as it stays attached.
-        SetOpenFailure(medium_.LastOpenFailureText());
-        openRetryAtMs_ = Clock().NowMs() + kOpenRetryMs;
-        TryNextKind();
-        return;
+        reason = medium_.LastOpenFailureText();
+        retries_[port] = {now + kOpenRetryMs, reason};
+        return false;
     }
+    retries_.erase(port);
     medium_.SetBaud(baudRate_);
     medium_.SetOnError(savedOnError_);
     state_ = TState::Found;
     found_ = true;
     openFailure_.clear();
+    roundReason_.clear();
     if (OnFound) {
         OnFound(*this);
     }
+    return true;
 }
 
 void TFindUSBTask::TryNextKind() {
     found_ = false;
     kindIndex_ = (kindIndex_ + 1) % kinds_.size();
     deviceKind_ = kinds_[kindIndex_];
-    if (kindIndex_ != 0) {
-        return;
+    if (kindIndex_ == 0) {
+        EndRound();
     }
-    if (!roundSawDevice_) {
-        SetOpenFailure("");  // the device that could not be opened is gone
-    }
+}
+
+void TFindUSBTask::EndRound() {
+    // Said once a round, so that two devices that fail for different reasons do not take
+    // turns on every step; "" once the device that could not be opened is gone.
+    SetOpenFailure(roundSawDevice_ ? roundReason_ : "");
+    roundReason_.clear();
+    std::erase_if(retries_,
+                  [this](const auto& retry) { return !roundPorts_.contains(retry.first); });
+    roundPorts_.clear();
     lastRoundEmpty_ = !roundSawDevice_;
     roundSawDevice_ = false;
     // The pump repeats the step at once: without a pause a search that finds nothing would

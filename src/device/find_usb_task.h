@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,9 @@
 // the kinds are tried in quick succession until one is plugged in.
 //
 // A device that is there but cannot be opened (the user may not use the port, another
-// program holds it) counts as not found; the search goes on and says why once, not on every
-// attempt.
+// program holds it) counts as not found; the search goes on to the next device of the kind and
+// says why once a round, not on every attempt. A port whose open failed waits before it is
+// tried again, so the search keeps to the cables that are free.
 class TFindUSBTask {
   public:
     enum class TState : uint8_t { Start = 0, Searching = 1, Found = 2 };
@@ -22,8 +25,8 @@ class TFindUSBTask {
 
     // The pause after every kind was tried once in vain.
     static constexpr int kCyclePauseMs = 10;
-    // After a failed open the device is tried again no sooner than this: every attempt costs
-    // the serial backend a lock file written and removed.
+    // After a failed open the port is tried again no sooner than this: every attempt costs
+    // the serial backend a lock file written and removed. Other ports are tried meanwhile.
     static constexpr int kOpenRetryMs = 500;
 
     // Quorvane looks for every kind; Carbelin only for the programmer cable.
@@ -47,17 +50,31 @@ class TFindUSBTask {
     // The kind being tried, then the kind found.
     TDeviceType DeviceKind() const { return deviceKind_; }
     bool Found() const { return found_; }
-    // Why the device found last could not be opened; "" while there is no such device.
+    // Why the device found last could not be opened, or who holds it; "" while there is no
+    // such device.
     const std::string& OpenFailure() const { return openFailure_; }
+    // A port whose open failed will be tried again: it may be free in a moment (another
+    // program was opening it at the same time).
+    bool RetryPending() const { return !retries_.empty(); }
 
     Notification OnSearching;    // a search begins
     Notification OnFound;        // a device was opened
     Notification OnOpenFailure;  // OpenFailure changed: a new reason, or "" when the device left
 
   private:
+    // A port whose open failed: when it may be tried again, and why it failed.
+    struct TRetry {
+        int64_t AtMs = 0;
+        std::string Reason;
+    };
+
     void BeginSearch();
     void TryCurrentKind();
+    // Opens the device unless it is held or waits for its retry; otherwise why it cannot be
+    // used now ("" when nobody can tell).
+    bool TryDevice(const TListedDevice& device, std::string& reason);
     void TryNextKind();
+    void EndRound();
     void SetOpenFailure(const std::string& reason);
 
     TMedia& medium_;
@@ -71,5 +88,7 @@ class TFindUSBTask {
     std::string openFailure_;
     bool roundSawDevice_ = false;
     bool lastRoundEmpty_ = false;
-    int64_t openRetryAtMs_ = 0;
+    std::string roundReason_;                // the first reason given in this round
+    std::map<std::string, TRetry> retries_;  // by port
+    std::set<std::string> roundPorts_;       // the ports seen in this round
 };

@@ -28,13 +28,27 @@ struct TFtDeviceInfo {
     uint32_t Flags = 0;        // bit 0: opened by some process
     std::string SerialNumber;  // at most 15 characters
     std::string Description;   // at most 63 characters
+    // Where the device is attached (the serial driver: its port's path); it stays the same
+    // while the device stays plugged in. "" when the driver cannot tell.
+    std::string Port{};
 };
 
-// Why an Open failed, where the driver can tell: the port's path and the system's error
-// number. An empty path: the driver cannot say more than its status.
+// Why an Open failed, or why a device is listed as opened, where the driver can tell: the
+// port's path and the system's error number, and for a port in use the process that holds it
+// when that is known. An empty path: the driver cannot say more than its status.
 struct TOpenFailure {
-    std::string Path;
+    std::string Path{};
     int SystemError = 0;
+    std::string HolderProgram{};  // "" when the holder is not known
+    long HolderPid = 0;
+};
+
+// A device as a search sees it: its index in the driver's list, where it is attached, and
+// whether some process holds it open.
+struct TListedDevice {
+    int Index = -1;
+    std::string Port{};
+    bool Opened = false;
 };
 
 class IFtdiDriver {
@@ -61,6 +75,9 @@ class IFtdiDriver {
     virtual FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) = 0;
     // The reason of the last Open that failed.
     virtual TOpenFailure LastOpenFailure() const { return {}; }
+    // Why the device at index of the last CreateDeviceInfoList is flagged as opened: its
+    // port, EBUSY and the holder, where the driver can tell.
+    virtual TOpenFailure OpenedReason(uint32_t /*index*/) const { return {}; }
     // False when no device can have come or gone since the last call, so that a search that
     // found nothing can rest; drivers that cannot tell always answer true.
     virtual bool DevicesMayHaveChanged() { return true; }

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "device/ftdi_driver.h"
 
 class TD2XXUSB;
 
@@ -23,6 +26,17 @@ class TMedia {
     virtual int ValidDeviceIndex(int index) = 0;
     // Index of the not-yet-open device with this serial number, else -1 (never raises OnError).
     virtual int FindDevice(const std::string& serialNumber) = 0;
+    // Every device with this serial number, free or held by some process, for a search that
+    // passes over the ones it cannot use now (never raises OnError). Without a listing of its
+    // own, the medium gives the device FindDevice finds.
+    virtual std::vector<TListedDevice> ListDevices(const std::string& serialNumber) {
+        const int index = FindDevice(serialNumber);
+        return index < 0 ? std::vector<TListedDevice>{}
+                         : std::vector<TListedDevice>{{.Index = index}};
+    }
+    // Why the device at index of the last listing is held, in words for the user, naming the
+    // holder where known; "" when the medium cannot tell.
+    virtual std::string OpenedDeviceText(int /*index*/) const { return ""; }
     // Opens the device and applies 19200 bit/s: 1, or -1.
     virtual int Open(int index) = 0;
     // Why the last Open failed, in words for the user; "" when the medium cannot tell.

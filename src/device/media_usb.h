@@ -22,6 +22,10 @@ class TMediaUSB : public TMedia {
     int SetBaud(int baud) override;
     int ValidDeviceIndex(int index) override;
     int FindDevice(const std::string& serialNumber) override;
+    std::vector<TListedDevice> ListDevices(const std::string& serialNumber) override {
+        return device_.ListBySerialNumber(serialNumber);
+    }
+    std::string OpenedDeviceText(int index) const override { return device_.OpenedText(index); }
     int Open(int index) override;
     std::string LastOpenFailureText() const override { return device_.LastOpenFailureText(); }
     bool DevicesMayHaveChanged() override { return device_.DevicesMayHaveChanged(); }

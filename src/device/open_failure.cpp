@@ -17,13 +17,17 @@ std::string Reason(int error) {
     }
 }
 
-std::string Remedy(int error) {
-    switch (error) {
+std::string Remedy(const TOpenFailure& failure) {
+    switch (failure.SystemError) {
         case EACCES:
         case EPERM:
             // The group of the cable's udev rule; membership counts from the next login.
             return "add yourself to the dialout group, then log in again";
         case EBUSY:
+            if (!failure.HolderProgram.empty() && failure.HolderPid > 0) {
+                return "in use by " + failure.HolderProgram + " (process " +
+                       std::to_string(failure.HolderPid) + ")";
+            }
             return "close the other program that uses it";
         default:
             return "unplug the cable and plug it in again";
@@ -35,5 +39,5 @@ std::string OpenFailureText(const TOpenFailure& failure) {
     if (failure.Path.empty()) {
         return "";
     }
-    return Reason(failure.SystemError) + " on " + failure.Path + ": " + Remedy(failure.SystemError);
+    return Reason(failure.SystemError) + " on " + failure.Path + ": " + Remedy(failure);
 }

@@ -14,9 +14,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <system_error>
 
 #include "core/clock.h"
+#include "device/port_holder.h"
+#include "device/sysfs_usb_identity.h"
 
 Q_LOGGING_CATEGORY(lcDevice, "quorvane.device", QtWarningMsg)
 
@@ -32,14 +35,14 @@ constexpr int kDefaultWriteWaitMs = 5000;
 
 // Detection tries a port that cannot be opened again and again; the system's reason goes to
 // the debug log each time, the user's text is shown once.
-TOpenFailure LoggedOpenFailure(const std::string& path, int systemError) {
-    qCDebug(lcDevice, "Cannot open %s: %s", path.c_str(),
-            std::generic_category().message(systemError).c_str());
-    return {path, systemError};
+TOpenFailure LoggedOpenFailure(TOpenFailure failure) {
+    qCDebug(lcDevice, "Cannot open %s: %s", failure.Path.c_str(),
+            std::generic_category().message(failure.SystemError).c_str());
+    return failure;
 }
 
-std::string Truncated(const QString& text, size_t length) {
-    return text.toStdString().substr(0, length);
+TOpenFailure LoggedOpenFailure(const std::string& path, int systemError) {
+    return LoggedOpenFailure({.Path = path, .SystemError = systemError});
 }
 
 // The lock file Qt SerialPort (and other UUCP-style users) create for a port: "LCK.." and the
@@ -74,6 +77,56 @@ bool LockHeldByLivingProcess(const QString& lockPath) {
         return true;  // a lock we cannot read is taken at its word
     }
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The living process that a port's lock file names, called by the name the lock gives it or
+// else by the system's name for the process.
+std::optional<TPortHolder> LockHolder(const QString& lockPath) {
+    if (lockPath.isEmpty() || !QFileInfo::exists(lockPath)) {
+        return std::nullopt;
+    }
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0 ||
+        (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) {
+        return std::nullopt;
+    }
+    TPortHolder holder{ProcessName(static_cast<long>(pid)), static_cast<long>(pid)};
+    // The lock's own name is the program's, but it is outside input: only a plain one is used.
+    const QString plainName = app.simplified();
+    if (!plainName.isEmpty() && plainName.size() <= 64 &&
+        std::none_of(plainName.begin(), plainName.end(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        holder.Program = plainName.toStdString();
+    }
+    return holder;
+}
+
+// The device node a port's path stands for (a link resolved), as /proc names it.
+std::string DeviceNode(const std::string& path) {
+    const QString canonical = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical.toStdString();
+}
+
+// A port in use: who holds it, by its lock file, else by the processes' open files.
+TOpenFailure BusyPort(const std::string& path) {
+    TOpenFailure failure{.Path = path, .SystemError = EBUSY};
+    const QString location = QString::fromStdString(path);
+    const QString node = QString::fromStdString(DeviceNode(path));
+    std::optional<TPortHolder> holder = LockHolder(LockFilePath(location));
+    if (!holder && node != location) {
+        holder = LockHolder(LockFilePath(node));
+    }
+    if (!holder) {
+        holder = FindOpenFileHolder(node.toStdString(), static_cast<long>(::getpid()));
+    }
+    if (holder) {
+        failure.HolderProgram = holder->Program;
+        failure.HolderPid = holder->Pid;
+    }
+    return failure;
 }
 
 // The kernel hung the line up: the USB device went away or a pseudo-terminal's far end closed.
@@ -189,13 +242,37 @@ std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::Enumerate() {
 }
 
 std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::ListFtdiPorts() {
-    std::vector<TPortEntry> entries;
+    std::vector<TSystemPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (!info.hasVendorIdentifier() || info.vendorIdentifier() != kFtdiVendorId) {
+        TSystemPort port{info.systemLocation().toStdString(), info.portName().toStdString()};
+        if (info.hasVendorIdentifier()) {
+            port.VendorId = info.vendorIdentifier();
+            port.SerialNumber = info.serialNumber().toStdString();
+            port.Description = info.description().toStdString();
+        }
+        ports.push_back(std::move(port));
+    }
+    return FtdiPorts(ports);
+}
+
+std::vector<TSerialPortDriver::TPortEntry> TSerialPortDriver::FtdiPorts(
+    std::vector<TSystemPort> ports, const std::string& sysRoot) {
+    std::vector<TPortEntry> entries;
+    for (TSystemPort& port : ports) {
+        // Without udev (a container, a minimal system) nobody records the USB identity of a
+        // port: the kernel's own files still have it.
+        if (!port.VendorId) {
+            if (const std::optional<TUsbIdentity> usb = SysfsUsbIdentity(port.Name, sysRoot)) {
+                port.VendorId = usb->VendorId;
+                port.SerialNumber = usb->SerialNumber;
+                port.Description = usb->Product;
+            }
+        }
+        if (port.VendorId != kFtdiVendorId) {
             continue;
         }
-        entries.push_back({info.systemLocation().toStdString(), Truncated(info.serialNumber(), 15),
-                           Truncated(info.description(), 63)});
+        entries.push_back(
+            {port.Path, port.SerialNumber.substr(0, 15), port.Description.substr(0, 63)});
     }
     // A stable order, so an index found by a search still names the same port at Open.
     std::sort(entries.begin(), entries.end(),
@@ -215,6 +292,7 @@ FtStatus TSerialPortDriver::CreateDeviceInfoList(uint32_t& count) {
         info.Flags = IsPortLocked(entry.path) ? ft::kFlagOpened : 0;
         info.SerialNumber = entry.serialNumber;
         info.Description = entry.description;
+        info.Port = entry.path;
         infoList_.push_back(std::move(info));
     }
     count = static_cast<uint32_t>(infoList_.size());
@@ -227,6 +305,13 @@ FtStatus TSerialPortDriver::GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& i
     }
     info = infoList_[index];
     return ft::kOk;
+}
+
+TOpenFailure TSerialPortDriver::OpenedReason(uint32_t index) const {
+    if (index >= infoList_.size() || (infoList_[index].Flags & ft::kFlagOpened) == 0) {
+        return {};
+    }
+    return BusyPort(infoList_[index].Port);
 }
 
 FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
@@ -243,22 +328,31 @@ FtStatus TSerialPortDriver::Open(int index, FtHandle& handle) {
         lastOpenFailure_ = LoggedOpenFailure(path, error);
         return error == ENOENT ? ft::kDeviceNotFound : ft::kDeviceNotOpened;
     }
+    // A link and the device are one port: it is opened, and its lock file named, by the
+    // device it resolves to, so that two names of it never get onto the line together.
+    const std::string device = DeviceNode(path);
+    // A program that reads the port without taking its lock (a terminal, "cat") would take
+    // the sensor's replies away: the port is busy, and the user learns who holds it.
+    if (FindOpenFileHolder(device, static_cast<long>(::getpid()))) {
+        lastOpenFailure_ = LoggedOpenFailure(BusyPort(path));
+        return ft::kDeviceNotOpened;
+    }
     auto open = std::make_unique<TOpenPort>();
     open->port = std::make_unique<QSerialPort>();
     QSerialPort& port = *open->port;
-    // A link and the device are one port: it is opened, and its lock file named, by the
-    // device it resolves to, so that two names of it never get onto the line together.
-    const QString device = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-    port.setPortName(device.isEmpty() ? QString::fromStdString(path) : device);
+    port.setPortName(QString::fromStdString(device));
     if (!port.open(QIODevice::ReadWrite)) {
-        lastOpenFailure_ = LoggedOpenFailure(path, OpenErrorNumber(port.error()));
+        const int error = OpenErrorNumber(port.error());
+        lastOpenFailure_ = LoggedOpenFailure(
+            error == EBUSY ? BusyPort(path) : TOpenFailure{.Path = path, .SystemError = error});
         return port.error() == QSerialPort::DeviceNotFoundError ? ft::kDeviceNotFound
                                                                 : ft::kDeviceNotOpened;
     }
     // The lock on the device node itself holds for every name of it, also against root,
     // which passes over the terminal's exclusive mode; the system drops it with the process.
     if (::flock(port.handle(), LOCK_EX | LOCK_NB) != 0) {
-        lastOpenFailure_ = LoggedOpenFailure(path, EBUSY);
+        port.close();
+        lastOpenFailure_ = LoggedOpenFailure(BusyPort(path));
         return ft::kDeviceNotOpened;
     }
     // What the FTDI driver starts with: 9600 bit/s, 8N1, no flow control.

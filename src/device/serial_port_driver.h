@@ -19,8 +19,9 @@ class QSerialPort;
 // chosen by the caller, while the path exists. A port whose lock file belongs to a living process
 // is listed as opened; a lock left by a process that is gone is taken over. The port is opened
 // and locked as the device its path resolves to, so a link to it and the device are one port. Open
-// asks the kernel for low latency, or every reply would wait in the chip. A failed Open leaves its
-// reason (the path and the system error) in LastOpenFailure.
+// asks the kernel for low latency, or every reply would wait in the chip. A port that another
+// process has open without its lock (a terminal program) is not opened. A failed Open leaves its
+// reason (the path, the system error and the process that holds the port) in LastOpenFailure.
 //
 // Once the device vanishes (the cable is pulled, or the far end of a pseudo-terminal closes)
 // every call on its handle returns 4 (I/O error) and the port is released at once; Close
@@ -59,6 +60,7 @@ class TSerialPortDriver final : public IFtdiDriver {
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
     TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
+    TOpenFailure OpenedReason(uint32_t index) const override;
     bool DevicesMayHaveChanged() override;
 
     struct TPortEntry {
@@ -68,6 +70,20 @@ class TSerialPortDriver final : public IFtdiDriver {
     };
     // The FTDI USB serial ports of the machine, in path order (lists them afresh).
     static std::vector<TPortEntry> ListFtdiPorts();
+
+    // A serial port as the system lists it: its path, its name ("ttyUSB0") and the USB
+    // identity that udev recorded for it, none where udev did not.
+    struct TSystemPort {
+        std::string Path;
+        std::string Name;
+        std::optional<uint16_t> VendorId{};
+        std::string SerialNumber{};
+        std::string Description{};
+    };
+    // The FTDI ports among these, in path order; a port without a recorded identity is
+    // identified from the kernel's files under sysRoot + "/sys".
+    static std::vector<TPortEntry> FtdiPorts(std::vector<TSystemPort> ports,
+                                             const std::string& sysRoot = "");
 
   private:
     struct TOpenPort;

@@ -10,6 +10,10 @@
 #include <optional>
 #include <sstream>
 
+#include "device/device_ids.h"
+#include "device/port_holder.h"
+#include "device/sysfs_usb_identity.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -153,6 +157,44 @@ std::vector<std::pair<std::string, std::string>> Processes(const TSystemView& sy
     return processes;
 }
 
+// A plugged-in chip of the product family (the programmer cable, or a sensor that carries the
+// chip): its terminal's name, such as "ttyUSB0". Other FTDI chips are none of these checks'
+// business.
+std::vector<std::string> ProductCables(const TSystemView& system) {
+    std::vector<std::string> cables;
+    for (const fs::path& port : Entries(system.Root + "/sys/bus/usb-serial/devices")) {
+        const std::string name = port.filename().string();
+        const std::optional<TUsbIdentity> usb = SysfsUsbIdentity(name, system.Root);
+        if (!usb || usb->VendorId != 0x0403) {
+            continue;
+        }
+        for (TDeviceType kind :
+             {TDeviceType::UsbProgrammer, TDeviceType::Counter, TDeviceType::Beacon}) {
+            if (usb->SerialNumber == DeviceSerialNumber(kind)) {
+                cables.push_back(name);
+            }
+        }
+    }
+    return cables;
+}
+
+TSystemCheck UdevDaemon(const TSystemView& system) {
+    const auto processes = Processes(system);
+    const bool running = fs::exists(system.Root + "/run/udev/control") ||
+                         std::any_of(processes.begin(), processes.end(), [](const auto& p) {
+                             return p.second == "systemd-udevd" || p.second == "udevd";
+                         });
+    if (running) {
+        return {"udev", TCheckState::Passed, "udev is running", ""};
+    }
+    return {"udev", TCheckState::Failed,
+            "udev is not running, so the udev rule is never applied: the cable is found, but "
+            "it stays root's alone and keeps its 16 ms latency timer until the program opens it",
+            "sudo systemctl start systemd-udevd; where udev cannot run (a container), give "
+            "the port to the serial group after every plug-in: sudo chgrp " +
+                system.SerialGroup + " /dev/ttyUSB0 && sudo chmod 660 /dev/ttyUSB0"};
+}
+
 TSystemCheck ModemManagers(const TSystemView& system) {
     const auto processes = Processes(system);
     const bool running = std::any_of(processes.begin(), processes.end(),
@@ -170,28 +212,24 @@ TSystemCheck ModemManagers(const TSystemView& system) {
                 "), or stop ModemManager: sudo systemctl disable --now ModemManager"};
 }
 
+// The chip holds replies up to its latency timer (16 ms from the factory). The program asks
+// for 1 ms whenever it opens the port, and the udev rule sets it at every plug-in, so a longer
+// timer is only worth telling.
 TSystemCheck LatencyTimer(const TSystemView& system) {
-    TSystemCheck check{"Latency timer", TCheckState::Skipped, "no USB serial cable is plugged in",
-                       ""};
-    for (const fs::path& device : Entries(system.Root + "/sys/bus/usb-serial/devices")) {
-        const fs::path timer = device / "latency_timer";
-        if (!fs::exists(timer)) {
-            continue;
-        }
-        const std::string value = FirstLine(timer);
-        const std::string name = device.filename().string();
-        if (value == "1" || value == "0") {
-            check.State = check.State == TCheckState::Failed ? check.State : TCheckState::Passed;
-            check.Detail = name + ": " + value + " ms";
-            continue;
-        }
-        check.State = TCheckState::Failed;
-        check.Detail = name + ": " + value + " ms (replies arrive late)";
-        check.Fix = "echo 1 | sudo tee /sys/bus/usb-serial/devices/" + name +
-                    "/latency_timer (the udev rule sets it at every plug-in)";
-        break;
+    const std::vector<std::string> cables = ProductCables(system);
+    if (cables.empty()) {
+        return {"Latency timer", TCheckState::Skipped, "no programmer cable is plugged in", ""};
     }
-    return check;
+    std::string detail;
+    for (const std::string& name : cables) {
+        const std::string value =
+            FirstLine(system.Root + "/sys/bus/usb-serial/devices/" + name + "/latency_timer");
+        detail += (detail.empty() ? "" : ", ") + name + ": " + value + " ms";
+        if (value != "0" && value != "1") {
+            detail += " until the program opens the port, which sets 1 ms";
+        }
+    }
+    return {"Latency timer", TCheckState::Passed, detail, ""};
 }
 
 TSystemCheck IcmpEcho(const TSystemView& system) {
@@ -252,22 +290,19 @@ TSystemCheck Folders(const TSystemView& system) {
 }
 
 TSystemCheck PortHolders(const TSystemView& system) {
-    for (const auto& [pid, name] : Processes(system)) {
-        if (std::to_string(getpid()) == pid && system.Root.empty()) {
-            continue;
-        }
-        for (const fs::path& fd : Entries(system.Root + "/proc/" + pid + "/fd")) {
-            std::error_code error;
-            const std::string target = fs::read_symlink(fd, error).string();
-            if (!error &&
-                (target.rfind("/dev/ttyUSB", 0) == 0 || target.rfind("/dev/serial/", 0) == 0)) {
-                return {"Port in use", TCheckState::Failed,
-                        target + " is open in " + name + " (process " + pid + ")",
-                        "Close " + name + " (or: kill " + pid + ") before using the cable."};
-            }
+    // The window runs these checks while it holds the cable itself.
+    const long self = system.Root.empty() ? static_cast<long>(getpid()) : 0;
+    for (const std::string& name : ProductCables(system)) {
+        const std::string device = "/dev/" + name;
+        if (const std::optional<TPortHolder> holder =
+                FindOpenFileHolder(device, self, system.Root)) {
+            const std::string pid = std::to_string(holder->Pid);
+            return {"Port in use", TCheckState::Failed,
+                    device + " is open in " + holder->Program + " (process " + pid + ")",
+                    "Close " + holder->Program + " (or: kill " + pid + ") before using the cable."};
         }
     }
-    return {"Port in use", TCheckState::Passed, "no other program holds a USB serial port", ""};
+    return {"Port in use", TCheckState::Passed, "no other program holds the programmer cable", ""};
 }
 
 const char* StateWord(TCheckState state) {
@@ -301,8 +336,8 @@ TSystemView ThisSystem(const std::vector<std::string>& folders) {
 }
 
 std::vector<TSystemCheck> RunSystemChecks(const TSystemView& system) {
-    return {SerialGroup(system), UdevRule(system), ModemManagers(system), LatencyTimer(system),
-            IcmpEcho(system),    Folders(system),  PortHolders(system)};
+    return {SerialGroup(system),  UdevDaemon(system), UdevRule(system), ModemManagers(system),
+            LatencyTimer(system), IcmpEcho(system),   Folders(system),  PortHolders(system)};
 }
 
 std::string SystemCheckReport(const std::vector<TSystemCheck>& checks) {

@@ -18,7 +18,8 @@ struct TSystemCheck {
 
 // The machine as the checks see it.
 struct TSystemView {
-    std::string Root;  // prefix of /etc, /sys, /proc, /lib and /usr/lib ("" for the machine's)
+    // Prefix of /etc, /sys, /proc, /run, /lib and /usr/lib ("" for the machine's own).
+    std::string Root;
     std::string UserName;
     unsigned UserId = 0;
     std::vector<unsigned> GroupIds;    // the running process's groups
@@ -30,8 +31,9 @@ struct TSystemView {
 // The running process on this machine, with the given setup and data folders.
 TSystemView ThisSystem(const std::vector<std::string>& folders);
 
-// Serial group, udev rule, modem managers, latency timer, ICMP echo, folders, a second
-// program holding the port, in that order.
+// Serial group, udev running, udev rule, modem managers, the cables' latency timers, ICMP
+// echo, folders, a second program holding a cable, in that order. Only the product's own
+// cables are looked at, not other FTDI chips.
 std::vector<TSystemCheck> RunSystemChecks(const TSystemView& system);
 
 // One line per check ("ok", "FAIL" or "skip", its name and what was found), a failure's fix

@@ -24,6 +24,7 @@ class TVirtualFtdiDriver::TDevice final : public IVirtualLine {
     const std::string& Description() const { return description_; }
     bool present = true;
     bool openedElsewhere = false;
+    TOpenFailure holder;   // who holds it elsewhere, as the serial driver would name it
     TOpenFailure refusal;  // SystemError 0: Open is not refused
     bool open = false;
     bool breakOn = false;
@@ -155,15 +156,20 @@ void TVirtualFtdiDriver::Pull(int id) {
     device->OnClose();
 }
 
-void TVirtualFtdiDriver::SetOpenedElsewhere(int id, bool opened) {
+void TVirtualFtdiDriver::SetOpenedElsewhere(int id, bool opened, TOpenFailure holder) {
     if (TDevice* device = FindDevice(id)) {
         device->openedElsewhere = opened;
+        device->holder = std::move(holder);
     }
 }
 
 void TVirtualFtdiDriver::RefuseOpen(int id, std::string path, int systemError) {
+    RefuseOpen(id, {.Path = std::move(path), .SystemError = systemError});
+}
+
+void TVirtualFtdiDriver::RefuseOpen(int id, TOpenFailure refusal) {
     if (TDevice* device = FindDevice(id)) {
-        device->refusal = {std::move(path), systemError};
+        device->refusal = std::move(refusal);
     }
 }
 
@@ -253,11 +259,13 @@ FtStatus TVirtualFtdiDriver::CreateDeviceInfoList(uint32_t& count) {
         return *failure;
     }
     infoList_.clear();
-    for (const TDevice* device : PresentDevices()) {
+    listedDevices_ = PresentDevices();
+    for (const TDevice* device : listedDevices_) {
         TFtDeviceInfo info;
         info.Flags = (device->open || device->openedElsewhere) ? ft::kFlagOpened : 0;
         info.SerialNumber = device->SerialNumber().substr(0, 15);
         info.Description = device->Description().substr(0, 63);
+        info.Port = "virtual/" + std::to_string(device->Id());
         infoList_.push_back(std::move(info));
     }
     count = static_cast<uint32_t>(infoList_.size());
@@ -273,6 +281,14 @@ FtStatus TVirtualFtdiDriver::GetDeviceInfoDetail(uint32_t index, TFtDeviceInfo& 
     }
     info = infoList_[index];
     return ft::kOk;
+}
+
+TOpenFailure TVirtualFtdiDriver::OpenedReason(uint32_t index) const {
+    if (index >= listedDevices_.size() || !listedDevices_[index]->present ||
+        !listedDevices_[index]->openedElsewhere) {
+        return {};
+    }
+    return listedDevices_[index]->holder;
 }
 
 FtStatus TVirtualFtdiDriver::Open(int index, FtHandle& handle) {

@@ -65,12 +65,15 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
                std::string description = "USB <-> Serial Cable");
     // Unplugs the device: an open handle starts failing and the peer is detached.
     void Pull(int id);
-    // Marks the device as held by another process (it is listed as opened, Open fails).
-    void SetOpenedElsewhere(int id, bool opened);
+    // Marks the device as held by another process (it is listed as opened, Open fails);
+    // holder is what the serial driver would say about it (its path and holding process).
+    void SetOpenedElsewhere(int id, bool opened, TOpenFailure holder = {});
     // The device is listed as free, but Open fails with 3 (device not opened) for the reason
     // the serial driver would give for the port at path (a system error number such as
     // EACCES). A system error of 0 lets Open succeed again.
     void RefuseOpen(int id, std::string path, int systemError);
+    // The same with the whole reason, such as a port busy with its holding process.
+    void RefuseOpen(int id, TOpenFailure refusal);
     bool IsPresent(int id) const;
     bool IsOpen(int id) const;
     // The current line rate of an open or closed device (0 when unknown).
@@ -100,6 +103,7 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
                    uint32_t& written) override;
     FtStatus Read(FtHandle handle, uint8_t* data, uint32_t count, uint32_t& got) override;
     TOpenFailure LastOpenFailure() const override { return lastOpenFailure_; }
+    TOpenFailure OpenedReason(uint32_t index) const override;
     // Like a driver that watches the system's device nodes (ReportDeviceChanges(true)):
     // true only after a device was plugged in or pulled since the last call. By default it
     // cannot tell, and always answers true.
@@ -117,6 +121,7 @@ class TVirtualFtdiDriver final : public IFtdiDriver {
 
     std::vector<std::unique_ptr<TDevice>> devices_;  // every device ever plugged in
     std::vector<TFtDeviceInfo> infoList_;            // taken by CreateDeviceInfoList
+    std::vector<TDevice*> listedDevices_;            // the devices behind infoList_
     std::map<FtHandle, TDevice*> handles_;
     FtHandle nextHandle_ = 1;
     int nextId_ = 1;

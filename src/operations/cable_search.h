@@ -14,7 +14,7 @@ struct TCableSearch {
 };
 
 // Runs detection on the medium at the given baud rate until the cable is found, or every
-// device kind has been tried twice.
+// device kind has been tried twice and no port whose open failed is due for another try.
 TCableSearch FindCable(TMediaUSB& media, int baud);
 
 inline constexpr const char* kNoDevice = "No USB Programmer or device connected!";

@@ -241,6 +241,66 @@ TEST_F(DetectionTest, AnOpenFailureWithoutAReasonNamesTheDriverStatus) {
     EXPECT_TRUE(lostTexts.empty());
 }
 
+// Two programs started together race for the first of two cables: the one that loses it goes
+// straight on to the second, and tries the first again only after its wait.
+TEST_F(DetectionTest, APortThatCannotBeOpenedWaitsWhileTheNextCableIsTried) {
+    const int first = PlugIn(TDeviceType::UsbProgrammer);
+    const int second = PlugIn(TDeviceType::UsbProgrammer);
+    driver.RefuseOpen(first, "/dev/ttyUSB0", EBUSY);
+    EXPECT_EQ(StepUntilDone(), 3);  // begin, programmer (the second cable opens), done
+    EXPECT_TRUE(driver.IsOpen(second));
+    EXPECT_FALSE(driver.IsOpen(first));
+    EXPECT_EQ(foundKinds, std::vector<TDeviceType>({TDeviceType::UsbProgrammer}));
+
+    // The second cable goes to another program and the first is free again: the first is
+    // tried once its wait from the failed open is over, not before.
+    medium.Close();
+    driver.SetOpenedElsewhere(second, true);
+    driver.RefuseOpen(first, "", 0);
+    task.Restart();
+    ASSERT_GT(StepUntilDone(1000), 0);
+    EXPECT_TRUE(driver.IsOpen(first));
+    EXPECT_GE(clock.NowMs(), TFindUSBTask::kOpenRetryMs);
+    EXPECT_FALSE(task.RetryPending());
+}
+
+// A cable that another program holds is not "no device": the search says who holds it, goes
+// on looking, and takes the cable once it is let go.
+TEST_F(DetectionTest, ACableHeldByAnotherProgramNamesItsHolder) {
+    std::vector<std::string> reasons;
+    task.OnOpenFailure = [&reasons](TFindUSBTask& t) { reasons.push_back(t.OpenFailure()); };
+    const struct {
+        TOpenFailure holder;
+        std::string said;
+    } cases[] = {
+        {{.Path = "/dev/ttyUSB0",
+          .SystemError = EBUSY,
+          .HolderProgram = "quorvane-cli",
+          .HolderPid = 4242},
+         "Device busy on /dev/ttyUSB0: in use by quorvane-cli (process 4242)"},
+        {{.Path = "/dev/ttyUSB1", .SystemError = EBUSY},
+         "Device busy on /dev/ttyUSB1: close the other program that uses it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        reasons.clear();
+        foundKinds.clear();
+        const int cable = PlugIn(TDeviceType::UsbProgrammer);
+        driver.SetOpenedElsewhere(cable, true, c.holder);
+        task.Restart();
+        EXPECT_EQ(StepUntilDone(300), -1);
+        EXPECT_EQ(reasons, std::vector<std::string>({c.said}));
+        EXPECT_TRUE(foundKinds.empty());
+
+        driver.SetOpenedElsewhere(cable, false);
+        ASSERT_GT(StepUntilDone(10), 0);
+        EXPECT_TRUE(driver.IsOpen(cable));
+        EXPECT_EQ(task.OpenFailure(), "");
+        medium.Close();
+        driver.Pull(cable);
+    }
+}
+
 TEST_F(DetectionTest, AnErrorOnAnAttachedDeviceIsFollowedByRedetection) {
     const int id = PlugIn(TDeviceType::UsbProgrammer);
     ASSERT_GT(StepUntilDone(), 0);

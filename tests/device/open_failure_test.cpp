@@ -22,9 +22,29 @@ TEST(OpenFailureText, ReasonPortAndRemedy) {
                 " on /dev/ttyUSB0: unplug the cable and plug it in again"},
     };
     for (const auto& [error, text] : cases) {
-        EXPECT_EQ(OpenFailureText({"/dev/ttyUSB0", error}), text) << error;
+        EXPECT_EQ(OpenFailureText({.Path = "/dev/ttyUSB0", .SystemError = error}), text) << error;
     }
-    EXPECT_EQ(OpenFailureText({"", EACCES}), "");
+    EXPECT_EQ(OpenFailureText({.Path = "", .SystemError = EACCES}), "");
+}
+
+TEST(OpenFailureText, ABusyPortNamesItsHolderWhenKnown) {
+    const struct {
+        std::string program;
+        long pid;
+        std::string text;
+    } cases[] = {
+        {"quorvane-cli", 4242,
+         "Device busy on /dev/ttyUSB1: in use by quorvane-cli (process 4242)"},
+        {"", 4242, "Device busy on /dev/ttyUSB1: close the other program that uses it"},
+        {"cat", 0, "Device busy on /dev/ttyUSB1: close the other program that uses it"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenFailureText({.Path = "/dev/ttyUSB1",
+                                   .SystemError = EBUSY,
+                                   .HolderProgram = c.program,
+                                   .HolderPid = c.pid}),
+                  c.text);
+    }
 }
 
 }  // namespace

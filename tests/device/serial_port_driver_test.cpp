@@ -1,14 +1,17 @@
 #include "device/serial_port_driver.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <cerrno>
 #include <cstdio>
@@ -235,6 +238,103 @@ TEST_F(SerialPortDriverTest, ALockLeftByAProcessThatIsGoneIsTakenOver) {
     OpenCable();
     EXPECT_TRUE(TSerialPortDriver::IsPortLocked(path_));
     EXPECT_TRUE(errors_.empty());
+}
+
+// A child process that holds the port until it is let go: by Qt's lock file as another
+// quorvane-cli would, or with a plain open as a terminal program ("cat") would.
+class PortHoldingChild {
+  public:
+    enum class THold { LockFile, PlainOpen };
+
+    PortHoldingChild(const std::string& path, THold hold) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            ::prctl(PR_SET_NAME, "holder-prog");
+            QSerialPort port;
+            port.setPortName(QString::fromStdString(path));
+            const bool held = hold == THold::LockFile
+                                  ? port.open(QIODevice::ReadWrite)
+                                  : ::open(path.c_str(), O_RDWR | O_NOCTTY) >= 0;
+            const char result = held ? '1' : '0';
+            (void)!::write(ready[1], &result, 1);
+            char ignored = 0;
+            (void)!::read(release[0], &ignored, 1);  // until the parent closes its end
+            port.close();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char result = 0;
+        held_ = ::read(ready[0], &result, 1) == 1 && result == '1';
+        ::close(ready[0]);
+    }
+
+    ~PortHoldingChild() { LetGo(); }
+
+    void LetGo() {
+        if (release_ >= 0) {
+            ::close(release_);
+            release_ = -1;
+        }
+        if (pid_ > 0) {
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    bool Held() const { return held_; }
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// A port held by another program is said to be in use by that program and process, whether
+// the program took the port's lock (it is listed as opened) or only opened it (Open refuses
+// it, as its replies would go to the other reader); once let go, the port opens.
+TEST_F(SerialPortDriverTest, APortInUseNamesTheProgramThatHoldsIt) {
+    const std::string lockName = QCoreApplication::applicationName().toStdString();
+    const struct {
+        PortHoldingChild::THold hold;
+        std::string program;  // as the message names it
+        bool listedAsOpened;
+    } cases[] = {
+        {PortHoldingChild::THold::LockFile, lockName.empty() ? "holder-prog" : lockName, true},
+        {PortHoldingChild::THold::PlainOpen, "holder-prog", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        PortHoldingChild holder(path_, c.hold);
+        ASSERT_TRUE(holder.Held());
+        const std::string said = "Device busy on " + path_ + ": in use by " + c.program +
+                                 " (process " + std::to_string(holder.Pid()) + ")";
+        const std::vector<TListedDevice> listed = medium_->ListDevices(std::string(kProgrammer));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].Opened, c.listedAsOpened);
+        EXPECT_EQ(listed[0].Port, path_);
+        if (c.listedAsOpened) {
+            EXPECT_EQ(medium_->OpenedDeviceText(0), said);
+        } else {
+            EXPECT_EQ(medium_->OpenedDeviceText(0), "");
+            EXPECT_EQ(medium_->Open(0), -1);
+            EXPECT_EQ(medium_->LastOpenFailureText(), said);
+        }
+        holder.LetGo();
+        EXPECT_EQ(medium_->FindDevice(std::string(kProgrammer)), 0);
+        EXPECT_EQ(medium_->Open(0), 1);
+        medium_->Close();
+    }
+    EXPECT_EQ(errors_, std::vector<std::string>({"FT_Open - Device Not Opened..."}));
 }
 
 // Runs the check in a child process that cannot pass over file permissions as root does;

@@ -10,6 +10,7 @@
 
 #include "core/temp_folder.h"
 #include "device/system_check.h"
+#include "staged_sysfs.h"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ class StagedSystem {
         Write("proc/sys/net/ipv4/ping_group_range", "0\t2147483647\n");
         Write("proc/812/comm", "ModemManager\n");
         Write("proc/901/comm", "bash\n");
-        Write("sys/bus/usb-serial/devices/ttyUSB0/latency_timer", "1\n");
+        Write("run/udev/control", "");
+        StageUsbSerialCable(folder_.Path(), {});
         fs::create_directories(Path("home/tech/setup"));
         view.Root = folder_.Path();
         view.UserName = "tech";
@@ -83,6 +85,8 @@ TEST(SystemCheck, EachBrokenItemFailsWithItsFix) {
         {"group added after the session started",
          [](StagedSystem& s) { s.view.GroupIds = {kUserId}; }, "Serial group",
          "after this session started", "Log out and back in"},
+        {"udev not running", [](StagedSystem& s) { fs::remove(s.Path("run/udev/control")); },
+         "udev", "udev is not running", "sudo systemctl start systemd-udevd"},
         {"no udev rule",
          [](StagedSystem& s) {
              fs::remove(s.Path("etc/udev/rules.d/70-quorvane-programmer.rules"));
@@ -94,12 +98,6 @@ TEST(SystemCheck, EachBrokenItemFailsWithItsFix) {
              s.Write("etc/udev/rules.d/70-quorvane-programmer.rules", "SUBSYSTEM==\"tty\"\n");
          },
          "Modem managers", "ModemManager runs", "systemctl disable --now ModemManager"},
-        {"slow latency timer",
-         [](StagedSystem& s) {
-             s.Write("sys/bus/usb-serial/devices/ttyUSB1/latency_timer", "16\n");
-         },
-         "Latency timer", "ttyUSB1: 16 ms",
-         "echo 1 | sudo tee /sys/bus/usb-serial/devices/ttyUSB1/latency_timer"},
         {"ICMP echo for nobody",
          [](StagedSystem& s) { s.Write("proc/sys/net/ipv4/ping_group_range", "1\t0\n"); },
          "Ping from this PC", "groups 1 to 0 only", "net.ipv4.ping_group_range=\"0 2147483647\""},
@@ -151,4 +149,26 @@ TEST(SystemCheck, NothingToCheckIsSkippedNotFailed) {
     EXPECT_EQ(Find(checks, "Latency timer")->State, TCheckState::Skipped);
     EXPECT_EQ(Find(checks, "Modem managers")->State, TCheckState::Passed);
     EXPECT_TRUE(AllChecksPassed(checks));
+}
+
+// Other FTDI chips are not the product's: neither their latency timer nor a program that
+// holds them is a fault. The cable's own 16 ms timer before the program first opened it is
+// worth telling, not a failure: the program sets 1 ms when it opens the port.
+TEST(SystemCheck, OnlyTheProductsOwnCablesAreCheckedAndAFreshTimerIsNoFault) {
+    StagedSystem system;
+    fs::remove_all(system.Path("sys"));
+    StageUsbSerialCable(system.view.Root, {.LatencyMs = "16"});
+    StageUsbSerialCable(
+        system.view.Root,
+        {.Tty = "ttyUSB1", .UsbPath = "1-3", .Serial = "A50285BI", .LatencyMs = "16"});
+    fs::create_directories(system.Path("proc/902/fd"));
+    system.Write("proc/902/comm", "gpsd\n");
+    fs::create_symlink("/dev/ttyUSB1", system.Path("proc/902/fd/5"));
+
+    const std::vector<TSystemCheck> checks = RunSystemChecks(system.view);
+    EXPECT_TRUE(AllChecksPassed(checks)) << SystemCheckReport(checks);
+    const TSystemCheck* latency = Find(checks, "Latency timer");
+    ASSERT_NE(latency, nullptr);
+    EXPECT_EQ(latency->Detail, "ttyUSB0: 16 ms until the program opens the port, which sets 1 ms");
+    EXPECT_EQ(Find(checks, "Port in use")->Detail, "no other program holds the programmer cable");
 }

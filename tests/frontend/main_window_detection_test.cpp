@@ -137,6 +137,59 @@ TEST(MainWindowDetection, APortThatCannotBeOpenedIsNotFoundAndTheReasonIsSaidOnc
     EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
 }
 
+// A cable that another program holds, by its lock (another quorvane-cli) or by reading the
+// port without one (a terminal program), is no lost cable: the status bar names the holder,
+// the window stays searching, and takes the cable once it is let go.
+TEST(MainWindowDetection, ACableInUseNamesItsHolderUntilItIsLetGo) {
+    const struct {
+        const char* what;
+        bool locked;
+        TOpenFailure holder;
+        QString said;
+    } cases[] = {
+        {"another quorvane-cli",
+         true,
+         {.Path = "/dev/ttyUSB0",
+          .SystemError = EBUSY,
+          .HolderProgram = "quorvane-cli",
+          .HolderPid = 4242},
+         "Device busy on /dev/ttyUSB0: in use by quorvane-cli (process 4242)"},
+        {"a terminal program without a lock",
+         false,
+         {.Path = "/dev/ttyUSB0", .SystemError = EBUSY, .HolderProgram = "cat", .HolderPid = 77},
+         "Device busy on /dev/ttyUSB0: in use by cat (process 77)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualClock clock;
+        ScopedClock scopedClock(clock);
+        WindowFixture fixture;
+        const int cable = PlugIn(*fixture.Driver, TDeviceType::UsbProgrammer);
+        if (c.locked) {
+            fixture.Driver->SetOpenedElsewhere(cable, true, c.holder);
+        } else {
+            fixture.Driver->RefuseOpen(cable, c.holder);
+        }
+        TfrmMain& window = fixture.Create();
+        PanelZeroRecorder panel(window);
+        window.show();
+
+        ASSERT_TRUE(WaitFor([&] { return clock.NowMs() >= 3000; }));
+        EXPECT_FALSE(window.Connected());
+        EXPECT_EQ(panel.Texts, QStringList({kLooking, c.said}));
+        const std::string log = TempFolder::Read(fixture.DataFolder() + "/OutputLog.txt");
+        EXPECT_EQ(Occurrences(log, c.said.toStdString()), 1u) << log;
+
+        fixture.Driver->SetOpenedElsewhere(cable, false);
+        fixture.Driver->RefuseOpen(cable, "", 0);
+        ASSERT_TRUE(WaitFor([&] { return window.Connected(); }));
+        EXPECT_EQ(panel.Texts.last(), "Found USB Programmer");
+        EXPECT_FALSE(panel.Texts.join("|").contains("Disconnected"))
+            << panel.Texts.join("|").toStdString();
+        EXPECT_TRUE(fixture.Messages.Shown.isEmpty());
+    }
+}
+
 TEST(MainWindowDetection, DeviceKindNamesTheStatusWhileTheLogSaysUsbProgrammer) {
     const std::pair<TDeviceType, QString> cases[] = {
         {TDeviceType::UsbProgrammer, "Found USB Programmer"},
