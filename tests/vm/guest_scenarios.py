@@ -18,22 +18,12 @@ import time
 import traceback
 
 # Scenarios that show an open fault of the cable path: each must fail until the fix is
-# merged, then pass. Empty this set (and the failures become errors) once the fixes land.
-AWAITING_FIX = {
-    "no-udev-sysfs-identity",
-    "no-udev-doctor",
-    "doctor-fresh-and-foreign-chips",
-    "first-cable-busy",
-    "two-chips-two-programs",
-    "busy-port-other-cli",
-    "busy-port-cat",
-    "window-names-holder",
-    "udev-rule-latency",
-}
+# merged, then pass (an unexpected pass is an error too). Empty while no fault is open.
+AWAITING_FIX: set = set()
 
 # Of those, the ones that show their fault only when a race goes wrong: a pass before the fix
 # is luck, not news.
-RACES = {"two-chips-two-programs"}
+RACES: set = set()
 
 PROGRAMMER_SERIAL = "40517263"
 CHIP_PATHS = {"c0": "/sys/bus/usb/devices/1-1", "c1": "/sys/bus/usb/devices/1-2"}
