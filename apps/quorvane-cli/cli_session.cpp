@@ -150,7 +150,7 @@ class TCliSession {
         progress_.Clear();
         err_ = result.Text;
         if (result.End == TSessionEnd::Refused) {
-            err_ = options_.SetupFile + ": " + result.Text;
+            err_ = SetupFileName(options_.SetupFile) + ": " + result.Text;
         }
         return CliExitOf(result.End);
     }

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,16 +33,26 @@ int main(int argc, char* argv[]) {
     const std::string usageError =
         ParseCliOptions(argc, argv, options, environmentPassword ? environmentPassword : "");
     if (!usageError.empty()) {
-        std::fprintf(stderr, "quorvane-cli: %s\n%s", usageError.c_str(), kCliUsage);
+        // One line and where to read more, not the whole page.
+        const std::string command =
+            options.HelpCommand.empty() ? "quorvane-cli" : "quorvane-cli " + options.HelpCommand;
+        std::fprintf(stderr, "quorvane-cli: %s\nsee '%s --help'\n",
+                     EscapeControls(usageError, true).c_str(), command.c_str());
         return kExitUsage;
     }
     if (options.Help) {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(CliHelpText(options.HelpCommand).c_str(), stdout);
         return kExitOk;
     }
     if (options.Version) {
         std::printf("quorvane-cli %s\n", kProgramVersion);
         return kExitOk;
+    }
+    for (const std::string& note : options.Notes) {
+        std::fprintf(stderr, "quorvane-cli: %s\n", note.c_str());
+    }
+    if (options.Debug) {
+        QLoggingCategory::setFilterRules("quorvane.*.debug=true");
     }
     // Unhandled errors go to the ".err" file, in Quorvane's data folder when the tool's own
     // folder is not writable.
