@@ -10,10 +10,10 @@ const std::vector<TCommandDoc>& CommandDocs() {
         {"",
          "quorvane-cli [OPTIONS] COMMAND [ARGUMENTS]\n"
          "       quorvane-cli [--port PATH | --simulate SCENARIO] [--radio TYPE] COMMAND\n"
-         "       quorvane-cli discover [--multicast | --scan-list FILE] [--listen-port N] "
-         "[--seconds S]\n"
-         "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S "
-         "[--csv FILE]\n"
+         "       quorvane-cli discover [--multicast | --scan-list FILE] [--listen-port N]\n"
+         "                    [--seconds S]\n"
+         "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S\n"
+         "                    [--csv FILE]\n"
          "       quorvane-cli batch update FILE | batch retrieve [--output-dir DIR]\n"
          "                    (--port PATH... | --all-cables | --simulate SCENARIO...)\n"
          "       quorvane-cli help [COMMAND] | --help | --version",
@@ -74,8 +74,8 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "fix for each failure; exit status 1 when one failed.",
          "quorvane-cli doctor"},
         {"discover",
-         "quorvane-cli discover [--multicast | --scan-list FILE] [--listen-port N] "
-         "[--seconds S]",
+         "quorvane-cli discover [--multicast | --scan-list FILE] [--listen-port N]\n"
+         "                    [--seconds S]",
          "find sensor gateways and managers on the local network",
          "Asks the local network for sensor gateways and managers and prints each device that\n"
          "answers: by broadcast (the default), to the multicast group, or to each address of a\n"
@@ -117,8 +117,8 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "same file checks, exchange, texts, logs and report records as update.",
          "quorvane-cli batch update setup.json --all-cables --radio wifi"},
         {"batch retrieve",
-         "quorvane-cli batch retrieve [--output-dir DIR] (--port PATH... | --all-cables |\n"
-         "                    --simulate SCENARIO...)",
+         "quorvane-cli batch retrieve [--output-dir DIR]\n"
+         "                    (--port PATH... | --all-cables | --simulate SCENARIO...)",
          "retrieve every cable's setup into DIR/SERIAL.json",
          "The retrieve on every cable at once, each sensor's setup written to DIR/SERIAL.json\n"
          "(DIR: --output-dir, else the current folder), readable by its owner only.",
@@ -426,7 +426,7 @@ std::string TCliGrammar::HelpText(const std::string& path) const {
     }
     const TCommandDoc& doc = Doc(path);
     std::ostringstream text;
-    text << "usage: " << doc.Usage << "\n\n" << doc.Description << "\n";
+    text << "usage: " << doc.Usage << "\n\n" << Wrapped(doc.Description, 0, 80) << "\n";
     const std::vector<const CLI::App*> commands = Commands(*command);
     // "help" names no commands of its own; the tool's page lists them.
     if (!commands.empty()) {

@@ -112,13 +112,21 @@ const CLI::App& GivenCommand(const CLI::App& root) {
 }
 
 // CLI11's text for a mistake it found, in the words of the tool's other usage errors.
-std::string UsageErrorText(const CLI::ParseError& error) {
+std::string UsageErrorText(const CLI::ParseError& error, const std::vector<std::string>& args) {
     const std::string text = error.what();
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
-        text.find(": ") != std::string::npos) {
-        return text.substr(0, text.find(": ")) + " needs a value";
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) == nullptr ||
+        text.find(": ") == std::string::npos) {
+        return text;
     }
-    return text;
+    std::string option = text.substr(0, text.find(": "));
+    if (option.empty()) {
+        // CLI11 names no hidden option: the value is missing after the last one given.
+        const auto last = std::find_if(args.rbegin(), args.rend(), [](const std::string& arg) {
+            return arg.starts_with("-");
+        });
+        option = last != args.rend() ? *last : "an option";
+    }
+    return option == "--ports" ? "--ports needs at least one path" : option + " needs a value";
 }
 
 // The command's arguments: none, or the one setup file. Texts as earlier versions gave them.
@@ -252,13 +260,16 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         return "";
     } catch (const CLI::ParseError& error) {
         options.HelpCommand = TCliGrammar::PathOf(GivenCommand(root));
-        return UsageErrorText(error);
+        return UsageErrorText(error, std::vector<std::string>(argv + 1, argv + argc));
     }
     const std::string path = TCliGrammar::PathOf(GivenCommand(root));
     options.HelpCommand = path;
-    const std::vector<std::string> unknown = root.remaining(true);
-    if (!unknown.empty()) {
-        return "unknown option " + unknown.front();
+    // Only options are left over, the arguments having their own places; CLI11 keeps the
+    // "--" that ended them there too.
+    for (const std::string& unknown : root.remaining(true)) {
+        if (unknown != "--") {
+            return "unknown option " + unknown;
+        }
     }
     if (a.Version) {
         options.Version = true;
