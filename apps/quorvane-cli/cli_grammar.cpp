@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -146,23 +147,23 @@ void AddFormatOptions(CLI::App& app, TCliArguments& arguments) {
         "--json", [&arguments](int64_t) { arguments.Json = true; }, "the same as --format json");
 }
 
-struct TCableOptionNames {
+struct TCableOptionUse {
     bool repeatable = false;  // a batch takes a list of cables
 };
 
 // Where the cable is and what stands behind it.
-void AddCableOptions(CLI::App& app, TCliArguments& arguments, TCableOptionNames names = {}) {
+void AddCableOptions(CLI::App& app, TCliArguments& arguments, TCableOptionUse use = {}) {
     app.add_option_function<std::string>(
            "--port",
            [&arguments](const std::string& value) { arguments.Ports.push_back(value); },
-           names.repeatable ? "a serial port that is a programmer cable (once per cable)"
+           use.repeatable ? "a serial port that is a programmer cable (once per cable)"
                             : "use the serial port at PATH as the programmer cable")
         ->type_name("PATH")
         ->trigger_on_parse();
     app.add_option_function<std::string>(
            "--simulate",
            [&arguments](const std::string& value) { arguments.Scenarios.push_back(value); },
-           names.repeatable ? "a virtual sensor (a preset name or a JSON file), once per sensor"
+           use.repeatable ? "a virtual sensor (a preset name or a JSON file), once per sensor"
                             : "a virtual sensor (a preset name or a JSON file) behind the cable")
         ->type_name("SCENARIO")
         ->trigger_on_parse();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli_options.h"
 #include "cli_session.h"
@@ -14,9 +15,14 @@
 #include "core/unhandled_exception.h"
 
 namespace {
-// Standard error carries the tool's own messages only: the libraries' debugger traces stay out.
-void DropDebugTraces(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) {
+bool debugCategories = false;  // --debug
+
+// Standard error carries the tool's own messages only: the libraries' debugger traces stay out
+// (they echo commands, secrets among them). --debug lets the program's logging categories in.
+void DropDebugTraces(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool ours = debugCategories && context.category != nullptr &&
+                      std::string_view(context.category).starts_with("quorvane.");
+    if ((type != QtDebugMsg && type != QtInfoMsg) || ours) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
 }
@@ -52,6 +58,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "quorvane-cli: %s\n", note.c_str());
     }
     if (options.Debug) {
+        debugCategories = true;
         QLoggingCategory::setFilterRules("quorvane.*.debug=true");
     }
     // Unhandled errors go to the ".err" file, in Quorvane's data folder when the tool's own
