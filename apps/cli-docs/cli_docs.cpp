@@ -76,8 +76,8 @@ void AddCommandSections(const TCliGrammar& grammar, const CLI::App& parent, std:
     for (const CLI::App* command : grammar.Commands(parent)) {
         const std::string path = TCliGrammar::PathOf(*command);
         const TCommandDoc& doc = TCliGrammar::Doc(path);
-        page += ".SS " + Roff(path) + "\n" + Synopsis(doc.Usage) + ".PP\n" +
-                Roff(doc.Description) + "\n";
+        page += ".SS " + Roff(path) + "\n" + Synopsis(doc.Usage) + ".PP\n" + Roff(doc.Description) +
+                "\n";
         for (const std::string& alias : command->get_aliases()) {
             page += ".PP\nAlso called " + Roff(alias) + ".\n";
         }
@@ -137,11 +137,12 @@ std::string WindowManPage(TWindowProgram program) {
             std::string& text = *section;
             text += (text.empty() ? "" : "\n") +
                     // Usage lines without "usage: " or its indent, examples without theirs.
-                    line.substr(section == &usage ? 7 : section == &example ? 2 : 0);
+                    line.substr(section == &usage     ? 7
+                                : section == &example ? 2
+                                                      : 0);
         }
     }
-    const std::string version =
-        quorvane ? kProgramVersion : carbelin::TfrmMain::kProductVersion;
+    const std::string version = quorvane ? kProgramVersion : carbelin::TfrmMain::kProductVersion;
     const std::string summary = quorvane ? "configure battery-powered wireless sensors"
                                          : "chart, export and calibrate a sensor's CO2 element";
     std::string page = Header(name, version, summary);
@@ -174,8 +175,8 @@ std::string ArgumentKind(const std::string& path) {
     return path == "help" ? "command" : "none";
 }
 
-void AddCompletionCases(const TCliGrammar& grammar, const CLI::App& command,
-                        std::string& cases, std::string& commandWords) {
+void AddCompletionCases(const TCliGrammar& grammar, const CLI::App& command, std::string& cases,
+                        std::string& commandWords) {
     const std::string path = TCliGrammar::PathOf(command);
     std::vector<std::string> options, valued, subcommands;
     std::set<std::string> seen;
@@ -203,8 +204,8 @@ void AddCompletionCases(const TCliGrammar& grammar, const CLI::App& command,
             subcommands.push_back(alias);
         }
         const std::string subPath = TCliGrammar::PathOf(*sub);
-        commandWords += "            \"" + path + "|" + sub->get_name() + "\") path=\"" +
-                        subPath + "\" ;;\n";
+        commandWords +=
+            "            \"" + path + "|" + sub->get_name() + "\") path=\"" + subPath + "\" ;;\n";
         for (const std::string& alias : sub->get_aliases()) {
             commandWords +=
                 "            \"" + path + "|" + alias + "\") path=\"" + subPath + "\" ;;\n";
@@ -212,8 +213,7 @@ void AddCompletionCases(const TCliGrammar& grammar, const CLI::App& command,
     }
     cases += "        \"" + path + "\")\n            opts=\"" + Joined(options) +
              "\"\n            valued=\"" + Joined(valued) + "\"\n            commands=\"" +
-             Joined(subcommands) + "\"\n            arguments=" + ArgumentKind(path) +
-             " ;;\n";
+             Joined(subcommands) + "\"\n            arguments=" + ArgumentKind(path) + " ;;\n";
     for (const CLI::App* sub : grammar.Commands(command)) {
         AddCompletionCases(grammar, *sub, cases, commandWords);
     }
@@ -255,10 +255,13 @@ std::string Completion() {
            "    done\n"
            "    case \"$type\" in\n"
            "        SCENARIO)\n"
-           "            COMPREPLY=($(compgen -W \"" + Joined(scenarios) +
+           "            COMPREPLY=($(compgen -W \"" +
+           Joined(scenarios) +
            "\" -- \"$cur\") $(compgen -f -X '!*.json' -- \"$cur\"))\n"
            "            return ;;\n"
-           "        TYPE) COMPREPLY=($(compgen -W \"" + radios + "\" -- \"$cur\")); return ;;\n"
+           "        TYPE) COMPREPLY=($(compgen -W \"" +
+           radios +
+           "\" -- \"$cur\")); return ;;\n"
            "        FORMAT) COMPREPLY=($(compgen -W \"text json\" -- \"$cur\")); return ;;\n"
            "        PATH) COMPREPLY=($(compgen -f -- \"${cur:-/dev/ttyUSB}\")); return ;;\n"
            "        FILE) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
@@ -272,7 +275,9 @@ std::string Completion() {
            "    elif [[ $arguments == file ]]; then\n"
            "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
            "    elif [[ $arguments == command ]]; then\n"
-           "        COMPREPLY=($(compgen -W \"" + Joined(topCommands) + "\" -- \"$cur\"))\n"
+           "        COMPREPLY=($(compgen -W \"" +
+           Joined(topCommands) +
+           "\" -- \"$cur\"))\n"
            "    fi\n"
            "}\n"
            "complete -o filenames -F _quorvane_cli quorvane-cli\n";

@@ -38,16 +38,14 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "form update reads. The pass phrase (or enterprise password) and the WEP key only\n"
          "with --show-secrets.",
          "quorvane-cli --port /dev/ttyUSB0 retrieve > setup.json"},
-        {"update", "quorvane-cli [OPTIONS] update FILE",
-         "write a setup file to the sensor",
+        {"update", "quorvane-cli [OPTIONS] update FILE", "write a setup file to the sensor",
          "Writes the setup in FILE (the JSON form retrieve prints; - reads it from standard\n"
          "input): the file's values are written as they stand; fields left out keep what the\n"
          "sensor holds, or take Quorvane's settings where Quorvane's Update would. Texts are\n"
          "single bytes (Latin-1). A file that breaks a rule is refused, with the field named,\n"
          "before anything is written.",
          "quorvane-cli --port /dev/ttyUSB0 --password-file pw.txt update setup.json"},
-        {"diff", "quorvane-cli [OPTIONS] diff FILE",
-         "print what update FILE would change",
+        {"diff", "quorvane-cli [OPTIONS] diff FILE", "print what update FILE would change",
          "Reads the sensor and prints, one line per field, what update FILE would change\n"
          "(\"Path: sensor value -> new value\"); nothing when nothing would change. Secrets show\n"
          "as stars. Exit status 1 when there are differences, 0 when there are none, as\n"
@@ -68,8 +66,7 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "and name, as the Available Networks dialog lists them. The radio leaves its network\n"
          "for the scan; a restart (or power cycle) of the sensor brings it back.",
          "quorvane-cli --simulate wifi-v9 scan"},
-        {"doctor", "quorvane-cli doctor",
-         "check what makes the cable work on this machine",
+        {"doctor", "quorvane-cli doctor", "check what makes the cable work on this machine",
          "Checks the serial group, the udev rule, modem managers, the cable's latency timer,\n"
          "the ping permission, the folders and the programs holding the port, and prints the\n"
          "fix for each failure; exit status 1 when one failed.",
@@ -154,17 +151,16 @@ struct TCableOptionUse {
 // Where the cable is and what stands behind it.
 void AddCableOptions(CLI::App& app, TCliArguments& arguments, TCableOptionUse use = {}) {
     app.add_option_function<std::string>(
-           "--port",
-           [&arguments](const std::string& value) { arguments.Ports.push_back(value); },
+           "--port", [&arguments](const std::string& value) { arguments.Ports.push_back(value); },
            use.repeatable ? "a serial port that is a programmer cable (once per cable)"
-                            : "use the serial port at PATH as the programmer cable")
+                          : "use the serial port at PATH as the programmer cable")
         ->type_name("PATH")
         ->trigger_on_parse();
     app.add_option_function<std::string>(
            "--simulate",
            [&arguments](const std::string& value) { arguments.Scenarios.push_back(value); },
            use.repeatable ? "a virtual sensor (a preset name or a JSON file), once per sensor"
-                            : "a virtual sensor (a preset name or a JSON file) behind the cable")
+                          : "a virtual sensor (a preset name or a JSON file) behind the cable")
         ->type_name("SCENARIO")
         ->trigger_on_parse();
     app.add_option_function<std::string>(
@@ -204,9 +200,9 @@ CLI::Option* AddValue(CLI::App& app, const std::string& name, std::optional<std:
         ->trigger_on_parse();
 }
 
-CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& field,
-                     const std::string& help) {
-    return app.add_flag_function(name, [&field](int64_t) { field = true; }, help);
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& field, const std::string& help) {
+    return app.add_flag_function(
+        name, [&field](int64_t) { field = true; }, help);
 }
 
 // The arguments after a command; counted by the checks, which name the mistake.
@@ -354,9 +350,8 @@ const CLI::App* TCliGrammar::Find(const std::string& path) const {
     std::istringstream words(path);
     std::string word;
     while (words >> word) {
-        const auto subcommands = command->get_subcommands([&word](const CLI::App* sub) {
-            return sub->check_name(word);
-        });
+        const auto subcommands = command->get_subcommands(
+            [&word](const CLI::App* sub) { return sub->check_name(word); });
         if (subcommands.empty()) {
             return nullptr;
         }
@@ -390,8 +385,7 @@ std::vector<const CLI::Option*> TCliGrammar::ShownOptions(const CLI::App& comman
     std::vector<const CLI::Option*> shown;
     // A command within a command ("batch update") takes the options of the one around it.
     for (const CLI::App* at = &command;
-         at != nullptr && (at == &command || at->get_parent() != nullptr);
-         at = at->get_parent()) {
+         at != nullptr && (at == &command || at->get_parent() != nullptr); at = at->get_parent()) {
         for (const CLI::Option* option : at->get_options()) {
             if (!option->get_group().empty() && !option->get_positional() &&
                 (at == &command || option != at->get_help_ptr())) {
@@ -458,7 +452,9 @@ std::string TCliGrammar::HelpText(const std::string& path) const {
         text << "  " << line << "\n";
     }
     if (path.empty()) {
-        text << "\n" << kPasswordNote << "\n" << kExitStatusNote << "\n"
+        text << "\n"
+             << kPasswordNote << "\n"
+             << kExitStatusNote << "\n"
              << "Run \"quorvane-cli help COMMAND\" or \"quorvane-cli COMMAND --help\" for a "
                 "command's\nown options and an example.\n";
     } else {

@@ -121,9 +121,8 @@ std::string UsageErrorText(const CLI::ParseError& error, const std::vector<std::
     std::string option = text.substr(0, text.find(": "));
     if (option.empty()) {
         // CLI11 names no hidden option: the value is missing after the last one given.
-        const auto last = std::find_if(args.rbegin(), args.rend(), [](const std::string& arg) {
-            return arg.starts_with("-");
-        });
+        const auto last = std::find_if(args.rbegin(), args.rend(),
+                                       [](const std::string& arg) { return arg.starts_with("-"); });
         option = last != args.rend() ? *last : "an option";
     }
     return option == "--ports" ? "--ports needs at least one path" : option + " needs a value";

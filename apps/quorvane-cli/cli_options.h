@@ -25,7 +25,7 @@ struct TElementOptions {
 // The batch command's choices: the operation and where the cables come from (exactly one of
 // the ports, all cables, or virtual sensors).
 struct TBatchOptions {
-    std::string Operation;               // "update" or "retrieve"
+    std::string Operation;  // "update" or "retrieve"
     // "--port PATH", once per cable (or the deprecated "--ports PATH..."): serial ports,
     // opened as such only
     std::vector<std::string> Ports;

@@ -29,5 +29,6 @@ int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::strin
 inline constexpr const char* kStandardInputName = "standard input";
 std::string SetupFileName(const std::string& path);
 
-// Reads the setup file ("-": standard input) and refuses one that is broken on its own, before a cable is opened.
+// Reads the setup file ("-": standard input) and refuses one that is broken on its own, before a
+// cable is opened.
 int ReadCliSetupFile(const std::string& path, int radioType, TSetupFile& file, std::string& err);

@@ -42,9 +42,9 @@ std::string ListJson(const std::vector<TListedCable>& cables, bool withScenarios
     if (withScenarios) {
         QJsonArray scenarios;
         for (const TScenario& scenario : ScenarioPresets()) {
-            scenarios.append(QJsonObject{{"name", QString::fromStdString(scenario.name)},
-                                         {"description",
-                                          QString::fromStdString(scenario.description)}});
+            scenarios.append(
+                QJsonObject{{"name", QString::fromStdString(scenario.name)},
+                            {"description", QString::fromStdString(scenario.description)}});
         }
         list["scenarios"] = scenarios;
     }
@@ -64,8 +64,8 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
     for (const auto& row : rows) {
         std::string line;
         for (size_t i = 0; i < row.size(); ++i) {
-            line += row[i] + (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ')
-                                                 : "");
+            line += row[i] +
+                    (i + 1 < row.size() ? std::string(widths[i] - row[i].size() + 2, ' ') : "");
         }
         text += line + "\n";
     }
@@ -106,7 +106,7 @@ int RunListCommand(const TCliOptions& options, std::string& out, std::string& er
         ListCables(*backend.driver, PortNames(options.Backend));
     const bool json = options.Format == TOutputFormat::Json ||
                       (options.Format == TOutputFormat::Auto && isatty(STDOUT_FILENO) != 1);
-    out = json ? ListJson(cables, options.List.Scenarios)
-               : ListText(cables, options.List.Scenarios);
+    out =
+        json ? ListJson(cables, options.List.Scenarios) : ListText(cables, options.List.Scenarios);
     return kExitOk;
 }

@@ -37,10 +37,10 @@ std::vector<TListedCable> ListCables(IFtdiDriver& driver,
         } else {
             cable.Reason = OpenFailureText(driver.LastOpenFailure());
             if (cable.Reason.empty()) {
-                cable.Reason = (info.Flags & ft::kFlagOpened) != 0
-                                   ? "in use by another program"
-                                   : "cannot be opened (driver status " +
-                                         std::to_string(opened) + ")";
+                cable.Reason =
+                    (info.Flags & ft::kFlagOpened) != 0
+                        ? "in use by another program"
+                        : "cannot be opened (driver status " + std::to_string(opened) + ")";
             }
         }
         cables.push_back(std::move(cable));

@@ -67,7 +67,8 @@ TEST(CliGrammar, LinesAndWhatTheyMean) {
          }},
         // "-" is standard input; after "--" a word that looks like an option is a file.
         {{"update", "-"}, [](const TCliOptions& o) { EXPECT_EQ(o.SetupFile, "-"); }},
-        {{"diff", "--", "--odd.json"}, [](const TCliOptions& o) {
+        {{"diff", "--", "--odd.json"},
+         [](const TCliOptions& o) {
              EXPECT_EQ(o.Command, "diff");
              EXPECT_EQ(o.SetupFile, "--odd.json");
          }},
@@ -184,24 +185,29 @@ TEST(CliGrammar, MistakesAreOneLineNamingTheCommand) {
         {{"update", "-", "-"}, "update needs one setup file", "update"},
         {{"identify", "extra"}, "identify takes no argument", "identify"},
         {{"status", "--format", "xml"}, "--format must be text or json", "status"},
-        {{"--json", "info", "--format", "text"}, "--format text and --json cannot be used together",
+        {{"--json", "info", "--format", "text"},
+         "--format text and --json cannot be used together",
          "info"},
         {{"retrieve", "--port", "/a", "--simulate", "co2"},
-         "--port and --simulate cannot be used together", "retrieve"},
+         "--port and --simulate cannot be used together",
+         "retrieve"},
         {{"retrieve", "--simulate", "co2", "--simulate", "wifi-v9"},
          "--ports, --all-cables, --output-dir and a second --simulate are for batch only",
          "retrieve"},
         {{"batch", "update", "--ports", "/a"}, "batch update needs one setup file", "batch update"},
-        {{"batch", "update", "s.json", "--port", "/a", "--port", "/a"}, "--port names /a twice",
+        {{"batch", "update", "s.json", "--port", "/a", "--port", "/a"},
+         "--port names /a twice",
          "batch update"},
         {{"batch", "retrieve", "--port", "/a", "--all-cables"},
          "batch needs one of --port PATH..., --all-cables or --simulate SCENARIO",
          "batch retrieve"},
         {{"discover", "--listen-port", "65535"},
-         "--listen-port must be a UDP port number from 1 to 65534", "discover"},
+         "--listen-port must be a UDP port number from 1 to 65534",
+         "discover"},
         {{"discover", "--simulate", "co2"}, "discover does not use --simulate", "discover"},
         {{"element", "readings"}, "element readings needs --seconds", "element readings"},
-        {{"element", "info", "--csv", "x.csv"}, "--csv is for element readings only",
+        {{"element", "info", "--csv", "x.csv"},
+         "--csv is for element readings only",
          "element info"},
         {{"list", "cable"}, "list takes no argument", "list"},
     };
@@ -232,8 +238,8 @@ TEST(CliGrammar, EveryCommandHasItsOwnHelp) {
     EXPECT_EQ(tool.rfind("usage: quorvane-cli", 0), 0u);
     for (const std::string command :
          {"identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover",
-          "element", "element info", "element readings", "batch", "batch update",
-          "batch retrieve", "list", "help"}) {
+          "element", "element info", "element readings", "batch", "batch update", "batch retrieve",
+          "list", "help"}) {
         SCOPED_TRACE(command);
         const std::string page = CliHelpText(command);
         EXPECT_NE(page, tool);

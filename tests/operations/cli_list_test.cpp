@@ -6,16 +6,17 @@ namespace {
 // Validates the JSON text against a schema file; "" when valid, "skip" without a validator.
 std::string SchemaProblems(const std::string& json, const std::string& schemaFile) {
     QProcess python;
-    python.start("python3", {"-c",
-                             "import json, sys\n"
-                             "try:\n"
-                             "    import jsonschema\n"
-                             "except ImportError:\n"
-                             "    print('skip'); sys.exit(0)\n"
-                             "schema = json.load(open(sys.argv[1]))\n"
-                             "jsonschema.Draft202012Validator.check_schema(schema)\n"
-                             "jsonschema.Draft202012Validator(schema).validate(json.load(sys.stdin))\n",
-                             QString::fromStdString(schemaFile)});
+    python.start("python3",
+                 {"-c",
+                  "import json, sys\n"
+                  "try:\n"
+                  "    import jsonschema\n"
+                  "except ImportError:\n"
+                  "    print('skip'); sys.exit(0)\n"
+                  "schema = json.load(open(sys.argv[1]))\n"
+                  "jsonschema.Draft202012Validator.check_schema(schema)\n"
+                  "jsonschema.Draft202012Validator(schema).validate(json.load(sys.stdin))\n",
+                  QString::fromStdString(schemaFile)});
     python.write(json.data(), static_cast<qint64>(json.size()));
     python.closeWriteChannel();
     if (!python.waitForFinished(30000)) {
@@ -50,8 +51,7 @@ TEST_F(CliTest, ListShowsTheCablesAndWhyOneCannotBeOpened) {
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "No programmer cable found.\n");
     // Not a terminal: JSON, as pipes expect.
-    EXPECT_EQ(Json(Cli({"list", "--port", "/nonexistent/tty"}).out)["cables"].toArray().size(),
-              0);
+    EXPECT_EQ(Json(Cli({"list", "--port", "/nonexistent/tty"}).out)["cables"].toArray().size(), 0);
 }
 
 TEST_F(CliTest, ListWithSimulateOffersTheScenarios) {

@@ -69,9 +69,8 @@ TEST_F(CliTest, SetupFileFromStandardInput) {
 // and a note says how it is written now.
 TEST_F(CliTest, OlderPortListLeavesTheSetupFileAlone) {
     const std::string setup = WriteFile("setup.json", R"({"TransmitPeriod": 600})");
-    const TRun run = Cli({"batch", "update", "--ports", "/nonexistent/a", "/nonexistent/b",
-                          setup.c_str()},
-                         60000);
+    const TRun run = Cli(
+        {"batch", "update", "--ports", "/nonexistent/a", "/nonexistent/b", setup.c_str()}, 60000);
     // Both cables fail alone, as there are none; the setup file is no cable.
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.out.find("\"Cable\":\"/nonexistent/a\""), std::string::npos) << run.out;
