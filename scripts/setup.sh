@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-serialport-dev libqt6serialport6
-    libsimpleini-dev libqcustomplot-dev
+    libsimpleini-dev libqcustomplot-dev libcli11-dev
     libgtest-dev googletest
     clang libclang-rt-14-dev
     xvfb xauth

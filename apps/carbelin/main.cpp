@@ -13,6 +13,17 @@
 #include "sim/scenario.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application object, which needs a display.
+    switch (EarlyRequest(argc, argv)) {
+        case TEarlyRequest::Help:
+            std::fputs(WindowHelpText(TWindowProgram::Carbelin).c_str(), stdout);
+            return 0;
+        case TEarlyRequest::Version:
+            std::printf("carbelin %s\n", carbelin::TfrmMain::kProductVersion);
+            return 0;
+        case TEarlyRequest::None:
+            break;
+    }
     SetProduct({"Carbelin", "Carbelin", carbelin::TfrmMain::kProductVersion});
     TGuardedApplication application(argc, argv);
     // The same --port and --simulate as Quorvane's.

@@ -165,7 +165,7 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
         std::string message;
         TSessionResult result = session.Update(setupFile, message);
         if (result.End == TSessionEnd::Refused) {
-            result.Text = options.SetupFile + ": " + result.Text;
+            result.Text = SetupFileName(options.SetupFile) + ": " + result.Text;
         } else if (result.Ok()) {
             // The Retrieve's warning, when there is one, after the "Configured!" text.
             result.Text = result.Text.empty() ? message : message + "\n" + result.Text;

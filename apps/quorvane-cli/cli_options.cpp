@@ -1,7 +1,10 @@
 #include "cli_options.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
+
+#include "cli_grammar.h"
 
 #include "core/safe_file.h"
 #include "model/radio_type.h"
@@ -10,29 +13,11 @@ namespace {
 // A week of readings at most.
 constexpr int kMaxReadingSeconds = 7 * 86400;
 
-const std::map<std::string, int> kRadioNames = {
+const std::map<std::string, int> kRadioTypes = {
     {"none", rtNone},     {"wifi", rtWifi},         {"digi", rtDigiXSC},
     {"other", rtUnknown}, {"zigbee", rtDigiZigbee},
 };
 
-// The value of "--name VALUE" or "--name=VALUE" at index i; advances i past it.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
-               std::string& value, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg.rfind(name + "=", 0) == 0) {
-        value = arg.substr(name.size() + 1);
-        return true;
-    }
-    if (arg != name) {
-        return false;
-    }
-    if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return true;
-    }
-    value = args[++i];
-    return true;
-}
 // The password is the file's first line, without its line end. The file is a regular file
 // of at most a few kilobytes: a device or a FIFO would be read without end or never.
 std::string ReadPasswordFile(const std::string& path, std::string& password) {
@@ -59,70 +44,203 @@ bool ReadNumber(const std::string& text, int lowest, int highest, int& number) {
     return number >= lowest && number <= highest;
 }
 
-// discover takes "--port" as the UDP port to listen on, not as a cable.
-std::string TakeDiscoverOptions(const std::vector<std::string>& positional, TCliOptions& options) {
-    if (positional.size() != 1) {
-        return "discover takes no argument";
+// A UDP port to listen on, from --listen-port or the deprecated forms of --port.
+std::string TakeListenPort(const std::string& option, const std::string& text,
+                           TDiscoverOptions& discover) {
+    int port = 0;
+    if (!ReadNumber(text, 1, 65534, port)) {
+        return option + " must be a UDP port number from 1 to 65534";
     }
-    if (!options.Backend.scenario.empty()) {
+    discover.Port = static_cast<uint16_t>(port);
+    return "";
+}
+
+std::string TakeDiscoverOptions(const TCliArguments& a, TCliOptions& options) {
+    if (!a.Scenarios.empty()) {
         return "discover does not use --simulate";
     }
     if (options.Discover.Multicast && !options.Discover.ScanListFile.empty()) {
         return "--multicast and --scan-list cannot be used together";
     }
-    if (!options.Backend.portPath.empty()) {
-        int port = 0;
-        if (!ReadNumber(options.Backend.portPath, 1, 65534, port)) {
-            return "--port must be a UDP port number from 1 to 65534";
+    // Earlier versions took the UDP port from --port, which names a cable everywhere else.
+    std::optional<std::string> deprecatedPort = a.DiscoverPort;
+    if (!deprecatedPort && !a.Ports.empty()) {
+        deprecatedPort = a.Ports.back();
+    }
+    if (deprecatedPort) {
+        options.Notes.push_back("discover --port N is deprecated: use --listen-port N");
+        if (!a.ListenPort) {
+            return TakeListenPort("--port", *deprecatedPort, options.Discover);
         }
-        options.Discover.Port = static_cast<uint16_t>(port);
-        options.Backend.portPath.clear();
     }
-    return "";
+    return a.ListenPort ? TakeListenPort("--listen-port", *a.ListenPort, options.Discover) : "";
 }
 
-std::string TakeElementOptions(const std::vector<std::string>& positional, TCliOptions& options) {
-    if (positional.size() != 2 || (positional[1] != "info" && positional[1] != "readings")) {
-        return "element needs info or readings";
-    }
-    options.Element.Action = positional[1];
-    if (options.Element.Action == "readings" && options.Element.Seconds == 0) {
-        return "element readings needs --seconds";
-    }
-    return "";
-}
-
-// batch: the operation, and exactly one source of cables.
-std::string TakeBatchOptions(const std::vector<std::string>& positional, TCliOptions& options) {
+// batch: exactly one source of cables.
+std::string TakeBatchOptions(const TCliArguments& a, TCliOptions& options) {
     TBatchOptions& batch = options.Batch;
-    batch.Operation = positional.size() > 1 ? positional[1] : "";
-    if (batch.Operation == "update") {
-        if (positional.size() != 3) {
-            return "batch update needs one setup file";
-        }
-        options.SetupFile = positional[2];
-    } else if (batch.Operation == "retrieve") {
-        if (positional.size() != 2) {
-            return "batch retrieve takes no argument";
-        }
-    } else {
-        return "batch needs update FILE or retrieve";
+    batch.Ports = a.Ports;
+    batch.Ports.insert(batch.Ports.end(), a.PortLists.begin(), a.PortLists.end());
+    if (!a.PortLists.empty()) {
+        options.Notes.push_back("--ports is deprecated: give --port once per cable");
     }
-    if (!options.Backend.portPath.empty()) {
-        return "batch takes its cables from --ports, not --port";
-    }
+    batch.Scenarios = a.Scenarios;
+    batch.AllCables = a.AllCables;
     const int sources = (batch.Ports.empty() ? 0 : 1) + (batch.AllCables ? 1 : 0) +
                         (batch.Scenarios.empty() ? 0 : 1);
     if (sources != 1) {
-        return "batch needs one of --ports PATH..., --all-cables or --simulate SCENARIO";
+        return "batch needs one of --port PATH..., --all-cables or --simulate SCENARIO";
     }
     for (size_t i = 0; i < batch.Ports.size(); ++i) {
         for (size_t j = 0; j < i; ++j) {
             if (batch.Ports[i] == batch.Ports[j]) {
-                return "--ports names " + batch.Ports[i] + " twice";
+                return std::string(a.PortLists.empty() ? "--port" : "--ports") + " names " +
+                       batch.Ports[i] + " twice";
             }
         }
     }
+    return "";
+}
+
+// The deepest command the line named so far.
+const CLI::App& GivenCommand(const CLI::App& root) {
+    const CLI::App* command = &root;
+    while (!command->get_subcommands().empty()) {
+        command = command->get_subcommands().front();
+    }
+    return *command;
+}
+
+// CLI11's text for a mistake it found, in the words of the tool's other usage errors.
+std::string UsageErrorText(const CLI::ParseError& error, const std::vector<std::string>& args) {
+    const std::string text = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) == nullptr ||
+        text.find(": ") == std::string::npos) {
+        return text;
+    }
+    std::string option = text.substr(0, text.find(": "));
+    if (option.empty()) {
+        // CLI11 names no hidden option: the value is missing after the last one given.
+        const auto last = std::find_if(args.rbegin(), args.rend(),
+                                       [](const std::string& arg) { return arg.starts_with("-"); });
+        option = last != args.rend() ? *last : "an option";
+    }
+    return option == "--ports" ? "--ports needs at least one path" : option + " needs a value";
+}
+
+// The command's arguments: none, or the one setup file. Texts as earlier versions gave them.
+std::string TakeArguments(const std::string& path, const std::vector<std::string>& given,
+                          TCliArguments& a, TCliOptions& options) {
+    if (path == "update" || path == "diff" || path == "batch update") {
+        std::vector<std::string> files = given;
+        if (files.empty() && a.SetupFileInPortList && path == "batch update") {
+            // "batch update --ports A B FILE": the last path is the file.
+            files.push_back(a.PortLists[*a.SetupFileInPortList]);
+            a.PortLists.erase(a.PortLists.begin() +
+                              static_cast<std::ptrdiff_t>(*a.SetupFileInPortList));
+        }
+        if (files.size() != 1) {
+            return path + " needs one setup file";
+        }
+        options.SetupFile = files.front();
+        return "";
+    }
+    if (path == "element" || path == "element info" || path == "element readings") {
+        return path == "element" || !given.empty() ? "element needs info or readings" : "";
+    }
+    if (path == "batch") {
+        return "batch needs update FILE or retrieve";
+    }
+    return given.empty() ? "" : path + " takes no argument";
+}
+
+// Checks what the line gave and fills the options, for the command at path.
+std::string TakeCommand(const std::string& path, TCliArguments& a, TCliOptions& options,
+                        const std::string& environmentPassword) {
+    std::string error;
+    if (a.Radio) {
+        const auto found = kRadioTypes.find(*a.Radio);
+        if (found == kRadioTypes.end()) {
+            return "unknown radio type \"" + *a.Radio + "\"";
+        }
+        options.RadioType = found->second;
+    }
+    if (a.PasswordFile && a.Password) {
+        return "--password and --password-file cannot be used together";
+    }
+    if (a.PasswordFile) {
+        error = ReadPasswordFile(*a.PasswordFile, options.Password);
+        if (!error.empty()) {
+            return error;
+        }
+    } else {
+        options.Password = a.Password.value_or(environmentPassword);
+    }
+    if (a.Format && *a.Format != "text" && *a.Format != "json") {
+        return "--format must be text or json";
+    }
+    if (a.Json && a.Format == "text") {
+        return "--format text and --json cannot be used together";
+    }
+    options.Format = a.Json || a.Format == "json" ? TOutputFormat::Json
+                     : a.Format == "text"         ? TOutputFormat::Text
+                                                  : TOutputFormat::Auto;
+    options.ShowSecrets = a.ShowSecrets;
+    options.Debug = a.Debug;
+    options.Discover.Multicast = a.Multicast;
+    options.Discover.ScanListFile = a.ScanList.value_or("");
+    options.Batch.OutputFolder = a.OutputDir.value_or(".");
+    // Standard output is where the readings go without a file.
+    options.Element.CsvFile = a.Csv == "-" ? "" : a.Csv.value_or("");
+
+    const std::vector<std::string>& atRoot = a.Positional[""];
+    if (path.empty()) {
+        return atRoot.empty() ? "no command given" : "unknown command \"" + atRoot.front() + "\"";
+    }
+    options.Command = path.substr(0, path.find(' '));
+    error = TakeArguments(path, a.Positional[path], a, options);
+    if (error.empty() && !atRoot.empty()) {
+        error = "unknown command \"" + atRoot.front() + "\"";
+    }
+    if (!error.empty()) {
+        return error;
+    }
+    const bool readings = path == "element readings";
+    if (a.Seconds) {
+        const int highest = readings ? kMaxReadingSeconds : 3600;
+        int& seconds = readings ? options.Element.Seconds : options.Discover.Seconds;
+        if (!ReadNumber(*a.Seconds, 1, highest, seconds)) {
+            return "--seconds must be a whole number from 1 to " + std::to_string(highest);
+        }
+    }
+    if (a.Csv && !readings) {
+        return "--csv is for element readings only";
+    }
+    if (options.Command == "batch") {
+        options.Batch.Operation = path.substr(path.find(' ') + 1);
+        if (a.OutputDir && options.Batch.Operation != "retrieve") {
+            return "--output-dir is for batch retrieve only";
+        }
+        return TakeBatchOptions(a, options);
+    }
+    if (!a.PortLists.empty() || a.AllCables || a.OutputDir || a.Scenarios.size() > 1) {
+        return "--ports, --all-cables, --output-dir and a second --simulate are for batch only";
+    }
+    if (options.Command == "discover") {
+        return TakeDiscoverOptions(a, options);
+    }
+    if (!a.Ports.empty() && !a.Scenarios.empty()) {
+        return "--port and --simulate cannot be used together";
+    }
+    options.Backend.portPath = a.Ports.empty() ? "" : a.Ports.back();
+    options.Backend.scenario = a.Scenarios.empty() ? "" : a.Scenarios.front();
+    if (options.Command == "element") {
+        options.Element.Action = path.substr(path.find(' ') + 1);
+        if (readings && options.Element.Seconds == 0) {
+            return "element readings needs --seconds";
+        }
+    }
+    options.List.Scenarios = a.ListScenarios;
     return "";
 }
 
@@ -130,130 +248,54 @@ std::string TakeBatchOptions(const std::vector<std::string>& positional, TCliOpt
 
 std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& options,
                             const std::string& environmentPassword) {
-    std::string error = ParseBackendOptions(argc, argv, options.Backend);
-    if (!error.empty()) {
-        return error;
+    TCliGrammar grammar;
+    CLI::App& root = grammar.Root();
+    TCliArguments& a = grammar.Arguments();
+    try {
+        root.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        options.Help = true;
+        options.HelpCommand = TCliGrammar::PathOf(GivenCommand(root));
+        return "";
+    } catch (const CLI::ParseError& error) {
+        options.HelpCommand = TCliGrammar::PathOf(GivenCommand(root));
+        return UsageErrorText(error, std::vector<std::string>(argv + 1, argv + argc));
     }
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::vector<std::string> positional;
-    std::optional<std::string> passwordOption;
-    std::string passwordFile;
-    std::optional<std::string> secondsText;
-    std::string batchOnlyOption;  // given, although only batch retrieve takes it
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        if (TakeValue(args, i, "--port", value, error)) {
-            // Read by the backend options above.
-        } else if (TakeValue(args, i, "--simulate", value, error)) {
-            // The backend options keep the last; a batch takes each.
-            options.Batch.Scenarios.push_back(value);
-        } else if (args[i] == "--ports") {
-            // The paths follow up to the end or the next option.
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-                options.Batch.Ports.push_back(args[++i]);
-            }
-            if (options.Batch.Ports.empty()) {
-                error = "--ports needs at least one path";
-            }
-        } else if (args[i] == "--all-cables") {
-            options.Batch.AllCables = true;
-        } else if (TakeValue(args, i, "--output-dir", value, error)) {
-            options.Batch.OutputFolder = value;
-            batchOnlyOption = "--output-dir";
-        } else if (TakeValue(args, i, "--radio", value, error)) {
-            if (error.empty()) {
-                const auto found = kRadioNames.find(value);
-                if (found == kRadioNames.end()) {
-                    error = "unknown radio type \"" + value + "\"";
-                } else {
-                    options.RadioType = found->second;
-                }
-            }
-        } else if (TakeValue(args, i, "--password-file", value, error)) {
-            passwordFile = value;
-        } else if (TakeValue(args, i, "--password", value, error)) {
-            passwordOption = value;
-        } else if (args[i] == "--multicast") {
-            options.Discover.Multicast = true;
-        } else if (TakeValue(args, i, "--scan-list", value, error)) {
-            options.Discover.ScanListFile = value;
-        } else if (TakeValue(args, i, "--seconds", value, error)) {
-            secondsText = value;
-        } else if (TakeValue(args, i, "--csv", value, error)) {
-            options.Element.CsvFile = value;
-        } else if (args[i] == "--show-secrets") {
-            options.ShowSecrets = true;
-        } else if (args[i] == "--help") {
-            options.Help = true;
-        } else if (args[i] == "--version") {
-            options.Version = true;
-        } else if (args[i].rfind("--", 0) == 0) {
-            error = "unknown option " + args[i];
-        } else {
-            positional.push_back(args[i]);
-        }
-        if (!error.empty()) {
-            return error;
+    const std::string path = TCliGrammar::PathOf(GivenCommand(root));
+    options.HelpCommand = path;
+    // Only options are left over, the arguments having their own places; CLI11 keeps the
+    // "--" that ended them there too.
+    for (const std::string& unknown : root.remaining(true)) {
+        if (unknown != "--") {
+            return "unknown option " + unknown;
         }
     }
-    if (options.Help || options.Version) {
+    if (a.Version) {
+        options.Version = true;
         return "";
     }
-    if (!passwordFile.empty() && passwordOption) {
-        return "--password and --password-file cannot be used together";
-    }
-    if (!passwordFile.empty()) {
-        error = ReadPasswordFile(passwordFile, options.Password);
-        if (!error.empty()) {
-            return error;
+    if (root.got_subcommand("help")) {
+        // The words after help name a command; the grammar would take them as one.
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        std::string asked;
+        for (auto word = std::find(args.begin(), args.end(), "help") + 1; word < args.end();
+             ++word) {
+            if (!word->starts_with("-")) {
+                asked += (asked.empty() ? "" : " ") + *word;
+            }
         }
-    } else {
-        options.Password = passwordOption.value_or(environmentPassword);
-    }
-    if (positional.empty()) {
-        return "no command given";
-    }
-    options.Command = positional[0];
-    const bool readings =
-        options.Command == "element" && positional.size() == 2 && positional[1] == "readings";
-    if (secondsText) {
-        const int highest = readings ? kMaxReadingSeconds : 3600;
-        int& seconds = readings ? options.Element.Seconds : options.Discover.Seconds;
-        if (!ReadNumber(*secondsText, 1, highest, seconds)) {
-            return "--seconds must be a whole number from 1 to " + std::to_string(highest);
+        const CLI::App* command = grammar.Find(asked);
+        options.HelpCommand = command != nullptr ? TCliGrammar::PathOf(*command) : "";
+        if (command == nullptr) {
+            return "unknown command \"" + asked + "\"";
         }
+        options.Help = true;
+        return "";
     }
-    if (!options.Element.CsvFile.empty() && !readings) {
-        return "--csv is for element readings only";
-    }
-    if (options.Command == "batch") {
-        error = TakeBatchOptions(positional, options);
-        if (error.empty() && !batchOnlyOption.empty() && options.Batch.Operation != "retrieve") {
-            error = batchOnlyOption + " is for batch retrieve only";
-        }
-        return error;
-    }
-    if (!options.Batch.Ports.empty() || options.Batch.AllCables || !batchOnlyOption.empty() ||
-        options.Batch.Scenarios.size() > 1) {
-        return "--ports, --all-cables, --output-dir and a second --simulate are for batch only";
-    }
-    if (options.Command == "identify" || options.Command == "retrieve" ||
-        options.Command == "status" || options.Command == "info" || options.Command == "scan" ||
-        options.Command == "doctor") {
-        if (positional.size() != 1) {
-            return options.Command + " takes no argument";
-        }
-    } else if (options.Command == "discover") {
-        return TakeDiscoverOptions(positional, options);
-    } else if (options.Command == "element") {
-        return TakeElementOptions(positional, options);
-    } else if (options.Command == "update" || options.Command == "diff") {
-        if (positional.size() != 2) {
-            return options.Command + " needs one setup file";
-        }
-        options.SetupFile = positional[1];
-    } else {
-        return "unknown command \"" + options.Command + "\"";
-    }
-    return "";
+    return TakeCommand(path, a, options, environmentPassword);
+}
+
+std::string CliHelpText(const std::string& command) {
+    const TCliGrammar grammar;
+    return grammar.HelpText(command);
 }

@@ -3,6 +3,7 @@
 #include "batch_command.h"
 #include "discover_command.h"
 #include "element_command.h"
+#include "list_command.h"
 #include "output_format.h"
 #include "sensor_records.h"
 
@@ -129,7 +130,7 @@ class TCliSession {
         progress_.Clear();
         err_ = result.Text;
         if (result.End == TSessionEnd::Refused) {
-            err_ = options_.SetupFile + ": " + result.Text;
+            err_ = SetupFileName(options_.SetupFile) + ": " + result.Text;
         }
         return CliExitOf(result.End);
     }
@@ -245,6 +246,9 @@ int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err
     }
     if (options.Command == "element") {
         return RunElementCommand(options, out, err, stream);
+    }
+    if (options.Command == "list") {
+        return RunListCommand(options, out, err);
     }
     if (options.Command == "doctor") {
         const std::vector<TSystemCheck> checks = RunSystemChecks(

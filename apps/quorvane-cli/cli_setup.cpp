@@ -19,6 +19,10 @@ constexpr const char* kOlderSettingsFile = "Quorvane.INI";
 constexpr size_t kMaxSetupFileBytes = 1024 * 1024;
 }  // namespace
 
+std::string SetupFileName(const std::string& path) {
+    return path == "-" ? kStandardInputName : path;
+}
+
 int CliExitOf(TSessionEnd end) {
     switch (end) {
         case TSessionEnd::Done:
@@ -62,15 +66,38 @@ int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::strin
     return kExitOk;
 }
 
+// The setup from standard input, within the same bound as a file.
+std::string ReadStandardInput(size_t maxBytes, std::string& content) {
+    content.clear();
+    char buffer[65536];
+    for (;;) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+        content.append(buffer, got);
+        if (content.size() > maxBytes) {
+            return "Cannot read " + std::string(kStandardInputName) + ": it is larger than " +
+                   std::to_string(maxBytes) + " bytes";
+        }
+        if (got < sizeof buffer) {
+            break;
+        }
+    }
+    if (std::ferror(stdin)) {
+        return "Cannot read " + std::string(kStandardInputName);
+    }
+    return "";
+}
+
 int ReadCliSetupFile(const std::string& path, int radioType, TSetupFile& file, std::string& err) {
     std::string text;
-    err = ReadRegularFile(path, kMaxSetupFileBytes, text);
+    const bool standardInput = path == "-";
+    err = standardInput ? ReadStandardInput(kMaxSetupFileBytes, text)
+                        : ReadRegularFile(path, kMaxSetupFileBytes, text);
     if (!err.empty()) {
         return kExitUsage;
     }
     const TSetupRuleFailure failure = ReadSetupFile(text, radioType, file);
     if (failure.Failed()) {
-        err = path + ": " + FailureText(failure);
+        err = SetupFileName(path) + ": " + FailureText(failure);
         return kExitUsage;
     }
     return kExitOk;

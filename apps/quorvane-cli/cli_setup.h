@@ -25,5 +25,10 @@ int CliExitOf(TSessionEnd end);
 // err has the reason when it is not kExitOk.
 int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::string& err);
 
-// Reads the setup file and refuses one that is broken on its own, before a cable is opened.
+// How messages name the setup file: "-" is standard input.
+inline constexpr const char* kStandardInputName = "standard input";
+std::string SetupFileName(const std::string& path);
+
+// Reads the setup file ("-": standard input) and refuses one that is broken on its own, before a
+// cable is opened.
 int ReadCliSetupFile(const std::string& path, int radioType, TSetupFile& file, std::string& err);

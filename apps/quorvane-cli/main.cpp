@@ -3,18 +3,25 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "cli_options.h"
 #include "cli_session.h"
 #include "core/app.h"
+#include "core/debug_output.h"
 #include "core/product.h"
 #include "core/text_utils.h"
 #include "core/unhandled_exception.h"
 
 namespace {
-// Standard error carries the tool's own messages only: the libraries' debugger traces stay out.
-void DropDebugTraces(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg) {
+bool debugCategories = false;  // --debug
+
+// Standard error carries the tool's own messages only: the libraries' debugger traces stay out
+// (they echo commands, secrets among them). --debug lets the program's logging categories in.
+void DropDebugTraces(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool ours = debugCategories && context.category != nullptr &&
+                      std::string_view(context.category).starts_with("quorvane.");
+    if ((type != QtDebugMsg && type != QtInfoMsg) || ours) {
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     }
 }
@@ -31,16 +38,27 @@ int main(int argc, char* argv[]) {
     const std::string usageError =
         ParseCliOptions(argc, argv, options, environmentPassword ? environmentPassword : "");
     if (!usageError.empty()) {
-        std::fprintf(stderr, "quorvane-cli: %s\n%s", usageError.c_str(), kCliUsage);
+        // One line and where to read more, not the whole page.
+        const std::string command =
+            options.HelpCommand.empty() ? "quorvane-cli" : "quorvane-cli " + options.HelpCommand;
+        std::fprintf(stderr, "quorvane-cli: %s\nsee '%s --help'\n",
+                     EscapeControls(usageError, true).c_str(), command.c_str());
         return kExitUsage;
     }
     if (options.Help) {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(CliHelpText(options.HelpCommand).c_str(), stdout);
         return kExitOk;
     }
     if (options.Version) {
         std::printf("quorvane-cli %s\n", kProgramVersion);
         return kExitOk;
+    }
+    for (const std::string& note : options.Notes) {
+        std::fprintf(stderr, "quorvane-cli: %s\n", note.c_str());
+    }
+    if (options.Debug) {
+        debugCategories = true;
+        TurnOnDebugOutput();
     }
     // Unhandled errors go to the ".err" file in Quorvane's data folder.
     TApp app(false, true);

@@ -16,6 +16,17 @@
 #include "sim/scenario.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application object, which needs a display.
+    switch (EarlyRequest(argc, argv)) {
+        case TEarlyRequest::Help:
+            std::fputs(WindowHelpText(TWindowProgram::Quorvane).c_str(), stdout);
+            return 0;
+        case TEarlyRequest::Version:
+            std::printf("quorvane %s\n", kProgramVersion);
+            return 0;
+        case TEarlyRequest::None:
+            break;
+    }
     SetProduct({"Quorvane", "Quorvane", kProgramVersion});
     TGuardedApplication application(argc, argv);
     QString optionError;

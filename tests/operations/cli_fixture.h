@@ -24,7 +24,7 @@ struct TRun {
 class CliTest : public ::testing::Test {
   protected:
     TRun Cli(const QStringList& arguments, int timeoutMs = 60000,
-             const QString& passwordVariable = {}) {
+             const QString& passwordVariable = {}, const std::string& input = {}) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("QUORVANE_PASSWORD");
@@ -35,6 +35,7 @@ class CliTest : public ::testing::Test {
         environment.insert("QUORVANE_DATA_DIR", QString::fromStdString(folder_.File("data")));
         process.setProcessEnvironment(environment);
         process.start(QUORVANE_CLI_EXE, arguments);
+        process.write(input.data(), static_cast<qint64>(input.size()));
         process.closeWriteChannel();
         TRun run;
         if (!process.waitForFinished(timeoutMs)) {
