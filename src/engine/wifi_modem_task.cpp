@@ -178,9 +178,9 @@ TError TWifiModemTask::OfferLineBack(std::string& reply) {
     // mode sends the offer over its network and says nothing: listening for the answer, with
     // the pause after an unanswered exchange, is the quiet line "$$$" needs anyway, so a
     // radio in data mode is reached as soon as before.
-    return Exchange("set uart tx 1\r", reply,
-                    {.terminator = kPrompt,
-                     .timeoutMs = variant_.pauseBeforeEscapeMs - kRetryPauseMs});
+    return Exchange(
+        "set uart tx 1\r", reply,
+        {.terminator = kPrompt, .timeoutMs = variant_.pauseBeforeEscapeMs - kRetryPauseMs});
 }
 
 TError TWifiModemTask::FindRadio(int tries) {
