@@ -16,6 +16,10 @@ const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
 constexpr int kVersionReadTries = 4;
 
+// The quiet line from the offer of the line back to "$$$": the radio's guard time (250 ms)
+// after the offer's own bytes, also where a build pauses less before the escape.
+constexpr int kQuietAfterOfferMs = 300;
+
 // Readings of a kept reply before a garbled one counts as an error.
 constexpr int kCollectedReadings = 6;
 
@@ -178,9 +182,9 @@ TError TWifiModemTask::OfferLineBack(std::string& reply) {
     // mode sends the offer over its network and says nothing: listening for the answer, with
     // the pause after an unanswered exchange, is the quiet line "$$$" needs anyway, so a
     // radio in data mode is reached as soon as before.
-    return Exchange(
-        "set uart tx 1\r", reply,
-        {.terminator = kPrompt, .timeoutMs = variant_.pauseBeforeEscapeMs - kRetryPauseMs});
+    const int quietMs = std::max(variant_.pauseBeforeEscapeMs, kQuietAfterOfferMs);
+    return Exchange("set uart tx 1\r", reply,
+                    {.terminator = kPrompt, .timeoutMs = quietMs - kRetryPauseMs});
 }
 
 TError TWifiModemTask::FindRadio(int tries) {

@@ -1,5 +1,7 @@
 #include "engine/wifi_modem_task.h"
 
+#include <algorithm>
+
 #include "core/text_utils.h"
 #include "engine/cmd_resp_task.h"
 #include "engine_fixture.h"
@@ -404,7 +406,9 @@ TEST_F(WifiRadio, CommandModeTiming) {
             // The probe times out (plus the pause of a timed-out attempt), then the offer of
             // the line, whose unanswered wait and pause are the quiet line before "$$$".
             EXPECT_NEAR(at(r + 3) - at(r + 2) - offerTransit, c.probeMs + kRetryPauseMs, 3);
-            EXPECT_NEAR(at(r + 4) - at(r + 3) + offerTransit - escapeTransit, c.pauseMs, 3);
+            // At least the radio's guard time after the offer's bytes, also for Carbelin.
+            EXPECT_NEAR(at(r + 4) - at(r + 3) + offerTransit - escapeTransit,
+                        std::max(c.pauseMs, 300), 3);
             if (k < 2) {
                 EXPECT_NEAR(at(roundStarts[k + 1]) - at(r + 4) + escapeTransit,
                             c.escapeMs + kRetryPauseMs + c.retryPauseMs[k], 3);
