@@ -143,6 +143,7 @@ class TCliSession {
         }
         progress_.Clear();
         out_ = RecordOutput(IdentityRecord(facts, session_->DeviceType()), json_);
+        err_ = result.Text;  // the radio type it answered on, when not the chosen one
         return kExitOk;
     }
 
@@ -164,20 +165,25 @@ class TCliSession {
             return kExitUsage;
         }
         TQueryOperations& queries = session_->Queries();
-        if (command == "status") {
-            queries.StartStatus(request, false);
-        } else if (command == "info") {
-            queries.StartInfo(request);
-        } else {
-            queries.StartScan(request);
-        }
+        const auto start = [&queries, &command](const TQueryRequest& request) {
+            if (command == "status") {
+                queries.StartStatus(request, false);
+            } else if (command == "info") {
+                queries.StartInfo(request);
+            } else {
+                queries.StartScan(request);
+            }
+        };
+        start(request);
         const TQueryOutcome& outcome =
             command == "status" ? static_cast<const TQueryOutcome&>(queries.LastStatus())
             : command == "info" ? static_cast<const TQueryOutcome&>(queries.LastInfo())
                                 : static_cast<const TQueryOutcome&>(queries.LastScan());
-        const TSessionResult result = session_->RunQuery(outcome, command == "status" ? "Status"
-                                                                  : command == "info" ? "Info"
-                                                                                      : "scan");
+        // The scan is the Wi-Fi radio's: it is not run again on another radio type.
+        const TSessionResult result =
+            command == "status" ? session_->RunQuery(start, outcome, "Status")
+            : command == "info" ? session_->RunQuery(start, outcome, "Info")
+                                : session_->RunQuery(outcome, "scan");
         if (!result.Ok()) {
             return Ended(result);
         }

@@ -297,7 +297,7 @@ void TCmdRespTask::ExecuteDirective(const TCmdRespTask* sender, TDirective direc
             error = directive == TDirective::ModemCmd ? Radio().EnterCommandMode(radioTries)
                                                       : OtherError(Radio().FindRadioAnyBaud());
             if (error.Failed()) {
-                Fail(error.WithContext("Cannot Initialize Radio: "));
+                Fail(error.InStep(TFailedStep::RadioCommandMode, "Cannot Initialize Radio: "));
                 return;
             }
             lineHolder_ = TLineHolder::RadioCommandMode;

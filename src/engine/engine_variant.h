@@ -24,6 +24,8 @@ struct TEngineVariant {
 
     // Wi-Fi radio: command-mode entry timing.
     int probeTimeoutMs = 300;
+    // Quiet line before "$$$"; longer than the pause after an unanswered exchange, since the
+    // radio is offered its line back within it.
     int pauseBeforeEscapeMs = 300;
     int escapeTimeoutMs = 1000;
     // Pause after a failed "$$$": base + attempt index × step.

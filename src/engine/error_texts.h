@@ -61,6 +61,8 @@ enum class TFailedStep {
     SensorVersion,
     // Waiting for the radio to join its network ("MODEMWAITCNT").
     ModemWaitConnect,
+    // Entering the radio's command mode from a script ("2MODEMCMD": "Cannot Initialize Radio: ").
+    RadioCommandMode,
 };
 
 // An error text with its kind; no text is success. Callers put context in front of the

@@ -15,8 +15,10 @@ namespace {
 const char* const kEnteredCommandMode = "Entered Modem Command mode";
 constexpr int kPollMs = 250;
 constexpr int kVersionReadTries = 4;
-// How long the line end that follows an unanswered "$$$" is listened to.
-constexpr int kLineEndMs = 100;
+
+// The quiet line from the offer of the line back to "$$$": the radio's guard time (250 ms)
+// after the offer's own bytes, also where a build pauses less before the escape.
+constexpr int kQuietAfterOfferMs = 300;
 
 // Readings of a kept reply before a garbled one counts as an error.
 constexpr int kCollectedReadings = 6;
@@ -149,20 +151,17 @@ TError TWifiModemTask::EnterCommandMode(int tries) {
             LogMessage(kEnteredCommandMode);
             return {};
         }
-        Clock().SleepMs(variant_.pauseBeforeEscapeMs);
+        const TError offered = OfferLineBack(reply);
+        if (offered.Is(TErrorKind::UsbProgrammer)) {
+            return offered;
+        }
+        if (!offered.Failed() && ParseRadioVersion(reply)) {
+            LogMessage(kEnteredCommandMode);
+            return {};
+        }
         error =
             Exchange("$$$", reply, {.terminator = "CMD\r", .timeoutMs = variant_.escapeTimeoutMs});
         if (error.Failed()) {
-            if (k == 0) {
-                const TError recovered = TakeBackSilencedRadio(reply);
-                if (recovered.Is(TErrorKind::UsbProgrammer)) {
-                    return recovered;
-                }
-                if (!recovered.Failed() && ParseRadioVersion(reply)) {
-                    LogMessage(kEnteredCommandMode);
-                    return {};
-                }
-            }
             Clock().SleepMs(k * variant_.escapeRetryStepMs + variant_.escapeRetryBaseMs);
             continue;
         }
@@ -178,15 +177,14 @@ TError TWifiModemTask::EnterCommandMode(int tries) {
     return error;
 }
 
-TError TWifiModemTask::TakeBackSilencedRadio(std::string& reply) {
-    // The carriage return ends the command line the unheard "$$$" went into; its answer,
-    // if any is heard, does not matter.
-    TError error = Exchange("\r", reply, {.timeoutMs = kLineEndMs});
-    if (error.Is(TErrorKind::UsbProgrammer)) {
-        return error;
-    }
+TError TWifiModemTask::OfferLineBack(std::string& reply) {
+    // The probe's line end has closed whatever the radio's command line held. A radio in data
+    // mode sends the offer over its network and says nothing: listening for the answer, with
+    // the pause after an unanswered exchange, is the quiet line "$$$" needs anyway, so a
+    // radio in data mode is reached as soon as before.
+    const int quietMs = std::max(variant_.pauseBeforeEscapeMs, kQuietAfterOfferMs);
     return Exchange("set uart tx 1\r", reply,
-                    {.terminator = kPrompt, .attempts = 2, .timeoutMs = 250});
+                    {.terminator = kPrompt, .timeoutMs = quietMs - kRetryPauseMs});
 }
 
 TError TWifiModemTask::FindRadio(int tries) {

@@ -56,11 +56,12 @@ class TWifiModemTask : public TModemTask {
     TStep RebootStep() const;
     std::string PrintLevelCommand() const;
     void SendWakeBytes();
-    // An operation cut short (a signal, a pulled cable) can leave the radio in command mode
-    // with its transmitter off: "$$$" goes unanswered and nothing of the radio is heard until
-    // "set uart tx 1". Succeeds when the radio answers that with its prompt (in reply), so
-    // it is in command mode again.
-    TError TakeBackSilencedRadio(std::string& reply);
+    // An operation cut short (a pulled cable, a killed program) can leave the radio in
+    // command mode with its transmitter off, where "$$$" only goes into its command line and
+    // nothing of the radio is heard until "set uart tx 1". Offered after an unanswered probe,
+    // before the escape. Succeeds when the radio answers with its prompt (in reply): it is in
+    // command mode, talking again.
+    TError OfferLineBack(std::string& reply);
     // Whether one reading of a reply can count (the exchange's error and the reply).
     using TWholeReading = std::function<bool(const TError&, const std::string&)>;
     // Exchanges until two whole readings are the same, at most readings times: noise is never

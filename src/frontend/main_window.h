@@ -20,6 +20,7 @@
 #include "model/device_type.h"
 #include "model/sensor_setup.h"
 #include "model/setup_match.h"
+#include "operations/radio_type_search.h"
 #include "storage/saved_setups.h"
 
 class IFtdiDriver;
@@ -287,6 +288,18 @@ class TfrmMain : public QMainWindow {
     void RetrieveEnded(const TRetrieveOutcome& outcome);
     void RetrieveFinished(const TRetrieveOutcome& outcome);
     void RetrieveError(const TRetrieveOutcome& outcome);
+    // A Retrieve that got no answer on the chosen radio type looks for the type the sensor
+    // answers on, with identifications only (main_window_radio_search.cpp); its error box
+    // then says which one answered and where to choose it, or that none did.
+    bool SearchRadioType(const TRetrieveOutcome& failed);
+    void TryNextRadioType();
+    void RadioTypeTried(const TRetrieveOutcome& outcome);
+    void EndRadioTypeSearch();
+    TRadioTypeSearch radioSearch_;
+    std::vector<int> radioTypesLeft_;
+    // The Retrieve's error on the chosen radio type, whole and as it was shown.
+    TError searchedError_;
+    std::string searchedShown_;
     void UpdateEnded(const TUpdateOutcome& outcome);
     void UpdateFinished(const TUpdateOutcome& outcome);
     void UpdateError(const TUpdateOutcome& outcome);

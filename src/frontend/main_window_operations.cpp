@@ -315,6 +315,9 @@ void TfrmMain::StartRetrieveTask() {
 
 void TfrmMain::RetrieveEnded(const TRetrieveOutcome& outcome) {
     if (outcome.TaskError.Failed()) {
+        if (SearchRadioType(outcome)) {
+            return;  // its end shows the Retrieve's error
+        }
         RetrieveError(outcome);
     } else {
         RetrieveFinished(outcome);

@@ -38,6 +38,9 @@ TMainStatusBar::TMainStatusBar(QStatusBar* bar) : QObject(bar) {
 
 void TMainStatusBar::SetPanelText(int panel, const QString& text) {
     panels_[panel]->setText(text);
+    // The fixed name says which panel it is; a screen reader reads its text here (and is told
+    // when it changes).
+    panels_[panel]->setAccessibleDescription(text);
     emit PanelTextChanged(panel, text);
 }
 

@@ -1,8 +1,11 @@
 #include "operations/cable_session.h"
 
+#include "core/clock.h"
+#include "core/debug_log.h"
 #include "device/media_usb.h"
 #include "engine/cmd_resp_task.h"
 #include "engine/radio_select.h"
+#include "model/radio_type.h"
 #include "operations/history_warning.h"
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
@@ -23,7 +26,7 @@ void AddHistoryWarning(TSessionResult& result, const std::string& operation, boo
 }  // namespace
 
 TCableSession::TCableSession(IFtdiDriver& driver, const TSessionSetup& setup)
-    : setup_(setup), media_(std::make_unique<TMediaUSB>(driver)) {
+    : setup_(setup), media_(std::make_unique<TMediaUSB>(driver)), radioType_(setup.RadioType) {
     retrieveTask_ = std::make_unique<TCmdRespTask>(*media_);
     updateTask_ = std::make_unique<TCmdRespTask>(*media_);
     toolTask_ = std::make_unique<TCmdRespTask>(*media_);
@@ -58,7 +61,7 @@ TSessionResult TCableSession::Open() {
 TRetrieveRequest TCableSession::RetrieveRequest() const {
     TRetrieveRequest request;
     request.DeviceType = deviceType_;
-    request.RadioType = setup_.RadioType;
+    request.RadioType = radioType_;
     request.Settings = setup_.Settings;
     // The tool's operations leave their records in the report as the window's do.
     request.DataFolder = setup_.DataFolder;
@@ -68,7 +71,7 @@ TRetrieveRequest TCableSession::RetrieveRequest() const {
 TQueryRequest TCableSession::QueryRequest() const {
     TQueryRequest request;
     request.DeviceType = deviceType_;
-    request.RadioType = setup_.RadioType;
+    request.RadioType = radioType_;
     request.Settings = setup_.Settings;
     request.DataFolder = setup_.DataFolder;
     return request;
@@ -79,7 +82,8 @@ std::string TCableSession::Shown(const std::string& error, const TError& taskErr
 }
 
 TSessionResult TCableSession::Failed(const std::string& error, const TError& taskError,
-                                     const std::string& writtenSoFar) const {
+                                     const std::string& writtenSoFar) {
+    lastTaskError_ = taskError;
     if (taskError.Is(TErrorKind::Interrupted)) {
         return {TSessionEnd::Interrupted,
                 "Stopped: " + (writtenSoFar.empty() ? kNothingWritten : writtenSoFar)};
@@ -96,7 +100,78 @@ const TSensorFacts& TCableSession::Facts() const {
                                                            : operations_->LastRetrieve().Facts;
 }
 
+void TCableSession::UseRadioType(int radioType) {
+    radioType_ = radioType;
+    SelectRadioTask(radio_, radioType, *media_,
+                    {retrieveTask_.get(), updateTask_.get(), toolTask_.get()});
+}
+
+bool TCableSession::AnswersOn(int radioType) {
+    // The radio may still be answering what the last try sent it as another kind of radio
+    // (a Wi-Fi radio's command line answers each board frame): the line goes quiet first.
+    Clock().SleepMs(kRadioTypeSettleMs);
+    UseRadioType(radioType);
+    LogMessage("Trying radio type " + RadioTypeLongName(radioType));
+    TRetrieveRequest request = RetrieveRequest();
+    request.ConfirmRadio = true;
+    operations_->StartIdentify(request);
+    RunTaskToEnd(*retrieveTask_);
+    lastTaskError_ = operations_->LastRetrieve().TaskError;
+    return operations_->LastRetrieve().Succeeded;
+}
+
+bool TCableSession::SearchRadioType() {
+    radioSearch_ = {};
+    radioSearch_.Chosen = radioType_;
+    for (int radioType : RadioTypesToTry(radioType_, lastTaskError_)) {
+        radioSearch_.Tried.push_back(radioType);
+        if (AnswersOn(radioType)) {
+            radioSearch_.Answered = radioType;
+            return true;
+        }
+        // A pulled cable or a stop ends the search; the chosen radio type's failure stands.
+        if (lastTaskError_.Is(TErrorKind::UsbProgrammer) ||
+            lastTaskError_.Is(TErrorKind::Interrupted)) {
+            break;
+        }
+    }
+    UseRadioType(radioSearch_.Chosen);
+    return false;
+}
+
+void TCableSession::AddRadioTypeNote(TSessionResult& result) const {
+    if (radioSearch_.Tried.empty()) {
+        return;
+    }
+    const std::string note = RadioTypeNote(radioSearch_, radioChoiceWords_);
+    result.Text = result.Text.empty() ? note : result.Text + "\n" + note;
+}
+
+TSessionResult TCableSession::OnAnsweringRadioType(TSessionResult failed,
+                                                   const std::function<TSessionResult()>& again) {
+    radioSearch_ = {};
+    if (failed.End != TSessionEnd::Failed || !SilentOnRadioType(lastTaskError_)) {
+        return failed;
+    }
+    if (SearchRadioType() && again) {
+        TSessionResult result = again();
+        AddRadioTypeNote(result);
+        return result;
+    }
+    if (radioSearch_.Found()) {
+        // The setup file was checked for the chosen radio type: nothing goes to another.
+        failed.Text = kNothingWritten;
+    }
+    AddRadioTypeNote(failed);
+    return failed;
+}
+
 TSessionResult TCableSession::Identify(TSensorFacts& facts) {
+    const TSessionResult result = IdentifyOnce(facts);
+    return result.Ok() ? result : OnAnsweringRadioType(result, [&] { return IdentifyOnce(facts); });
+}
+
+TSessionResult TCableSession::IdentifyOnce(TSensorFacts& facts) {
     lastWasUpdate_ = false;
     operations_->StartIdentify(RetrieveRequest());
     RunTaskToEnd(*retrieveTask_);
@@ -109,6 +184,11 @@ TSessionResult TCableSession::Identify(TSensorFacts& facts) {
 }
 
 TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
+    const TSessionResult result = RetrieveOnce(setup);
+    return result.Ok() ? result : OnAnsweringRadioType(result, [&] { return RetrieveOnce(setup); });
+}
+
+TSessionResult TCableSession::RetrieveOnce(TSensorSetup& setup) {
     lastWasUpdate_ = false;
     operations_->StartRetrieve(RetrieveRequest());
     RunTaskToEnd(*retrieveTask_);
@@ -128,12 +208,12 @@ TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
 // equal to what it holds pass although no list offers them.
 TSessionResult TCableSession::PrepareUpdate(const TSetupFile& file, TSensorSetup& asRead,
                                             TUpdateRequest& request) {
-    const TSessionResult retrieved = Retrieve(asRead);
+    const TSessionResult retrieved = RetrieveOnce(asRead);
     if (!retrieved.Ok()) {
-        return retrieved;
+        return OnAnsweringRadioType(retrieved, {});
     }
     request.DeviceType = deviceType_;
-    request.RadioType = setup_.RadioType;
+    request.RadioType = radioType_;
     request.Settings = setup_.Settings;
     request.DataFolder = setup_.DataFolder;
     request.LoginPassword = setup_.Password;
@@ -170,6 +250,20 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
 }
 
 TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome, const std::string& name) {
+    const TSessionResult result = RunQueryOnce(outcome, name);
+    return result.Ok() ? result : OnAnsweringRadioType(result, {});
+}
+
+TSessionResult TCableSession::RunQuery(const std::function<void(const TQueryRequest&)>& start,
+                                       const TQueryOutcome& outcome, const std::string& name) {
+    const TSessionResult result = RunQueryOnce(outcome, name);
+    return result.Ok() ? result : OnAnsweringRadioType(result, [&] {
+        start(QueryRequest());
+        return RunQueryOnce(outcome, name);
+    });
+}
+
+TSessionResult TCableSession::RunQueryOnce(const TQueryOutcome& outcome, const std::string& name) {
     RunTaskToEnd(*toolTask_);
     TSessionResult result;
     if (!outcome.Succeeded) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "operations/cable_search.h"
 #include "operations/operation_settings.h"
 #include "operations/query_operations.h"
+#include "operations/radio_type_search.h"
 #include "operations/sensor_operations.h"
 #include "operations/setup_file.h"
 
@@ -68,6 +70,17 @@ class TCableSession {
     TSessionResult Open();
     TDeviceType DeviceType() const { return deviceType_; }
 
+    // A sensor that does not answer on the chosen radio type is looked for on the others
+    // (an identification, nothing written). Identify, Retrieve and the queries then run on
+    // the radio type that answered; an Update (and PrepareUpdate) stops there, since its file
+    // was checked for the chosen one. The result's text says what was found, in the words of
+    // the command line unless the owner chooses the window's.
+    void SetRadioChoiceWords(TRadioChoiceWords words) { radioChoiceWords_ = words; }
+    // The radio type the session reaches the sensor with.
+    int RadioType() const { return radioType_; }
+    // The last search for the radio type (Tried empty when none was made).
+    const TRadioTypeSearch& RadioTypeSearch() const { return radioSearch_; }
+
     TSessionResult Identify(TSensorFacts& facts);
     TSessionResult Retrieve(TSensorSetup& setup);
     // The facts of the sensor as the last Retrieve or Update learned them.
@@ -86,12 +99,30 @@ class TCableSession {
     // Runs the query started on Queries() to its end; the outcome's error as shown, and a
     // warning naming the query ("Status", "Info") when the report misses its record.
     TSessionResult RunQuery(const TQueryOutcome& outcome, const std::string& name);
+    // The same, with the start of the query: it runs again on the radio type the sensor
+    // answered on when the chosen one got no answer.
+    TSessionResult RunQuery(const std::function<void(const TQueryRequest&)>& start,
+                            const TQueryOutcome& outcome, const std::string& name);
 
   private:
     TRetrieveRequest RetrieveRequest() const;
+    TSessionResult IdentifyOnce(TSensorFacts& facts);
+    TSessionResult RetrieveOnce(TSensorSetup& setup);
+    TSessionResult RunQueryOnce(const TQueryOutcome& outcome, const std::string& name);
+    void UseRadioType(int radioType);
+    // Identifies the sensor on the radio type, its radio confirmed; nothing is written.
+    bool AnswersOn(int radioType);
+    // After a failed operation: when the sensor was silent on the radio type, tries the others
+    // in turn and keeps the first that answers. Returns whether one did.
+    bool SearchRadioType();
+    // A failed result, with the search made after it: run again on the radio type found
+    // (when `again` is given), or said to be found or not beside the failure.
+    TSessionResult OnAnsweringRadioType(TSessionResult failed,
+                                        const std::function<TSessionResult()>& again);
+    void AddRadioTypeNote(TSessionResult& result) const;
     // The result of an operation that failed with the task's error.
     TSessionResult Failed(const std::string& error, const TError& taskError,
-                          const std::string& writtenSoFar = "") const;
+                          const std::string& writtenSoFar = "");
     // The text shown for a failed operation, as the window would show it.
     std::string Shown(const std::string& error, const TError& taskError) const;
 
@@ -105,4 +136,9 @@ class TCableSession {
     std::unique_ptr<TQueryOperations> queries_;
     TDeviceType deviceType_ = TDeviceType::None;
     bool lastWasUpdate_ = false;
+    int radioType_;
+    TRadioChoiceWords radioChoiceWords_ = TRadioChoiceWords::CommandLine;
+    TRadioTypeSearch radioSearch_;
+    // The task error of the last failed operation.
+    TError lastTaskError_;
 };

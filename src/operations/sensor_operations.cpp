@@ -195,6 +195,13 @@ void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
                 return;
             }
         }
+        if (retrieve_.ConfirmRadio && retrieve_.RadioType == rtDigiXSC) {
+            // The board answers whatever radio is fitted; the modem must answer its escape.
+            TCmdScript script;
+            script.push_back(NewCmdInfo("2MODEMCMD", false, TCmdKind::Directive, 0, 0));
+            t.SetScript(std::move(script));
+            return;
+        }
         t.Finish();
     };
     task.OnTaskError = [this](TCmdRespTask& t, const std::string& error) {
@@ -206,7 +213,10 @@ void TSensorOperations::StartIdentify(const TRetrieveRequest& request) {
             IdentifyEnded(lastRetrieve_);
         }
     };
-    task.OnTaskFinished = [this](TCmdRespTask&) {
+    task.OnTaskFinished = [this](TCmdRespTask& t) {
+        if (retrieve_.ConfirmRadio) {
+            ReturnDigiToDataMode(t, retrieve_.RadioType);
+        }
         LogMessage(FinishBanner("Identify"));
         if (IdentifyEnded) {
             IdentifyEnded(lastRetrieve_);

@@ -86,6 +86,9 @@ struct TRetrieveRequest {
     TOperationSettings Settings;
     // Where the parameter report goes; none without a folder.
     std::string DataFolder;
+    // Identify only: the radio of the type must answer too, not just the board (the Digi
+    // XBee 900 modem its escape), so that an identification tells the radio type.
+    bool ConfirmRadio = false;
 };
 
 struct TUpdateRequest {

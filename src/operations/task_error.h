@@ -9,7 +9,7 @@
 // failed step: the radio's own sentence after a "MODEMWAITCNT" failure, a hint for a beacon
 // that timed out, the power-cycle advice for a radio that never answered, and the
 // power/radio-type advice when the sensor did not answer the version request (a login refused
-// within that request keeps its own text). `shown` is the text the operation made of the error
+// within that request, and a cable pulled during it, keep their own texts). `shown` is the text the operation made of the error
 // (the error's text, or it with a hint added); it is what the explanation starts from.
 std::string ExplainTaskError(TDeviceType deviceType, const TError& error, const std::string& shown);
 inline std::string ExplainTaskError(TDeviceType deviceType, const TError& error) {

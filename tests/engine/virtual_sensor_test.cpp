@@ -250,12 +250,15 @@ TEST_F(VirtualSensorRun, CablePulledInTheMiddleOfAScript) {
 
 // A run that ends while the board has the line (killed, or its cable pulled) leaves the radio
 // in command mode with its transmitter off, where "$$$" goes unheard. The next run, over the
-// cable plugged in again, gives the radio its line back and reaches it, for every firmware
-// generation.
+// cable plugged in again, gives the radio its line back before any escape and reaches it as
+// soon as a radio in data mode, for every firmware generation.
 TEST_F(VirtualSensorRun, RadioLeftSilencedIsReachedAgain) {
     for (const char* name : {"wifi-temperature", "wifi-v1", "wifi-v5", "wifi-v9", "wifi-v16"}) {
         SCOPED_TRACE(name);
         Load(name);
+        Run(WifiScript());
+        ASSERT_EQ(outcome_, "finished");
+        const int64_t fromDataMode = elapsedMs_;
         Run({Item("!2SENSOR", TCmdKind::Directive), Item("%%A0", TCmdKind::Sensor)});
         ASSERT_EQ(outcome_, "finished");
         ASSERT_FALSE(sensor_->State()["wifi"].toObject()["transmitterOn"].toBool());
@@ -264,6 +267,7 @@ TEST_F(VirtualSensorRun, RadioLeftSilencedIsReachedAgain) {
         ASSERT_EQ(media_->Open(0), 1);
         Run(WifiScript());
         EXPECT_EQ(outcome_, "finished");
+        EXPECT_LE(elapsedMs_, fromDataMode);
         EXPECT_TRUE(StartsWith(Response("SSID="), "SSID=")) << Response("SSID=");
         EXPECT_TRUE(sensor_->State()["wifi"].toObject()["transmitterOn"].toBool());
         driver_.Pull(deviceId_);

@@ -1,5 +1,7 @@
 #include "engine/wifi_modem_task.h"
 
+#include <algorithm>
+
 #include "core/text_utils.h"
 #include "engine/cmd_resp_task.h"
 #include "engine_fixture.h"
@@ -90,7 +92,8 @@ TEST_F(WifiRadio, CommandModeEnteredWithEscape) {
     CommandModeRadio(false);
     radio_.wakeBeforeCommandMode = false;
     EXPECT_EQ(radio_.EnterCommandMode(2).Text(), "");
-    EXPECT_EQ(peer_.Received(), (std::vector<std::string>{"\r", "$$$", "\r"}));
+    // A radio in data mode does not answer the offer of its line.
+    EXPECT_EQ(peer_.Received(), (std::vector<std::string>{"\r", "set uart tx 1\r", "$$$", "\r"}));
     EXPECT_EQ(radio_.VersionText(), "4.41");
 }
 
@@ -379,17 +382,13 @@ TEST_F(WifiRadio, CommandModeTiming) {
         TWifiModemTask radio(media_, c.variant);
         const size_t from = peer_.Received().size();
         ASSERT_EQ(radio.EnterCommandMode(3).Text(), "");
-        const std::vector<std::string> round = {wake0, wake1, "\r", "$$$"};
-        // After the first unanswered "$$$" the radio is offered its line back, once.
-        const std::vector<std::string> takeBack = {"\r", "set uart tx 1\r", "set uart tx 1\r"};
+        // Each round offers the radio its line back before the escape.
+        const std::vector<std::string> round = {wake0, wake1, "\r", "set uart tx 1\r", "$$$"};
         std::vector<std::string> expected;
         std::vector<size_t> roundStarts;
         for (int k = 0; k < 3; ++k) {
             roundStarts.push_back(expected.size());
             expected.insert(expected.end(), round.begin(), round.end());
-            if (k == 0) {
-                expected.insert(expected.end(), takeBack.begin(), takeBack.end());
-            }
         }
         expected.push_back("\r");
         const std::vector<std::string> received(peer_.Received().begin() + from,
@@ -397,26 +396,22 @@ TEST_F(WifiRadio, CommandModeTiming) {
         ASSERT_EQ(received, expected);
         const auto at = [&](size_t i) { return static_cast<double>(peer_.ReceivedAt()[from + i]); };
         const double escapeTransit = TransitMs("$$$", 19200);
-        const double takeBackTransit = TransitMs("set uart tx 1\r", 19200);
+        const double offerTransit = TransitMs("set uart tx 1\r", 19200);
         for (size_t k = 0; k < 3; ++k) {
             const size_t r = roundStarts[k];
             SCOPED_TRACE(k);
             // The wake bytes: 0x00, 10 ms, 0x01, 20 ms, then the probe.
             EXPECT_NEAR(at(r + 1) - at(r), 10, 1);
             EXPECT_NEAR(at(r + 2) - at(r + 1), 20, 1);
-            // The probe times out (plus the pause of a timed-out attempt), then the quiet line.
-            EXPECT_NEAR(at(r + 3) - at(r + 2), c.probeMs + kRetryPauseMs + c.pauseMs, 3);
-            if (k == 0) {
-                // The line end after the escape's wait, 100 ms for it, then two tries of
-                // "set uart tx 1" before the pause of a failed escape.
-                EXPECT_NEAR(at(r + 4) - at(r + 3) + escapeTransit, c.escapeMs + kRetryPauseMs, 3);
-                EXPECT_NEAR(at(r + 5) - at(r + 4), 100 + takeBackTransit, 3);
-                EXPECT_NEAR(at(r + 6) - at(r + 5), 250 + kRetryPauseMs, 3);
-                EXPECT_NEAR(at(roundStarts[1]) - at(r + 6) + takeBackTransit,
-                            250 + kRetryPauseMs + c.retryPauseMs[0], 3);
-            } else if (k == 1) {
-                EXPECT_NEAR(at(roundStarts[2]) - at(r + 3) + escapeTransit,
-                            c.escapeMs + kRetryPauseMs + c.retryPauseMs[1], 3);
+            // The probe times out (plus the pause of a timed-out attempt), then the offer of
+            // the line, whose unanswered wait and pause are the quiet line before "$$$".
+            EXPECT_NEAR(at(r + 3) - at(r + 2) - offerTransit, c.probeMs + kRetryPauseMs, 3);
+            // At least the radio's guard time after the offer's bytes, also for Carbelin.
+            EXPECT_NEAR(at(r + 4) - at(r + 3) + offerTransit - escapeTransit,
+                        std::max(c.pauseMs, 300), 3);
+            if (k < 2) {
+                EXPECT_NEAR(at(roundStarts[k + 1]) - at(r + 4) + escapeTransit,
+                            c.escapeMs + kRetryPauseMs + c.retryPauseMs[k], 3);
             }
         }
     }

@@ -241,9 +241,12 @@ TEST(MainWindowOperations, FailedTaskShowsItsExplainedErrorAndLeavesTheWindowRea
         {R"({"base": "wifi-beacon",
              "faults": [{"kind": "drop-reply", "target": "board", "probability": 1}]})",
          "", "Timeout\r\nDevice is possibly powered off or not in Configuration Mode!"},
+        // No other radio type answers either.
         {R"({"base": "wifi-temperature",
              "faults": [{"kind": "no-command-mode", "target": "radio", "probability": 1}]})",
-         "Cannot Find Sensor: Timeout", errortext::kPowerCycleHint},
+         std::string("Cannot Find Sensor: Timeout") + errortext::kPowerCycleHint,
+         "\r\nThe sensor answered neither with a Wi-Fi radio as set nor with a Digi XBee 900 "
+         "radio or no radio. If it is on, check its radio type (Options > RadioType)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);

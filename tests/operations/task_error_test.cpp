@@ -45,6 +45,9 @@ TEST(ExplainTaskErrorTest, TextsShownToTheUser) {
          "Find Sensor Version Error: Timeout" + beaconHint},
         {TDeviceType::Beacon, versionRead(OtherError("x")), "Find Sensor Version Error: x"},
         {TDeviceType::UsbProgrammer, versionRead(timeout), advice},
+        // A cable pulled during the version read is said as such, not as a sensor switched off.
+        {TDeviceType::UsbProgrammer, versionRead(ErrorOf(TErrorKind::UsbProgrammer)),
+         "Find Sensor Version Error: USB Programmer Error"},
         // A login refused within the version read is the password, not a silent sensor.
         {TDeviceType::UsbProgrammer,
          versionRead(TError(TErrorKind::LoginFailed, errortext::kLoginInvalidPassword)),
