@@ -161,8 +161,9 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
             }
             return result;
         }
-        std::string message;
-        TSessionResult result = session.Update(setupFile, message);
+        TUpdateReport report;
+        TSessionResult result = session.Update(setupFile, report, {.Verify = options.Write.Verify});
+        const std::string& message = report.Message;
         if (result.End == TSessionEnd::Refused) {
             result.Text = options.SetupFile + ": " + result.Text;
         } else if (result.Ok()) {

@@ -181,6 +181,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
             secondsText = value;
         } else if (TakeValue(args, i, "--csv", value, error)) {
             options.Element.CsvFile = value;
+        } else if (args[i] == "--verify") {
+            options.Write.Verify = true;
         } else if (args[i] == "--show-secrets") {
             options.ShowSecrets = true;
         } else if (args[i] == "--help") {
@@ -225,6 +227,12 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     }
     if (!options.Element.CsvFile.empty() && !readings) {
         return "--csv is for element readings only";
+    }
+    const bool writes =
+        options.Command == "update" ||
+        (options.Command == "batch" && positional.size() > 1 && positional[1] == "update");
+    if (options.Write.Verify && !writes) {
+        return "--verify is for update and batch update only";
     }
     if (options.Command == "batch") {
         error = TakeBatchOptions(positional, options);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/backend.h"
+#include "write_options.h"
 
 // The discover command's choices.
 struct TDiscoverOptions {
@@ -42,9 +43,9 @@ struct TCliOptions {
     std::optional<int> RadioType;  // the settings key "RadioType" when not given
     // The sensor password: "--password-file", "--password" or QUORVANE_PASSWORD, in that order.
     std::string Password;
-    bool ShowSecrets = false;  // retrieve: print the pass phrase and the WEP key
-    bool Help = false;         // "--help": print the usage and end
-    bool Version = false;      // "--version": print the version and end
+    bool ShowSecrets = false;                    // retrieve: print the pass phrase and the WEP key
+    bool Help = false;                           // "--help": print the usage and end
+    bool Version = false;                        // "--version": print the version and end
     TOutputFormat Format = TOutputFormat::Auto;  // "--format text|json", "--json"
     // "identify", "retrieve", "update", "diff", "status", "info", "scan", "doctor", "discover",
     // "element" or "batch"
@@ -54,6 +55,7 @@ struct TCliOptions {
     TDiscoverOptions Discover;
     TElementOptions Element;
     TBatchOptions Batch;
+    TWriteOptions Write;
 };
 
 inline constexpr const char* kCliUsage =
@@ -64,7 +66,8 @@ inline constexpr const char* kCliUsage =
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element info\n"
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S\n"
     "                    [--csv FILE]\n"
-    "       quorvane-cli batch update FILE | batch retrieve [--output-dir DIR]\n"
+    "       quorvane-cli [...] update FILE [--verify]\n"
+    "       quorvane-cli batch update FILE [--verify] | batch retrieve [--output-dir DIR]\n"
     "                    (--ports PATH... | --all-cables | --simulate SCENARIO...)\n"
     "                    [--radio TYPE] [--password-file FILE] [--show-secrets]\n"
     "       quorvane-cli --help | --version\n"
@@ -99,6 +102,9 @@ inline constexpr const char* kCliUsage =
     "                     start), \"Value\" (ppm); a semicolon separates the fields where the\n"
     "                     locale's decimal separator is a comma; Ctrl+C ends early\n"
     "                     The element commands use Carbelin's settings and output log.\n"
+    "  update FILE --verify\n"
+    "                     read the sensor back after the update and compare it with what was\n"
+    "                     written; a difference fails (exit status 1) naming the fields\n"
     "  batch update FILE  the same update on every cable at once: the serial ports listed\n"
     "                     after --ports (to the end of the line or the next option), every\n"
     "                     cable of ours on the machine (--all-cables), or one virtual sensor\n"

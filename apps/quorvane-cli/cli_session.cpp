@@ -233,10 +233,11 @@ class TCliSession {
     }
 
     int Update(const TSetupFile& setupFile) {
-        std::string message;
-        const TSessionResult result = session_->Update(setupFile, message);
+        TUpdateReport report;
+        const TSessionResult result =
+            session_->Update(setupFile, report, {.Verify = options_.Write.Verify});
         if (result.Ok()) {
-            out_ = message + "\n";
+            out_ = report.Message + "\n";
         }
         return Ended(result);
     }

@@ -7,6 +7,7 @@
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
 #include "operations/update_progress.h"
+#include "operations/update_verification.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ TSessionResult TCableSession::Retrieve(TSensorSetup& setup) {
     const TRetrieveOutcome& outcome = operations_->LastRetrieve();
     TSessionResult result{TSessionEnd::Done, outcome.CcxWarning};
     if (!outcome.Succeeded) {
-        result = Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error,
-                        outcome.TaskError);
+        result =
+            Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
     } else {
         setup = outcome.Setup;
     }
@@ -146,6 +147,14 @@ TSessionResult TCableSession::PrepareUpdate(const TSetupFile& file, TSensorSetup
 }
 
 TSessionResult TCableSession::Update(const TSetupFile& file, std::string& message) {
+    TUpdateReport report;
+    const TSessionResult result = Update(file, report, {});
+    message = report.Message;
+    return result;
+}
+
+TSessionResult TCableSession::Update(const TSetupFile& file, TUpdateReport& report,
+                                     const TUpdateChecks& checks) {
     TSensorSetup asRead;
     TUpdateRequest request;
     const TSessionResult prepared = PrepareUpdate(file, asRead, request);
@@ -163,10 +172,51 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
         result = Failed(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError,
                         outcome.WrittenSoFar);
     } else {
-        message = outcome.Message;
+        report.Message = outcome.Message;
     }
     AddHistoryWarning(result, "Update", outcome.Succeeded, outcome.HistoryError);
+    if (outcome.Succeeded && checks.Verify) {
+        const TSessionResult verified = Verify(request, report);
+        if (!verified.Ok()) {
+            return verified;
+        }
+        // A warning of the read-back (a record the history misses) that the first read
+        // did not give.
+        if (!verified.Text.empty() && result.Text.find(verified.Text) == std::string::npos) {
+            result.Text = result.Text.empty() ? verified.Text : result.Text + "\n" + verified.Text;
+        }
+    }
     return result;
+}
+
+TSessionResult TCableSession::Verify(const TUpdateRequest& request, TUpdateReport& report) {
+    // The Update's outcome is replaced by the Retrieve's: keep what it wrote.
+    const TSensorSetup written = operations_->LastUpdate().Written;
+    const TVerificationInput input{.DeviceType = deviceType_,
+                                   .RadioType = setup_.RadioType,
+                                   .Written = &written,
+                                   .Supplied = &request.Supplied};
+    report.VerifiedFields = VerifiedFields(input);
+    TSensorSetup readBack;
+    const TSessionResult read = Retrieve(readBack);
+    lastWasUpdate_ = true;
+    if (!read.Ok()) {
+        TSessionResult failed = read;
+        failed.Text = "Verification failed: the sensor could not be read back: " + read.Text +
+                      "\nThe Update ran to its end; what the sensor holds is not known.";
+        return failed;
+    }
+    report.DifferingFields = UnverifiedFields(input, readBack);
+    if (!report.DifferingFields.empty()) {
+        return {TSessionEnd::Failed, VerificationFailureText(report.DifferingFields)};
+    }
+    // The note of the "Configured!" text stays after the verified one.
+    const std::string configured = "Configured!";
+    const std::string note = report.Message.rfind(configured, 0) == 0
+                                 ? report.Message.substr(configured.size())
+                                 : std::string();
+    report.Message = kConfiguredAndVerified + note;
+    return {TSessionEnd::Done, read.Text};
 }
 
 TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome, const std::string& name) {

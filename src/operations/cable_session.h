@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/error_texts.h"
 #include "model/device_type.h"
@@ -13,6 +14,21 @@
 #include "operations/setup_file.h"
 
 class IFtdiDriver;
+
+// What a session's Update does besides writing.
+struct TUpdateChecks {
+    // Reads the sensor back after the Update and compares it with what was written.
+    bool Verify = false;
+};
+
+// What a session's Update tells besides its result.
+struct TUpdateReport {
+    // The "Configured!" text, or "Configured and verified" with the same note after it.
+    std::string Message;
+    // With Verify: the fields compared, and those the sensor holds otherwise than written.
+    std::vector<std::string> VerifiedFields;
+    std::vector<std::string> DifferingFields;
+};
 class TCmdRespTask;
 class TMediaUSB;
 class TModemTask;
@@ -80,6 +96,8 @@ class TCableSession {
     // Retrieve, then Update with the file; message is the "Configured!" text, and a success
     // carries the Retrieve's warning.
     TSessionResult Update(const TSetupFile& file, std::string& message);
+    TSessionResult Update(const TSetupFile& file, TUpdateReport& report,
+                          const TUpdateChecks& checks);
 
     TQueryOperations& Queries() { return *queries_; }
     TQueryRequest QueryRequest() const;
@@ -94,6 +112,8 @@ class TCableSession {
                           const std::string& writtenSoFar = "") const;
     // The text shown for a failed operation, as the window would show it.
     std::string Shown(const std::string& error, const TError& taskError) const;
+    // Reads the sensor back after a successful Update and compares.
+    TSessionResult Verify(const TUpdateRequest& request, TUpdateReport& report);
 
     const TSessionSetup& setup_;
     std::unique_ptr<TMediaUSB> media_;
