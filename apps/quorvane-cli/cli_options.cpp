@@ -183,6 +183,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
             options.Element.CsvFile = value;
         } else if (args[i] == "--verify") {
             options.Write.Verify = true;
+        } else if (args[i] == "--no-backup") {
+            options.Write.NoBackup = true;
         } else if (args[i] == "--show-secrets") {
             options.ShowSecrets = true;
         } else if (args[i] == "--help") {
@@ -231,8 +233,9 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     const bool writes =
         options.Command == "update" ||
         (options.Command == "batch" && positional.size() > 1 && positional[1] == "update");
-    if (options.Write.Verify && !writes) {
-        return "--verify is for update and batch update only";
+    if ((options.Write.Verify || options.Write.NoBackup) && !writes) {
+        return std::string(options.Write.Verify ? "--verify" : "--no-backup") +
+               " is for update and batch update only";
     }
     if (options.Command == "batch") {
         error = TakeBatchOptions(positional, options);
@@ -251,6 +254,11 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
         if (positional.size() != 1) {
             return options.Command + " takes no argument";
         }
+    } else if (options.Command == "history") {
+        if (positional.size() != 2) {
+            return "history needs one serial number";
+        }
+        options.History.Serial = positional[1];
     } else if (options.Command == "discover") {
         return TakeDiscoverOptions(positional, options);
     } else if (options.Command == "element") {

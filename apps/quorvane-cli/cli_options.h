@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "provision_options.h"
 #include "sim/backend.h"
-#include "write_options.h"
 
 // The discover command's choices.
 struct TDiscoverOptions {
@@ -56,6 +56,7 @@ struct TCliOptions {
     TElementOptions Element;
     TBatchOptions Batch;
     TWriteOptions Write;
+    THistoryOptions History;
 };
 
 inline constexpr const char* kCliUsage =
@@ -66,8 +67,10 @@ inline constexpr const char* kCliUsage =
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element info\n"
     "       quorvane-cli [--port PATH | --simulate SCENARIO] element readings --seconds S\n"
     "                    [--csv FILE]\n"
-    "       quorvane-cli [...] update FILE [--verify]\n"
-    "       quorvane-cli batch update FILE [--verify] | batch retrieve [--output-dir DIR]\n"
+    "       quorvane-cli [...] update FILE [--verify] [--no-backup]\n"
+    "       quorvane-cli history SERIAL\n"
+    "       quorvane-cli batch update FILE [--verify] [--no-backup]\n"
+    "                    | batch retrieve [--output-dir DIR]\n"
     "                    (--ports PATH... | --all-cables | --simulate SCENARIO...)\n"
     "                    [--radio TYPE] [--password-file FILE] [--show-secrets]\n"
     "       quorvane-cli --help | --version\n"
@@ -105,6 +108,10 @@ inline constexpr const char* kCliUsage =
     "  update FILE --verify\n"
     "                     read the sensor back after the update and compare it with what was\n"
     "                     written; a difference fails (exit status 1) naming the fields\n"
+    "                     Before writing, update keeps the setup it read as\n"
+    "                     SERIAL/YYYYMMDD-HHMMSS.json in the data folder (owner-only; secrets\n"
+    "                     only with the setting BackupSecrets); --no-backup keeps none\n"
+    "  history SERIAL     list the sensor's backups and its records in the parameter report\n"
     "  batch update FILE  the same update on every cable at once: the serial ports listed\n"
     "                     after --ports (to the end of the line or the next option), every\n"
     "                     cable of ours on the machine (--all-cables), or one virtual sensor\n"

@@ -3,6 +3,7 @@
 #include "batch_command.h"
 #include "discover_command.h"
 #include "element_command.h"
+#include "history_command.h"
 #include "query_json.h"
 
 #include <unistd.h>
@@ -266,6 +267,9 @@ int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err
     }
     if (options.Command == "element") {
         return RunElementCommand(options, out, err, stream);
+    }
+    if (options.Command == "history") {
+        return RunHistoryCommand(options, out, err);
     }
     if (options.Command == "doctor") {
         const std::vector<TSystemCheck> checks = RunSystemChecks(

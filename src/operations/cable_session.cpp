@@ -8,6 +8,7 @@
 #include "operations/task_runner.h"
 #include "operations/update_progress.h"
 #include "operations/update_verification.h"
+#include "storage/setup_backups.h"
 
 namespace {
 
@@ -161,6 +162,12 @@ TSessionResult TCableSession::Update(const TSetupFile& file, TUpdateReport& repo
     if (!prepared.Ok()) {
         return prepared;
     }
+    if (setup_.Backup.Enabled) {
+        const TSessionResult backedUp = Backup(asRead, report);
+        if (!backedUp.Ok()) {
+            return backedUp;
+        }
+    }
     if (!operations_->StartUpdate(request).empty()) {
         return {TSessionEnd::Refused, FailureText(operations_->LastRefusal())};
     }
@@ -187,6 +194,18 @@ TSessionResult TCableSession::Update(const TSetupFile& file, TUpdateReport& repo
         }
     }
     return result;
+}
+
+TSessionResult TCableSession::Backup(const TSensorSetup& asRead, TUpdateReport& report) {
+    const std::string error =
+        WriteSetupBackup(setup_.DataFolder, Facts().SerialNumber, BackupStamp(),
+                         SensorSetupToJson(asRead, {.ShowSecrets = setup_.Backup.IncludeSecrets}),
+                         report.BackupFile);
+    if (!error.empty()) {
+        return {TSessionEnd::Failed,
+                "No backup of the sensor's setup: " + error + "\n" + kNothingWritten};
+    }
+    return {};
 }
 
 TSessionResult TCableSession::Verify(const TUpdateRequest& request, TUpdateReport& report) {

@@ -28,10 +28,19 @@ struct TUpdateReport {
     // With Verify: the fields compared, and those the sensor holds otherwise than written.
     std::vector<std::string> VerifiedFields;
     std::vector<std::string> DifferingFields;
+    // The backup of the setup read before writing (empty: none was taken).
+    std::string BackupFile;
 };
 class TCmdRespTask;
 class TMediaUSB;
 class TModemTask;
+
+// Copies of the setup read before each Update (see storage/setup_backups.h).
+struct TBackupPolicy {
+    bool Enabled = false;
+    // The pass phrase and the WEP key go into the copy only when the user asked for them.
+    bool IncludeSecrets = false;
+};
 
 // What every session of one run shares, read once from the settings before any cable is
 // opened and never changed afterwards.
@@ -43,6 +52,8 @@ struct TSessionSetup {
     std::string DataFolder;
     // The sensor password an Update logs in with (empty: none).
     std::string Password;
+    // Backups go to the data folder.
+    TBackupPolicy Backup;
 };
 
 // How an operation of a session ended; the tool turns it into its exit status.
@@ -112,6 +123,9 @@ class TCableSession {
                           const std::string& writtenSoFar = "") const;
     // The text shown for a failed operation, as the window would show it.
     std::string Shown(const std::string& error, const TError& taskError) const;
+    // Keeps the setup just read before it is written over; a backup that cannot be written
+    // stops the Update before it writes.
+    TSessionResult Backup(const TSensorSetup& asRead, TUpdateReport& report);
     // Reads the sensor back after a successful Update and compares.
     TSessionResult Verify(const TUpdateRequest& request, TUpdateReport& report);
 
