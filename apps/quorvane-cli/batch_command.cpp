@@ -35,21 +35,16 @@ std::string WriteOwnerOnly(const std::string& path, const std::string& text) {
     return ReplaceFile(path, text, {.mode = 0600});
 }
 
-// The cables of the batch, each with the driver that reaches it.
-struct TBatchBackends {
-    std::vector<std::string> names;
-    std::vector<TBackend> backends;
+}  // namespace
 
-    std::vector<TBatchCable> Cables() const {
-        std::vector<TBatchCable> cables;
-        for (size_t i = 0; i < names.size(); ++i) {
-            cables.push_back({names[i], backends[i].driver.get()});
-        }
-        return cables;
+std::vector<TBatchCable> TBatchBackends::Cables() const {
+    std::vector<TBatchCable> cables;
+    for (size_t i = 0; i < names.size(); ++i) {
+        cables.push_back({names[i], backends[i].driver.get()});
     }
-};
+    return cables;
+}
 
-// Returns an error text for a scenario that cannot be loaded.
 std::string MakeBackends(const TBatchOptions& batch, TBatchBackends& made) {
     const std::string programmer(DeviceSerialNumber(TDeviceType::UsbProgrammer));
     for (const std::string& path : batch.Ports) {
@@ -84,6 +79,8 @@ std::string MakeBackends(const TBatchOptions& batch, TBatchBackends& made) {
     }
     return "";
 }
+
+namespace {
 
 // Writes each retrieved setup to its file as the cables end, on the calling thread.
 class TSetupFileWriter {

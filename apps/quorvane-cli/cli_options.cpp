@@ -140,6 +140,7 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     std::string passwordFile;
     std::optional<std::string> secondsText;
     std::string batchOnlyOption;  // given, although only batch retrieve takes it
+    std::string provisionOnly;    // given, although only provision takes it
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         if (TakeValue(args, i, "--port", value, error)) {
@@ -185,6 +186,20 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
             options.Write.Verify = true;
         } else if (args[i] == "--no-backup") {
             options.Write.NoBackup = true;
+        } else if (TakeValue(args, i, "--per-sensor", value, error)) {
+            options.Provision.PerSensorFile = value;
+        } else if (TakeValue(args, i, "--unlisted", value, error)) {
+            if (error.empty() && value != "skip" && value != "apply") {
+                error = "--unlisted takes skip or apply";
+            }
+            options.Provision.ApplyToUnlisted = value == "apply";
+            provisionOnly = "--unlisted";
+        } else if (args[i] == "--once") {
+            options.Provision.Once = true;
+            provisionOnly = "--once";
+        } else if (TakeValue(args, i, "--audit", value, error)) {
+            options.Provision.AuditFile = value;
+            provisionOnly = "--audit";
         } else if (args[i] == "--show-secrets") {
             options.ShowSecrets = true;
         } else if (args[i] == "--help") {
@@ -229,6 +244,31 @@ std::string ParseCliOptions(int argc, const char* const* argv, TCliOptions& opti
     }
     if (!options.Element.CsvFile.empty() && !readings) {
         return "--csv is for element readings only";
+    }
+    if (!options.Provision.PerSensorFile.empty()) {
+        provisionOnly = "--per-sensor";
+    }
+    if (options.Command == "provision") {
+        if (positional.size() != 2) {
+            return "provision needs one setup file";
+        }
+        options.SetupFile = positional[1];
+        if (!options.Backend.portPath.empty() || !options.Batch.Ports.empty() ||
+            options.Batch.AllCables || !batchOnlyOption.empty()) {
+            return "provision watches every cable of ours, or the --simulate sensors";
+        }
+        if (options.Write.Verify) {
+            return "provision always verifies: --verify is not needed";
+        }
+        // A station runs for hours: a password in its process list is open to every user.
+        if (passwordOption) {
+            return "provision takes the sensor password from --password-file or "
+                   "QUORVANE_PASSWORD, not from the command line";
+        }
+        return "";
+    }
+    if (!provisionOnly.empty()) {
+        return provisionOnly + " is for provision only";
     }
     const bool writes =
         options.Command == "update" ||

@@ -57,6 +57,7 @@ struct TCliOptions {
     TBatchOptions Batch;
     TWriteOptions Write;
     THistoryOptions History;
+    TProvisionOptions Provision;
 };
 
 inline constexpr const char* kCliUsage =
@@ -69,6 +70,8 @@ inline constexpr const char* kCliUsage =
     "                    [--csv FILE]\n"
     "       quorvane-cli [...] update FILE [--verify] [--no-backup]\n"
     "       quorvane-cli history SERIAL\n"
+    "       quorvane-cli provision SETUP.json [--per-sensor CSV] [--unlisted skip|apply]\n"
+    "                    [--once] [--audit FILE] [--no-backup] [--simulate SCENARIO...]\n"
     "       quorvane-cli batch update FILE [--verify] [--no-backup]\n"
     "                    | batch retrieve [--output-dir DIR]\n"
     "                    (--ports PATH... | --all-cables | --simulate SCENARIO...)\n"
@@ -111,6 +114,16 @@ inline constexpr const char* kCliUsage =
     "                     Before writing, update keeps the setup it read as\n"
     "                     SERIAL/YYYYMMDD-HHMMSS.json in the data folder (owner-only; secrets\n"
     "                     only with the setting BackupSecrets); --no-backup keeps none\n"
+    "  provision SETUP.json\n"
+    "                     configure every sensor whose cable is plugged in: identify, back\n"
+    "                     up, write the site's setup with the sensor's own fields from the\n"
+    "                     CSV (a header naming serial and any of name, location, static_ip,\n"
+    "                     subnet_mask, gateway, dns, destination, destination_port, ssid,\n"
+    "                     transmit_period), verify, and append one JSON line to the audit\n"
+    "                     log (ProvisionAudit.jsonl in the data folder); a sensor not in\n"
+    "                     the CSV is skipped unless --unlisted apply; --once ends after the\n"
+    "                     cables present; Ctrl+C stops between two exchanges, says what\n"
+    "                     each sensor holds and prints a summary\n"
     "  history SERIAL     list the sensor's backups and its records in the parameter report\n"
     "  batch update FILE  the same update on every cable at once: the serial ports listed\n"
     "                     after --ports (to the end of the line or the next option), every\n"

@@ -4,6 +4,7 @@
 #include "discover_command.h"
 #include "element_command.h"
 #include "history_command.h"
+#include "provision_command.h"
 #include "query_json.h"
 
 #include <unistd.h>
@@ -267,6 +268,9 @@ int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err
     }
     if (options.Command == "element") {
         return RunElementCommand(options, out, err, stream);
+    }
+    if (options.Command == "provision") {
+        return RunProvisionCommand(options, stdout, err);
     }
     if (options.Command == "history") {
         return RunHistoryCommand(options, out, err);

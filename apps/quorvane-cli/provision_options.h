@@ -16,3 +16,11 @@ struct TWriteOptions {
 struct THistoryOptions {
     std::string Serial;
 };
+
+// "provision SETUP.json": the station that configures every sensor plugged in.
+struct TProvisionOptions {
+    std::string PerSensorFile;     // "--per-sensor FILE": CSV, serial -> the sensor's own fields
+    bool ApplyToUnlisted = false;  // "--unlisted apply|skip": a sensor not in the table
+    bool Once = false;             // "--once": the cables present, then end
+    std::string AuditFile;         // "--audit FILE": JSON lines; the data folder's by default
+};

@@ -182,16 +182,28 @@ TSessionResult TCableSession::Update(const TSetupFile& file, TUpdateReport& repo
         report.Message = outcome.Message;
     }
     AddHistoryWarning(result, "Update", outcome.Succeeded, outcome.HistoryError);
-    if (outcome.Succeeded && checks.Verify) {
+    if (!outcome.Succeeded) {
+        // Only a write that ran part-way left something to undo.
+        return outcome.WrittenSoFar.empty() ? result : WithBackupNamed(result, report);
+    }
+    if (checks.Verify) {
         const TSessionResult verified = Verify(request, report);
         if (!verified.Ok()) {
-            return verified;
+            return WithBackupNamed(verified, report);
         }
         // A warning of the read-back (a record the history misses) that the first read
         // did not give.
         if (!verified.Text.empty() && result.Text.find(verified.Text) == std::string::npos) {
             result.Text = result.Text.empty() ? verified.Text : result.Text + "\n" + verified.Text;
         }
+    }
+    return result;
+}
+
+// A write that failed part-way may be undone from the backup: the text says where it is.
+TSessionResult TCableSession::WithBackupNamed(TSessionResult result, const TUpdateReport& report) {
+    if (!report.BackupFile.empty()) {
+        result.Text += "\nThe sensor's setup before this Update is kept in " + report.BackupFile;
     }
     return result;
 }

@@ -126,6 +126,7 @@ class TCableSession {
     // Keeps the setup just read before it is written over; a backup that cannot be written
     // stops the Update before it writes.
     TSessionResult Backup(const TSensorSetup& asRead, TUpdateReport& report);
+    static TSessionResult WithBackupNamed(TSessionResult result, const TUpdateReport& report);
     // Reads the sensor back after a successful Update and compares.
     TSessionResult Verify(const TUpdateRequest& request, TUpdateReport& report);
 

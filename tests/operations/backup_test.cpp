@@ -52,11 +52,13 @@ class BackupBeforeWrite : public ::testing::Test {
         setup_.Password = scenario.password.empty() ? "" : "service";
     }
 
-    TSessionResult UpdateWith(const std::string& json, TUpdateReport& report) {
+    TSessionResult UpdateWith(const std::string& json, TUpdateReport& report,
+                              const TOperationObserver& observer = {}) {
         TSetupFile file;
         const TSetupRuleFailure failure = ReadSetupFile(json, setup_.RadioType, file);
         EXPECT_FALSE(failure.Failed()) << FailureText(failure);
         TCableSession session(driver_, setup_);
+        session.SetObserver(observer);
         const TSessionResult opened = session.Open();
         if (!opened.Ok()) {
             return opened;
@@ -142,6 +144,41 @@ TEST_F(BackupBeforeWrite, NoBackupNoWrite) {
     EXPECT_NE(result.Text.find("Nothing was written to the sensor."), std::string::npos);
     EXPECT_EQ(SavedState(), before);
     EXPECT_EQ(report.BackupFile, "");
+}
+
+// A cable pulled in the middle of the writing: the result says how far the Update got and
+// where the backup is, and the backup, written once the sensor is back, restores it.
+TEST_F(BackupBeforeWrite, PulledMidUpdateNamesWhatWasWrittenAndTheBackup) {
+    PlugIn("wifi-temperature");
+    TUpdateReport unchanged;
+    ASSERT_TRUE(UpdateWith("{}", unchanged).Ok());
+    const QJsonObject before = SavedState();
+    bool updating = false;
+    int steps = 0;
+    TOperationObserver observer;
+    observer.Status = [&updating](const std::string& text) { updating |= text == "Updating"; };
+    observer.StepProgress = [&] {
+        if (updating && ++steps == 4) {
+            driver_.Pull(device_);
+        }
+    };
+    TUpdateReport pulled;
+    const TSessionResult result =
+        UpdateWith(R"({"TransmitPeriod": 900, "IDUser": "Ab", "Network": {"SSID": "Line 2"}})",
+                   pulled, observer);
+    EXPECT_EQ(result.End, TSessionEnd::Failed);
+    EXPECT_NE(result.Text.find("Sensor settings partly written"), std::string::npos) << result.Text;
+    EXPECT_NE(
+        result.Text.find("The sensor's setup before this Update is kept in " + pulled.BackupFile),
+        std::string::npos)
+        << result.Text;
+
+    device_ =
+        driver_.PlugIn(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)), sensor_.get());
+    TUpdateReport restored;
+    ASSERT_TRUE(UpdateWith(TempFolder::Read(pulled.BackupFile), restored).Ok());
+    EXPECT_EQ(QJsonDocument(SavedState()).toJson().toStdString(),
+              QJsonDocument(before).toJson().toStdString());
 }
 
 using BackupCli = CliTest;
