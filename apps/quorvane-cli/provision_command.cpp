@@ -163,8 +163,10 @@ int RunProvisionCommand(const TCliOptions& options, std::FILE* out, std::string&
 
     const TStopSignals stopSignals;
     TDeviceNodeWatch watch;
-    // Cables handled since they appeared: done again only once they went and came back.
+    // Cables handled since they appeared: done again only once they went and came back (a
+    // pulled cable, or a sensor the technician plugs in again after a failure).
     std::set<std::string> handled;
+    watch.Changed();  // the first look always reports a change
     int done = 0;
     int failed = 0;
     bool refused = false;
@@ -205,10 +207,6 @@ int RunProvisionCommand(const TCliOptions& options, std::FILE* out, std::string&
                 } else {
                     ++failed;
                     refused |= report.Result.End == TSessionEnd::Refused;
-                    // A pulled cable is done again once it is back.
-                    if (report.Result.End != TSessionEnd::Refused) {
-                        handled.erase(cable);
-                    }
                 }
             });
             if (isatty(fileno(out)) == 1) {
