@@ -36,21 +36,16 @@ std::string WriteOwnerOnly(const std::string& path, const std::string& text) {
     return ReplaceFile(path, text, {.mode = 0600});
 }
 
-// The cables of the batch, each with the driver that reaches it.
-struct TBatchBackends {
-    std::vector<std::string> names;
-    std::vector<TBackend> backends;
+}  // namespace
 
-    std::vector<TBatchCable> Cables() const {
-        std::vector<TBatchCable> cables;
-        for (size_t i = 0; i < names.size(); ++i) {
-            cables.push_back({names[i], backends[i].driver.get()});
-        }
-        return cables;
+std::vector<TBatchCable> TBatchBackends::Cables() const {
+    std::vector<TBatchCable> cables;
+    for (size_t i = 0; i < names.size(); ++i) {
+        cables.push_back({names[i], backends[i].driver.get()});
     }
-};
+    return cables;
+}
 
-// Returns an error text for a scenario that cannot be loaded.
 std::string MakeBackends(const TBatchOptions& batch, TBatchBackends& made) {
     const std::string programmer(DeviceSerialNumber(TDeviceType::UsbProgrammer));
     for (const std::string& path : batch.Ports) {
@@ -85,6 +80,8 @@ std::string MakeBackends(const TBatchOptions& batch, TBatchBackends& made) {
     }
     return "";
 }
+
+namespace {
 
 // Writes each retrieved setup to its file as the cables end, on the calling thread.
 class TSetupFileWriter {
@@ -162,8 +159,9 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
             }
             return result;
         }
-        std::string message;
-        TSessionResult result = session.Update(setupFile, message);
+        TUpdateReport report;
+        TSessionResult result = session.Update(setupFile, report, {.Verify = options.Write.Verify});
+        const std::string& message = report.Message;
         if (result.End == TSessionEnd::Refused) {
             result.Text = SetupFileName(options.SetupFile) + ": " + result.Text;
         } else if (result.Ok()) {
@@ -174,10 +172,7 @@ int RunBatchCommand(const TCliOptions& options, std::FILE* out, std::string& err
     };
     // Every worker ends its operation between two exchanges and gives its radio the line back.
     const TStopSignals stopSignals;
-    const TBatchView view = PrintsJson(options.Format) ? TBatchView::JsonLines
-                            : isatty(fileno(out)) == 1 ? TBatchView::Live
-                                                       : TBatchView::Rows;
-    TBatchTable table(out, view, backends.names);
+    TBatchTable table(out, BatchViewFor(options.Format, out), backends.names);
     TSetupFileWriter writer(batch.OutputFolder);
     // A retrieve whose file could not be written failed too: the end reports are judged here.
     bool allOk = true;

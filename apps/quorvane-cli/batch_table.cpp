@@ -1,5 +1,7 @@
 #include "batch_table.h"
 
+#include "output_format.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -136,4 +138,11 @@ void TBatchTable::Draw() {
     }
     std::fflush(out_);
     drawn_ = true;
+}
+
+TBatchView BatchViewFor(TOutputFormat format, std::FILE* out) {
+    if (PrintsJson(format)) {
+        return TBatchView::JsonLines;
+    }
+    return isatty(fileno(out)) == 1 ? TBatchView::Live : TBatchView::Rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli_options.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@ enum class TBatchView {
     Rows,       // text elsewhere: the table's heading, then a row per sensor as it ends
     JsonLines,  // one JSON line (output schema, "batch-result") per sensor as it ends
 };
+
+// How a batch prints on `out` for the format asked: JSON lines, else a live table on a
+// terminal and rows elsewhere.
+TBatchView BatchViewFor(TOutputFormat format, std::FILE* out);
 
 // What a batch prints while it runs: each cable with its sensor's serial number, the step it
 // is in and the outcome.

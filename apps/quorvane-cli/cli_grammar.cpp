@@ -38,12 +38,17 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "form update reads. The pass phrase (or enterprise password) and the WEP key only\n"
          "with --show-secrets.",
          "quorvane-cli --port /dev/ttyUSB0 retrieve > setup.json"},
-        {"update", "quorvane-cli [OPTIONS] update FILE", "write a setup file to the sensor",
+        {"update", "quorvane-cli [OPTIONS] update FILE [--verify] [--no-backup]",
+         "write a setup file to the sensor",
          "Writes the setup in FILE (the JSON form retrieve prints; - reads it from standard\n"
          "input): the file's values are written as they stand; fields left out keep what the\n"
          "sensor holds, or take Quorvane's settings where Quorvane's Update would. Texts are\n"
          "single bytes (Latin-1). A file that breaks a rule is refused, with the field named,\n"
-         "before anything is written.",
+         "before anything is written. Before writing, the setup read from the sensor is kept\n"
+         "as SERIAL/YYYYMMDD-HHMMSS.json in the data folder (owner-only; secrets only with the\n"
+         "setting BackupSecrets), so update of that file undoes the write. --verify reads the\n"
+         "sensor back and compares it with what was written; a difference fails (exit status\n"
+         "1) and names the fields.",
          "quorvane-cli --port /dev/ttyUSB0 --password-file pw.txt update setup.json"},
         {"diff", "quorvane-cli [OPTIONS] diff FILE", "print what update FILE would change",
          "Reads the sensor and prints, one line per field, what update FILE would change\n"
@@ -112,7 +117,8 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "                    --simulate SCENARIO...)",
          "update FILE on every cable",
          "The update of FILE on every cable at once (- reads FILE from standard input): the\n"
-         "same file checks, exchange, texts, logs and report records as update.",
+         "same file checks, backups, verification, exchange, texts, logs and report records as\n"
+         "update.",
          "quorvane-cli batch update setup.json --all-cables --radio wifi"},
         {"batch retrieve",
          "quorvane-cli batch retrieve [--output-dir DIR]\n"
@@ -121,6 +127,24 @@ const std::vector<TCommandDoc>& CommandDocs() {
          "The retrieve on every cable at once, each sensor's setup written to DIR/SERIAL.json\n"
          "(DIR: --output-dir, else the current folder), readable by its owner only.",
          "quorvane-cli batch retrieve --output-dir setups --all-cables"},
+        {"history", "quorvane-cli history SERIAL", "list a sensor's backups and report records",
+         "Lists the backups kept before each Update of the sensor with serial number SERIAL,\n"
+         "and its records in the parameter report.",
+         "quorvane-cli history C4B3A2E1"},
+        {"provision",
+         "quorvane-cli provision SETUP.json [--per-sensor CSV] [--unlisted skip|apply]\n"
+         "                    [--once] [--audit FILE] [--no-backup] [--simulate SCENARIO...]",
+         "configure, verify and back up every sensor plugged in",
+         "The bench station: for every sensor whose cable is plugged in, identifies it, backs\n"
+         "it up, writes the site's setup with the sensor's own fields from the CSV table (a\n"
+         "header naming serial and any of name, location, static_ip, subnet_mask, gateway,\n"
+         "dns, destination, destination_port, ssid, transmit_period), verifies it and appends\n"
+         "one JSON line to the audit log (ProvisionAudit.jsonl in the data folder, or --audit\n"
+         "FILE). A sensor not in the table is skipped unless --unlisted apply. It then waits\n"
+         "for the next cable; --once ends after the cables present. Ctrl+C stops between two\n"
+         "exchanges, says what each sensor holds and prints a summary. The sensor password\n"
+         "comes from --password-file or QUORVANE_PASSWORD only.",
+         "quorvane-cli provision site.json --per-sensor sensors.csv"},
         {"list", "quorvane-cli [OPTIONS] list [--simulate]",
          "list the programmer cables (and virtual sensors) on offer",
          "Lists the programmer cables found, as the other commands search for them: the port,\n"
@@ -203,6 +227,14 @@ CLI::Option* AddValue(CLI::App& app, const std::string& name, std::optional<std:
 CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& field, const std::string& help) {
     return app.add_flag_function(
         name, [&field](int64_t) { field = true; }, help);
+}
+
+// What update and batch update do around the writing.
+void AddWriteOptions(CLI::App& app, TCliArguments& arguments) {
+    AddFlag(app, "--verify", arguments.Verify,
+            "read the sensor back and compare it with what was written");
+    AddFlag(app, "--no-backup", arguments.NoBackup,
+            "keep no copy of the sensor's setup before writing");
 }
 
 // The arguments after a command; counted by the checks, which name the mistake.
@@ -303,6 +335,7 @@ TCliGrammar::TCliGrammar() : root_(std::make_unique<CLI::App>("", "quorvane-cli"
         AddCableOptions(command, a);
         AddPasswordOptions(command, a);
     }
+    AddWriteOptions(*root.get_subcommand("update"), a);
     AddCommand(root, a, "doctor");
 
     CLI::App& discover = AddCommand(root, a, "discover");
@@ -332,10 +365,27 @@ TCliGrammar::TCliGrammar() : root_(std::make_unique<CLI::App>("", "quorvane-cli"
     AddPasswordOptions(batch, a);
     AddFormatOptions(batch, a);
     batchUpdate_ = &AddCommand(batch, a, "update");
+    AddWriteOptions(*batchUpdate_, a);
     CLI::App& batchRetrieve = AddCommand(batch, a, "retrieve");
     AddValue(batchRetrieve, "--output-dir", a.OutputDir, "DIR",
              "the folder the setups are written to (the current folder)");
     AddShowSecrets(batchRetrieve, a);
+
+    CLI::App& history = AddCommand(root, a, "history");
+    AddFormatOptions(history, a);
+
+    CLI::App& provision = AddCommand(root, a, "provision");
+    AddCableOptions(provision, a, {.repeatable = true});
+    AddPasswordOptions(provision, a);
+    AddValue(provision, "--per-sensor", a.PerSensor, "CSV",
+             "each sensor's own fields, by serial number");
+    AddValue(provision, "--unlisted", a.Unlisted, "skip|apply",
+             "a sensor not in the table: skipped (the default) or given the setup as it is");
+    AddFlag(provision, "--once", a.Once, "handle the cables present, then end");
+    AddValue(provision, "--audit", a.Audit, "FILE",
+             "the audit log (ProvisionAudit.jsonl in the data folder)");
+    AddFlag(provision, "--no-backup", a.NoBackup, "keep no copy of a sensor's setup first");
+    AddFormatOptions(provision, a);
 
     CLI::App& list = AddCommand(root, a, "list");
     list.alias("ports");

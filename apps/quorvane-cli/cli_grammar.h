@@ -33,6 +33,12 @@ struct TCliArguments {
     bool Debug = false;
     bool Version = false;
     bool ListScenarios = false;  // "list --simulate"
+    bool Verify = false;         // update, batch update: "--verify"
+    bool NoBackup = false;       // update, batch update, provision: "--no-backup"
+    bool Once = false;           // provision
+    std::optional<std::string> PerSensor;  // provision: "--per-sensor CSV"
+    std::optional<std::string> Unlisted;   // provision: "--unlisted skip|apply"
+    std::optional<std::string> Audit;      // provision: "--audit FILE"
     // The arguments after each command, by the command's path ("batch update").
     std::map<std::string, std::vector<std::string>> Positional;
 };

@@ -102,6 +102,30 @@ std::string TakeBatchOptions(const TCliArguments& a, TCliOptions& options) {
     return "";
 }
 
+// provision: the site's setup on every cable of ours, or on the --simulate sensors.
+std::string TakeProvisionOptions(const TCliArguments& a, TCliOptions& options) {
+    if (!a.Ports.empty() || !a.PortLists.empty() || a.AllCables || a.OutputDir) {
+        return "provision watches every cable of ours, or the --simulate sensors";
+    }
+    if (a.Verify) {
+        return "provision always verifies: --verify is not needed";
+    }
+    // A station runs for hours: a password in its process list is open to every user.
+    if (a.Password) {
+        return "provision takes the sensor password from --password-file or "
+               "QUORVANE_PASSWORD, not from the command line";
+    }
+    if (a.Unlisted && *a.Unlisted != "skip" && *a.Unlisted != "apply") {
+        return "--unlisted takes skip or apply";
+    }
+    options.Batch.Scenarios = a.Scenarios;
+    options.Provision = {.PerSensorFile = a.PerSensor.value_or(""),
+                         .ApplyToUnlisted = a.Unlisted == "apply",
+                         .Once = a.Once,
+                         .AuditFile = a.Audit.value_or("")};
+    return "";
+}
+
 // The deepest command the line named so far.
 const CLI::App& GivenCommand(const CLI::App& root) {
     const CLI::App* command = &root;
@@ -143,6 +167,20 @@ std::string TakeArguments(const std::string& path, const std::vector<std::string
             return path + " needs one setup file";
         }
         options.SetupFile = files.front();
+        return "";
+    }
+    if (path == "provision") {
+        if (given.size() != 1) {
+            return "provision needs one setup file";
+        }
+        options.SetupFile = given.front();
+        return "";
+    }
+    if (path == "history") {
+        if (given.size() != 1) {
+            return "history needs one serial number";
+        }
+        options.History.Serial = given.front();
         return "";
     }
     if (path == "element" || path == "element info" || path == "element readings") {
@@ -215,6 +253,10 @@ std::string TakeCommand(const std::string& path, TCliArguments& a, TCliOptions& 
     }
     if (a.Csv && !readings) {
         return "--csv is for element readings only";
+    }
+    options.Write = {.Verify = a.Verify, .NoBackup = a.NoBackup};
+    if (options.Command == "provision") {
+        return TakeProvisionOptions(a, options);
     }
     if (options.Command == "batch") {
         options.Batch.Operation = path.substr(path.find(' ') + 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "provision_options.h"
 #include "sim/backend.h"
 
 // The discover command's choices.
@@ -69,6 +70,9 @@ struct TCliOptions {
     TElementOptions Element;
     TBatchOptions Batch;
     TListOptions List;
+    TWriteOptions Write;
+    THistoryOptions History;
+    TProvisionOptions Provision;
 };
 
 // Returns an error text for a usage error, empty on success. environmentPassword is the

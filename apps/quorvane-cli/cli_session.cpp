@@ -3,8 +3,10 @@
 #include "batch_command.h"
 #include "discover_command.h"
 #include "element_command.h"
+#include "history_command.h"
 #include "list_command.h"
 #include "output_format.h"
+#include "provision_command.h"
 #include "sensor_records.h"
 
 #include <unistd.h>
@@ -219,10 +221,11 @@ class TCliSession {
     }
 
     int Update(const TSetupFile& setupFile) {
-        std::string message;
-        const TSessionResult result = session_->Update(setupFile, message);
+        TUpdateReport report;
+        const TSessionResult result =
+            session_->Update(setupFile, report, {.Verify = options_.Write.Verify});
         if (result.Ok()) {
-            out_ = message + "\n";
+            out_ = report.Message + "\n";
         }
         return Ended(result);
     }
@@ -255,6 +258,12 @@ int RunCliCommand(const TCliOptions& options, std::string& out, std::string& err
     }
     if (options.Command == "list") {
         return RunListCommand(options, out, err);
+    }
+    if (options.Command == "provision") {
+        return RunProvisionCommand(options, stdout, err);
+    }
+    if (options.Command == "history") {
+        return RunHistoryCommand(options, out, err);
     }
     if (options.Command == "doctor") {
         const std::vector<TSystemCheck> checks = RunSystemChecks(

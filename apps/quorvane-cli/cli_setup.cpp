@@ -63,6 +63,8 @@ int OpenCliSettings(const TCliOptions& options, TSessionSetup& setup, std::strin
     setup.Settings = ReadOperationSettings(settings);
     ReadAsTheSensorHolds(setup.Settings);
     setup.Password = options.Password;
+    setup.Backup = {.Enabled = !options.Write.NoBackup,
+                    .IncludeSecrets = settings.ReadBackupSecrets()};
     return kExitOk;
 }
 

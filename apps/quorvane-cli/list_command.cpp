@@ -1,5 +1,7 @@
 #include "list_command.h"
 
+#include "output_format.h"
+
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -104,8 +106,7 @@ int RunListCommand(const TCliOptions& options, std::string& out, std::string& er
     }
     const std::vector<TListedCable> cables =
         ListCables(*backend.driver, PortNames(options.Backend));
-    const bool json = options.Format == TOutputFormat::Json ||
-                      (options.Format == TOutputFormat::Auto && isatty(STDOUT_FILENO) != 1);
+    const bool json = PrintsJson(options.Format);
     out =
         json ? ListJson(cables, options.List.Scenarios) : ListText(cables, options.List.Scenarios);
     return kExitOk;

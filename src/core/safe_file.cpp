@@ -219,3 +219,51 @@ std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::s
     }
     return error;
 }
+
+std::string ReadLines(const std::string& fileName, size_t maxLineBytes,
+                      const std::function<bool(const std::string& line)>& each) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return CannotRead(fileName, std::strerror(errno));
+    }
+    struct stat status {};
+    std::string error;
+    if (::fstat(fd, &status) != 0) {
+        error = CannotRead(fileName, std::strerror(errno));
+    } else if (!S_ISREG(status.st_mode)) {
+        error = CannotRead(fileName, kNotRegular);
+    }
+    std::string line;
+    bool wanted = true;
+    char buffer[65536];
+    while (error.empty() && wanted) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = CannotRead(fileName, std::strerror(errno));
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n && wanted; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                wanted = each(line);
+                line.clear();
+            } else if (line.size() < maxLineBytes) {
+                line += c;
+            }
+        }
+    }
+    if (error.empty() && wanted && !line.empty()) {
+        each(line);
+    }
+    ::close(fd);
+    return error;
+}

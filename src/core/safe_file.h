@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // The one way the programs open, replace and read their own files. The data and settings
@@ -52,6 +53,12 @@ std::string ReplaceFile(const std::string& fileName, const std::string& content,
 // Reads a whole regular file of at most maxBytes into content. A missing file is an error
 // too; callers that allow one look first (FileExists).
 std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::string& content);
+
+// Reads a regular file of any size line by line (the line end taken off), holding one line
+// at a time: a line longer than maxLineBytes is passed cut to that length. Stops early when
+// each returns false. "" or why the file cannot be read.
+std::string ReadLines(const std::string& fileName, size_t maxLineBytes,
+                      const std::function<bool(const std::string& line)>& each);
 
 // Whether the name exists at all (a dangling link counts: it must not be written through).
 bool FileExists(const std::string& fileName);

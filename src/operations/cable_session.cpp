@@ -10,6 +10,8 @@
 #include "operations/task_error.h"
 #include "operations/task_runner.h"
 #include "operations/update_progress.h"
+#include "operations/update_verification.h"
+#include "storage/setup_backups.h"
 
 namespace {
 
@@ -195,8 +197,8 @@ TSessionResult TCableSession::RetrieveOnce(TSensorSetup& setup) {
     const TRetrieveOutcome& outcome = operations_->LastRetrieve();
     TSessionResult result{TSessionEnd::Done, outcome.CcxWarning};
     if (!outcome.Succeeded) {
-        result = Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error,
-                        outcome.TaskError);
+        result =
+            Failed(outcome.Error.empty() ? "Retrieve failed" : outcome.Error, outcome.TaskError);
     } else {
         setup = outcome.Setup;
     }
@@ -226,11 +228,25 @@ TSessionResult TCableSession::PrepareUpdate(const TSetupFile& file, TSensorSetup
 }
 
 TSessionResult TCableSession::Update(const TSetupFile& file, std::string& message) {
+    TUpdateReport report;
+    const TSessionResult result = Update(file, report, {});
+    message = report.Message;
+    return result;
+}
+
+TSessionResult TCableSession::Update(const TSetupFile& file, TUpdateReport& report,
+                                     const TUpdateChecks& checks) {
     TSensorSetup asRead;
     TUpdateRequest request;
     const TSessionResult prepared = PrepareUpdate(file, asRead, request);
     if (!prepared.Ok()) {
         return prepared;
+    }
+    if (setup_.Backup.Enabled) {
+        const TSessionResult backedUp = Backup(asRead, report);
+        if (!backedUp.Ok()) {
+            return backedUp;
+        }
     }
     if (!operations_->StartUpdate(request).empty()) {
         return {TSessionEnd::Refused, FailureText(operations_->LastRefusal())};
@@ -243,10 +259,75 @@ TSessionResult TCableSession::Update(const TSetupFile& file, std::string& messag
         result = Failed(outcome.Error.empty() ? "Update failed" : outcome.Error, outcome.TaskError,
                         outcome.WrittenSoFar);
     } else {
-        message = outcome.Message;
+        report.Message = outcome.Message;
     }
     AddHistoryWarning(result, "Update", outcome.Succeeded, outcome.HistoryError);
+    if (!outcome.Succeeded) {
+        // Only a write that ran part-way left something to undo.
+        return outcome.WrittenSoFar.empty() ? result : WithBackupNamed(result, report);
+    }
+    if (checks.Verify) {
+        const TSessionResult verified = Verify(request, report);
+        if (!verified.Ok()) {
+            return WithBackupNamed(verified, report);
+        }
+        // A warning of the read-back (a record the history misses) that the first read
+        // did not give.
+        if (!verified.Text.empty() && result.Text.find(verified.Text) == std::string::npos) {
+            result.Text = result.Text.empty() ? verified.Text : result.Text + "\n" + verified.Text;
+        }
+    }
     return result;
+}
+
+// A write that failed part-way may be undone from the backup: the text says where it is.
+TSessionResult TCableSession::WithBackupNamed(TSessionResult result, const TUpdateReport& report) {
+    if (!report.BackupFile.empty()) {
+        result.Text += "\nThe sensor's setup before this Update is kept in " + report.BackupFile;
+    }
+    return result;
+}
+
+TSessionResult TCableSession::Backup(const TSensorSetup& asRead, TUpdateReport& report) {
+    const std::string error =
+        WriteSetupBackup(setup_.DataFolder, Facts().SerialNumber, BackupStamp(),
+                         SensorSetupToJson(asRead, {.ShowSecrets = setup_.Backup.IncludeSecrets}),
+                         report.BackupFile);
+    if (!error.empty()) {
+        return {TSessionEnd::Failed,
+                "No backup of the sensor's setup: " + error + "\n" + kNothingWritten};
+    }
+    return {};
+}
+
+TSessionResult TCableSession::Verify(const TUpdateRequest& request, TUpdateReport& report) {
+    // The Update's outcome is replaced by the Retrieve's: keep what it wrote.
+    const TSensorSetup written = operations_->LastUpdate().Written;
+    const TVerificationInput input{.DeviceType = deviceType_,
+                                   .RadioType = setup_.RadioType,
+                                   .Written = &written,
+                                   .Supplied = &request.Supplied};
+    report.VerifiedFields = VerifiedFields(input);
+    TSensorSetup readBack;
+    const TSessionResult read = Retrieve(readBack);
+    lastWasUpdate_ = true;
+    if (!read.Ok()) {
+        TSessionResult failed = read;
+        failed.Text = "Verification failed: the sensor could not be read back: " + read.Text +
+                      "\nThe Update ran to its end; what the sensor holds is not known.";
+        return failed;
+    }
+    report.DifferingFields = UnverifiedFields(input, readBack);
+    if (!report.DifferingFields.empty()) {
+        return {TSessionEnd::Failed, VerificationFailureText(report.DifferingFields)};
+    }
+    // The note of the "Configured!" text stays after the verified one.
+    const std::string configured = "Configured!";
+    const std::string note = report.Message.rfind(configured, 0) == 0
+                                 ? report.Message.substr(configured.size())
+                                 : std::string();
+    report.Message = kConfiguredAndVerified + note;
+    return {TSessionEnd::Done, read.Text};
 }
 
 TSessionResult TCableSession::RunQuery(const TQueryOutcome& outcome, const std::string& name) {

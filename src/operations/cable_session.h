@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/error_texts.h"
 #include "model/device_type.h"
@@ -15,9 +16,33 @@
 #include "operations/setup_file.h"
 
 class IFtdiDriver;
+
+// What a session's Update does besides writing.
+struct TUpdateChecks {
+    // Reads the sensor back after the Update and compares it with what was written.
+    bool Verify = false;
+};
+
+// What a session's Update tells besides its result.
+struct TUpdateReport {
+    // The "Configured!" text, or "Configured and verified" with the same note after it.
+    std::string Message;
+    // With Verify: the fields compared, and those the sensor holds otherwise than written.
+    std::vector<std::string> VerifiedFields;
+    std::vector<std::string> DifferingFields;
+    // The backup of the setup read before writing (empty: none was taken).
+    std::string BackupFile;
+};
 class TCmdRespTask;
 class TMediaUSB;
 class TModemTask;
+
+// Copies of the setup read before each Update (see storage/setup_backups.h).
+struct TBackupPolicy {
+    bool Enabled = false;
+    // The pass phrase and the WEP key go into the copy only when the user asked for them.
+    bool IncludeSecrets = false;
+};
 
 // What every session of one run shares, read once from the settings before any cable is
 // opened and never changed afterwards.
@@ -29,6 +54,8 @@ struct TSessionSetup {
     std::string DataFolder;
     // The sensor password an Update logs in with (empty: none).
     std::string Password;
+    // Backups go to the data folder.
+    TBackupPolicy Backup;
 };
 
 // How an operation of a session ended; the tool turns it into its exit status.
@@ -93,6 +120,8 @@ class TCableSession {
     // Retrieve, then Update with the file; message is the "Configured!" text, and a success
     // carries the Retrieve's warning.
     TSessionResult Update(const TSetupFile& file, std::string& message);
+    TSessionResult Update(const TSetupFile& file, TUpdateReport& report,
+                          const TUpdateChecks& checks);
 
     TQueryOperations& Queries() { return *queries_; }
     TQueryRequest QueryRequest() const;
@@ -125,6 +154,12 @@ class TCableSession {
                           const std::string& writtenSoFar = "");
     // The text shown for a failed operation, as the window would show it.
     std::string Shown(const std::string& error, const TError& taskError) const;
+    // Keeps the setup just read before it is written over; a backup that cannot be written
+    // stops the Update before it writes.
+    TSessionResult Backup(const TSensorSetup& asRead, TUpdateReport& report);
+    static TSessionResult WithBackupNamed(TSessionResult result, const TUpdateReport& report);
+    // Reads the sensor back after a successful Update and compares.
+    TSessionResult Verify(const TUpdateRequest& request, TUpdateReport& report);
 
     const TSessionSetup& setup_;
     std::unique_ptr<TMediaUSB> media_;

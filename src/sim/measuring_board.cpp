@@ -102,11 +102,17 @@ std::string TMeasuringBoard::StatusPayload() const {
 std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Write(const std::string& readCode,
                                                                const std::string& args) {
     std::string& stored = blocks_[readCode];
-    if (!Protected()) {
-        stored = args + (stored.size() > args.size() ? stored.substr(args.size()) : "");
+    const std::string written =
+        args + (stored.size() > args.size() ? stored.substr(args.size()) : "");
+    if (Protected()) {
+        // The reply shows what the board holds now; a refused write shows the old value.
+        return TAnswer{stored, kWriteLatencyMs};
     }
-    // The reply shows what the board holds now; a refused write shows the old value.
-    return TAnswer{stored, kWriteLatencyMs};
+    // Only a write that changes the value can be seen to be lost.
+    if (written == stored || !port_.Strikes(TSimFaultKind::ForgetWrite, TSimFaultTarget::Board)) {
+        stored = written;
+    }
+    return TAnswer{written, kWriteLatencyMs};
 }
 
 std::optional<TMeasuringBoard::TAnswer> TMeasuringBoard::Execute(const std::string& code,

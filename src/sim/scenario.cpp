@@ -26,6 +26,7 @@ const TNamed kFaultNames[] = {
     {"dhcp-fails", static_cast<int>(TSimFaultKind::DhcpFails)},
     {"pull-cable", static_cast<int>(TSimFaultKind::PullCable)},
     {"stray-byte-inside", static_cast<int>(TSimFaultKind::StrayByteInside)},
+    {"forget-write", static_cast<int>(TSimFaultKind::ForgetWrite)},
 };
 const TNamed kTargetNames[] = {
     {"any", static_cast<int>(TSimFaultTarget::Any)},

@@ -41,6 +41,9 @@ enum class TSimFaultKind {
     // One noise byte anywhere in an echo or a reply: at its start, between any two of its
     // bytes, or just before one of its line ends.
     StrayByteInside,
+    // A board write that changes a value is answered as if stored, but the board keeps its
+    // old value (a sensor whose EEPROM write failed without a word).
+    ForgetWrite,
 };
 
 enum class TSimFaultTarget { Any, Board, Radio, Element };

@@ -28,6 +28,11 @@ class TQuorvaneSettings : public TAppSettings {
     std::string ReadLastTemplate(TDeviceType deviceType);
     void WriteLastTemplate(const std::string& name, TDeviceType deviceType);
     bool ReadForceSensorCfg() { return ReadBool("ForceSensorCfg", false); }
+    // Backups before an Update keep the pass phrase and the WEP key only when turned on;
+    // the window's "Verify after Update" reads the sensor back after each Update.
+    bool ReadBackupSecrets() { return ReadBool("BackupSecrets", false); }
+    bool ReadVerifyAfterUpdate() { return ReadBool("VerifyAfterUpdate", false); }
+    void WriteVerifyAfterUpdate(bool value) { WriteBool("VerifyAfterUpdate", value); }
     bool ReadStartWizMode() { return ReadBool("StartWizMode", true); }
     void WriteStartWizMode(bool value) { WriteBool("StartWizMode", value); }
     // 1 Celsius or 2 Fahrenheit; any other value is taken as the default, 2.

@@ -83,7 +83,9 @@ TEST_F(CliTest, AFullDiskIsSaidBesideTheConfiguredSensor) {
     process.setProcessEnvironment(environment);
     process.start("unshare",
                   {"-m", "sh", "-c", QString::fromStdString(script), QUORVANE_CLI_EXE, "--simulate",
-                   "wifi-temperature", "update", QString::fromStdString(edit)});
+                   "wifi-temperature", "update", QString::fromStdString(edit),
+                   // A backup that finds the disk full stops the Update before it writes.
+                   "--no-backup"});
     ASSERT_TRUE(process.waitForFinished(60000));
     const std::string out = process.readAllStandardOutput().toStdString();
     const std::string err = process.readAllStandardError().toStdString();

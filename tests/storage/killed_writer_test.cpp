@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,10 +14,11 @@
 #include "core/output_file.h"
 #include "core/safe_file.h"
 #include "core/temp_folder.h"
-#include "support/killed_writer.h"
 #include "storage/ini_file.h"
 #include "storage/parameter_report.h"
 #include "storage/saved_setups.h"
+#include "storage/setup_backups.h"
+#include "support/killed_writer.h"
 
 namespace {
 
@@ -198,6 +200,29 @@ std::vector<TFileKind> FileKinds() {
             const std::string text = TempFolder::Read(folder.File("C4B3A2E1.json"));
             return text.empty() || text == kSetupA || text == kSetupB ? "" : "a cut or mixed file";
         }});
+
+    // Backups before an Update: each write makes a new file; every one listed is whole.
+    kinds.push_back(TFileKind{"setup backup",
+                              [](const TempFolder& folder, int) {
+                                  // Each child starts with no backups, so that the check reads only
+                                  // its own.
+                                  std::filesystem::remove_all(folder.File("C4B3A2E1"));
+                              },
+                              [](const TempFolder& folder, int i) {
+                                  std::string path;
+                                  WriteSetupBackup(folder.Path(), "C4B3A2E1", "20261214-213005",
+                                                   i % 2 == 0 ? kSetupA : kSetupB, path);
+                              },
+                              [](const TempFolder& folder) -> std::string {
+                                  for (const std::string& path :
+                                       ListSetupBackups(folder.Path(), "C4B3A2E1")) {
+                                      const std::string text = TempFolder::Read(path);
+                                      if (text != kSetupA && text != kSetupB) {
+                                          return "a cut or mixed backup: " + path;
+                                      }
+                                  }
+                                  return "";
+                              }});
 
     static const std::string kLineA = "Command: " + std::string(300, 'c');
     static const std::string kLineB = "Response: " + std::string(5000, 'r');
