@@ -229,6 +229,41 @@ CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& field, const 
         name, [&field](int64_t) { field = true; }, help);
 }
 
+// Options that only some commands take. Given to another command they fall through to the
+// tool, which says where they belong rather than calling them unknown.
+struct TCommandOnlyOption {
+    const char* Name;
+    bool TakesValue;
+    const char* Commands;
+};
+constexpr TCommandOnlyOption kCommandOnlyOptions[] = {
+    {"--verify", false, "update and batch update"},
+    {"--no-backup", false, "update, batch update and provision"},
+    {"--per-sensor", true, "provision"},
+    {"--unlisted", true, "provision"},
+    {"--once", false, "provision"},
+    {"--audit", true, "provision"},
+};
+
+void AddMisplacedOptions(CLI::App& root, TCliArguments& arguments) {
+    for (const TCommandOnlyOption& option : kCommandOnlyOptions) {
+        const std::string text = std::string(option.Name) + " is for " + option.Commands + " only";
+        if (option.TakesValue) {
+            root.add_option_function<std::string>(
+                    option.Name,
+                    [&arguments, text](const std::string&) { arguments.Misplaced.push_back(text); },
+                    "")
+                ->group("")
+                ->trigger_on_parse();
+        } else {
+            root.add_flag_function(
+                    option.Name,
+                    [&arguments, text](int64_t) { arguments.Misplaced.push_back(text); }, "")
+                ->group("");
+        }
+    }
+}
+
 // What update and batch update do around the writing.
 void AddWriteOptions(CLI::App& app, TCliArguments& arguments) {
     AddFlag(app, "--verify", arguments.Verify,
@@ -320,6 +355,7 @@ TCliGrammar::TCliGrammar() : root_(std::make_unique<CLI::App>("", "quorvane-cli"
     AddValue(root, "--scan-list", a.ScanList, "FILE", "")->group("");
     AddValue(root, "--seconds", a.Seconds, "S", "")->group("");
     AddValue(root, "--csv", a.Csv, "FILE", "")->group("");
+    AddMisplacedOptions(root, a);
     AddArguments(root, a, "");
 
     for (const char* name : {"identify", "status", "info", "scan"}) {

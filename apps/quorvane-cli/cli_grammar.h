@@ -39,6 +39,8 @@ struct TCliArguments {
     std::optional<std::string> PerSensor;  // provision: "--per-sensor CSV"
     std::optional<std::string> Unlisted;   // provision: "--unlisted skip|apply"
     std::optional<std::string> Audit;      // provision: "--audit FILE"
+    // Options of some commands given to another: each says which commands take it.
+    std::vector<std::string> Misplaced;
     // The arguments after each command, by the command's path ("batch update").
     std::map<std::string, std::vector<std::string>> Positional;
 };

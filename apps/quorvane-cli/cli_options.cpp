@@ -236,6 +236,9 @@ std::string TakeCommand(const std::string& path, TCliArguments& a, TCliOptions& 
         return atRoot.empty() ? "no command given" : "unknown command \"" + atRoot.front() + "\"";
     }
     options.Command = path.substr(0, path.find(' '));
+    if (!a.Misplaced.empty()) {
+        return a.Misplaced.front();
+    }
     error = TakeArguments(path, a.Positional[path], a, options);
     if (error.empty() && !atRoot.empty()) {
         error = "unknown command \"" + atRoot.front() + "\"";

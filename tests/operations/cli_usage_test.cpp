@@ -37,7 +37,9 @@ TEST_F(CliTest, HelpOfACommandIsItsOwn) {
           QStringList{"--simulate", "co2", "update", "-h"}}) {
         const TRun run = Cli(arguments);
         EXPECT_EQ(run.status, 0) << arguments.join(' ').toStdString();
-        EXPECT_EQ(run.out.rfind("usage: quorvane-cli [OPTIONS] update FILE\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: quorvane-cli [OPTIONS] update FILE [--verify] [--no-backup]\n", 0),
+                  0u)
+            << run.out;
         EXPECT_NE(run.out, tool.out);
         EXPECT_EQ(run.err, "");
     }
@@ -73,8 +75,8 @@ TEST_F(CliTest, OlderPortListLeavesTheSetupFileAlone) {
         {"batch", "update", "--ports", "/nonexistent/a", "/nonexistent/b", setup.c_str()}, 60000);
     // Both cables fail alone, as there are none; the setup file is no cable.
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.out.find("\"Cable\":\"/nonexistent/a\""), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\"Cable\":\"/nonexistent/b\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"cable\":\"/nonexistent/a\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"cable\":\"/nonexistent/b\""), std::string::npos);
     EXPECT_EQ(run.out.find("setup.json"), std::string::npos);
     EXPECT_NE(run.err.find("quorvane-cli: --ports is deprecated"), std::string::npos) << run.err;
 }

@@ -4,6 +4,8 @@
 // and the --radio option named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli_fixture.h"
 
 namespace {
@@ -13,16 +15,17 @@ TEST_F(CliTest, ReadsSayWhichRadioTypeAnswered) {
         const char* scenario;
         const char* command;
         const char* option;  // as the note gives it
+        const char* key;     // of what the command prints: the identity, the setup file
     };
     const Case cases[] = {
-        {"digi-xsc", "identify", "--radio digi"},
-        {"no-radio", "retrieve", "--radio none"},
+        {"digi-xsc", "identify", "--radio digi", "sensor_kind"},
+        {"no-radio", "retrieve", "--radio none", "SensorKind"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
         const TRun run = Cli({"--simulate", c.scenario, c.command});
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(Json(run.out).contains("SensorKind")) << run.out;
+        EXPECT_TRUE(Json(run.out).contains(c.key)) << run.out;
         EXPECT_NE(run.err.find("Give " + std::string(c.option) + " to reach it at once."),
                   std::string::npos)
             << run.err;
@@ -34,8 +37,8 @@ TEST_F(CliTest, BatchRetrieveSaysWhichRadioTypeAnswered) {
                           QString::fromStdString(folder_.Path())});
     EXPECT_EQ(run.status, 0) << run.err;
     const QJsonObject line = Json(run.out);
-    EXPECT_TRUE(line["Succeeded"].toBool()) << run.out;
-    EXPECT_NE(line["Outcome"].toString().toStdString().find("Give --radio digi"), std::string::npos)
+    EXPECT_TRUE(line["succeeded"].toBool()) << run.out;
+    EXPECT_NE(line["outcome"].toString().toStdString().find("Give --radio digi"), std::string::npos)
         << run.out;
 }
 
@@ -69,7 +72,12 @@ TEST_F(CliTest, SilentSensorGetsThePowerCycleAdviceAndTheRadioOption) {
     const TRun batch = Cli({"batch", "retrieve", "--simulate", silent.c_str(), "--output-dir",
                             QString::fromStdString(folder_.Path())});
     EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(Json(batch.out)["Outcome"].toString().toStdString(), advice) << batch.out;
+    // JSON texts carry no line ends: each control character is a blank there.
+    std::string adviceInJson = advice;
+    std::replace_if(
+        adviceInJson.begin(), adviceInJson.end(), [](char c) { return c == '\r' || c == '\n'; },
+        ' ');
+    EXPECT_EQ(Json(batch.out)["outcome"].toString().toStdString(), adviceInJson) << batch.out;
 }
 
 }  // namespace
