@@ -259,9 +259,19 @@ TSystemCheck IcmpEcho(const TSystemView& system) {
     } else {
         check.Detail = "the system does not say who may send ICMP echo";
     }
-    check.Fix =
-        "sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\" (and the same line in "
-        "/etc/sysctl.d/60-ping.conf to keep it)";
+    // The narrowest grants first: every user's ping is the widest and comes last.
+    const TGroupEntry serialGroup = FindGroup(system, system.SerialGroup);
+    std::string fix;
+    if (serialGroup.Found) {
+        const std::string id = std::to_string(serialGroup.Id);
+        fix = "allow the \"" + system.SerialGroup + "\" group only: sudo sysctl -w " +
+              "net.ipv4.ping_group_range=\"" + id + " " + id + "\"; or ";
+    }
+    check.Fix = fix +
+                "give the program the capability: sudo setcap cap_net_raw+ep "
+                "/usr/bin/quorvane; or allow every user: sudo sysctl -w "
+                "net.ipv4.ping_group_range=\"0 2147483647\" (a sysctl line goes in "
+                "/etc/sysctl.d/60-ping.conf to keep it)";
     return check;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli_fixture.h"
+#include "session_fixture.h"
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/temp_folder.h"
@@ -22,32 +23,17 @@
 
 namespace {
 
-class BackupBeforeWrite : public ::testing::Test {
+class BackupBeforeWrite : public SessionTest {
   protected:
     void SetUp() override {
-        SetLogPath(folder_.File("OutputLog.txt"));
-        SetLoggingOn(true);
-        setup_.DataFolder = folder_.Path();
+        SessionTest::SetUp();
         setup_.Backup = {.Enabled = true, .IncludeSecrets = true};
-        ReadAsTheSensorHolds(setup_.Settings);
-    }
-    void TearDown() override {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        SetLoggingOn(false);
-        SetLogPath("");
     }
 
     void PlugIn(const std::string& name) {
         TScenario scenario;
         ASSERT_EQ(LoadScenario(name, scenario), "");
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        sensor_ = std::make_unique<TVirtualSensor>(scenario);
-        device_ =
-            driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)), sensor_.get());
+        SessionTest::PlugIn(scenario);
         setup_.RadioType = RadioTypeOf(scenario);
         setup_.Password = scenario.password.empty() ? "" : "service";
     }
@@ -71,13 +57,6 @@ class BackupBeforeWrite : public ::testing::Test {
             QJsonDocument::fromJson(QByteArray::fromStdString(sensor_->StateJson())).object());
     }
 
-    VirtualClock clock_{100000};
-    ScopedClock scopedClock_{clock_};
-    TempFolder folder_;
-    TVirtualFtdiDriver driver_;
-    std::unique_ptr<TVirtualSensor> sensor_;
-    int device_ = 0;
-    TSessionSetup setup_;
 };
 
 }  // namespace

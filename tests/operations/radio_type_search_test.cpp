@@ -21,37 +21,19 @@
 #include "sim/saved_state.h"
 #include "sim/scenario.h"
 #include "sim/scenario_radio_type.h"
+#include "session_fixture.h"
 #include "sim/virtual_sensor.h"
 
 namespace {
 
-class RadioTypeSearch : public ::testing::Test {
+class RadioTypeSearch : public SessionTest {
   protected:
-    void SetUp() override {
-        SetLogPath(folder_.File("OutputLog.txt"));
-        SetLoggingOn(true);
-        setup_.DataFolder = folder_.Path();
-        ReadAsTheSensorHolds(setup_.Settings);
-    }
-    void TearDown() override {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        SetLoggingOn(false);
-        SetLogPath("");
-    }
-
     void PlugIn(const std::string& name, const std::function<void(TScenario&)>& adjust = {}) {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
         ASSERT_EQ(LoadScenario(name, scenario_), "");
         if (adjust) {
             adjust(scenario_);
         }
-        sensor_ = std::make_unique<TVirtualSensor>(scenario_);
-        device_ = driver_.PlugIn(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)),
-                                 sensor_.get());
+        SessionTest::PlugIn(scenario_);
     }
 
     // A Retrieve of the sensor in a session (a run of the tool) with the radio type given;
@@ -67,14 +49,7 @@ class RadioTypeSearch : public ::testing::Test {
         return result;
     }
 
-    TempFolder folder_;
-    VirtualClock clock_{100000};
-    ScopedClock scopedClock_{clock_};
-    TVirtualFtdiDriver driver_;
-    TSessionSetup setup_;
     TScenario scenario_;
-    std::unique_ptr<TVirtualSensor> sensor_;
-    int device_ = 0;
     int usedRadioType_ = -1;
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli_fixture.h"
+#include "session_fixture.h"
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/temp_folder.h"
@@ -19,32 +20,8 @@
 
 namespace {
 
-class VerifyAfterUpdate : public ::testing::Test {
+class VerifyAfterUpdate : public SessionTest {
   protected:
-    void SetUp() override {
-        SetLogPath(folder_.File("OutputLog.txt"));
-        SetLoggingOn(true);
-        setup_.DataFolder = folder_.Path();
-        ReadAsTheSensorHolds(setup_.Settings);
-    }
-    void TearDown() override {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        SetLoggingOn(false);
-        SetLogPath("");
-    }
-
-    void PlugIn(const TScenario& scenario) {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        sensor_ = std::make_unique<TVirtualSensor>(scenario);
-        device_ =
-            driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)), sensor_.get());
-        sensor_->SetCablePuller([this] { driver_.Pull(device_); });
-    }
-
     // An Update of the file with verification, in a session of its own.
     TSessionResult VerifiedUpdate(const std::string& json, TUpdateReport& report) {
         TSetupFile file;
@@ -60,13 +37,6 @@ class VerifyAfterUpdate : public ::testing::Test {
         return session.Update(file, report, {.Verify = true});
     }
 
-    VirtualClock clock_{100000};
-    ScopedClock scopedClock_{clock_};
-    TempFolder folder_;
-    TVirtualFtdiDriver driver_;
-    std::unique_ptr<TVirtualSensor> sensor_;
-    int device_ = 0;
-    TSessionSetup setup_;
 };
 
 }  // namespace

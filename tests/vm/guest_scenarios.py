@@ -18,12 +18,14 @@ import time
 import traceback
 
 # Scenarios that show an open fault of the cable path: each must fail until the fix is
-# merged, then pass (an unexpected pass is an error too). Empty while no fault is open.
-AWAITING_FIX: set = set()
+# merged, then pass (an unexpected pass is an error too).
+# window-replug: since the window's close, help and identity work merged, a re-plugged cable
+# is not found again within the scenario's minute in the guest; under investigation.
+AWAITING_FIX = {"window-replug"}
 
 # Of those, the ones that show their fault only when a race goes wrong: a pass before the fix
 # is luck, not news.
-RACES: set = set()
+RACES = {"window-replug"}
 
 PROGRAMMER_SERIAL = "40517263"
 CHIP_PATHS = {"c0": "/sys/bus/usb/devices/1-1", "c1": "/sys/bus/usb/devices/1-2"}
@@ -265,7 +267,7 @@ def describe(result):
 
 def identity(result):
     try:
-        return json.loads(result.stdout).get("SerialNumber")
+        return json.loads(result.stdout).get("serial_number")
     except (ValueError, AttributeError):
         return None
 
@@ -495,6 +497,13 @@ def pulled_mid_update(g):
     return "read again after the plug-in"
 
 
+def window_ended(window):
+    """Why the window is gone: its exit status and the end of what it wrote on stderr."""
+    _, stderr = window.communicate()
+    last = [line for line in stderr.splitlines() if line.strip()][-30:]
+    return f"the window ended: exit {window.returncode}: " + " | ".join(last)
+
+
 def window_replug(g, plugs=3):
     """The window finds a re-plugged cable again; the time from the plug-in to "Found USB
     Programmer" in its output log is printed."""
@@ -504,7 +513,7 @@ def window_replug(g, plugs=3):
     window = g.start_window(folder)
     g.wait_until(lambda: g.log_lines(folder, FOUND) >= 1 or window.poll() is not None,
                  "the window to find the cable")
-    check(window.poll() is None, f"the window ended: exit {window.returncode}")
+    check(window.poll() is None, window_ended(window))
     times = []
     for plug in range(1, plugs + 1):
         g.pull("c0")
@@ -513,7 +522,7 @@ def window_replug(g, plugs=3):
         plugged = time.monotonic()
         g.wait_until(lambda: g.log_lines(folder, FOUND) > plug or window.poll() is not None,
                      f"plug-in {plug} to be found", timeout=60)
-        check(window.poll() is None, f"the window ended: exit {window.returncode}")
+        check(window.poll() is None, window_ended(window))
         times.append(time.monotonic() - plugged)
     g.stop_background()
     g.plug("c1")

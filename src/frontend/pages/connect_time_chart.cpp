@@ -47,6 +47,9 @@ TConnectTimeChart::TConnectTimeChart(QWidget* parent)
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     FollowPalette(*plot_, palette());
     ResetBackground();
+    // Tick labels drawn as text, not as cached images: the raster engine's image blend read
+    // past the end of a cached label's pixels on some processors and took the window down.
+    plot_->setPlottingHint(QCP::phCacheLabels, false);
     Clear();
 }
 
