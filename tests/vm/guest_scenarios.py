@@ -512,7 +512,7 @@ def window_replug(g, plugs=3):
     folder = g.folder()
     window = g.start_window(folder)
     g.wait_until(lambda: g.log_lines(folder, FOUND) >= 1 or window.poll() is not None,
-                 "the window to find the cable")
+                 "the window to find the cable", timeout=60)
     check(window.poll() is None, window_ended(window))
     times = []
     for plug in range(1, plugs + 1):
@@ -521,7 +521,7 @@ def window_replug(g, plugs=3):
         g.plug("c0")
         plugged = time.monotonic()
         g.wait_until(lambda: g.log_lines(folder, FOUND) > plug or window.poll() is not None,
-                     f"plug-in {plug} to be found", timeout=60)
+                     f"plug-in {plug} to be found", timeout=30)
         check(window.poll() is None, window_ended(window))
         times.append(time.monotonic() - plugged)
     g.stop_background()
