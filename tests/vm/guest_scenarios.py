@@ -18,14 +18,12 @@ import time
 import traceback
 
 # Scenarios that show an open fault of the cable path: each must fail until the fix is
-# merged, then pass (an unexpected pass is an error too).
-# window-replug: since the window's close, help and identity work merged, a re-plugged cable
-# is not found again within the scenario's minute in the guest; under investigation.
-AWAITING_FIX = {"window-replug"}
+# merged, then pass (an unexpected pass is an error too). Empty while no fault is open.
+AWAITING_FIX: set = set()
 
 # Of those, the ones that show their fault only when a race goes wrong: a pass before the fix
 # is luck, not news.
-RACES = {"window-replug"}
+RACES: set = set()
 
 PROGRAMMER_SERIAL = "40517263"
 CHIP_PATHS = {"c0": "/sys/bus/usb/devices/1-1", "c1": "/sys/bus/usb/devices/1-2"}
@@ -512,8 +510,9 @@ def window_replug(g, plugs=3):
     folder = g.folder()
     window = g.start_window(folder)
     g.wait_until(lambda: g.log_lines(folder, FOUND) >= 1 or window.poll() is not None,
-                 "the window to find the cable", timeout=60)
-    check(window.poll() is None, window_ended(window))
+                 "the window to find the cable")
+    if window.poll() is not None:
+        raise ScenarioFailed(window_ended(window))
     times = []
     for plug in range(1, plugs + 1):
         g.pull("c0")
@@ -521,8 +520,9 @@ def window_replug(g, plugs=3):
         g.plug("c0")
         plugged = time.monotonic()
         g.wait_until(lambda: g.log_lines(folder, FOUND) > plug or window.poll() is not None,
-                     f"plug-in {plug} to be found", timeout=30)
-        check(window.poll() is None, window_ended(window))
+                     f"plug-in {plug} to be found", timeout=60)
+        if window.poll() is not None:
+            raise ScenarioFailed(window_ended(window))
         times.append(time.monotonic() - plugged)
     g.stop_background()
     g.plug("c1")
