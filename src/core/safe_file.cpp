@@ -180,19 +180,30 @@ std::string ReplaceFile(const std::string& fileName, const std::string& content,
     return replacement.Commit();
 }
 
-std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::string& content) {
-    content.clear();
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+// Opens a file for reading that must be a regular one: a device or a FIFO would be read
+// without end or never. fd is -1 when the open failed; the error says why it cannot be read.
+std::string OpenRegularForReading(const std::string& fileName, int& fd, struct stat& status) {
+    fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return CannotRead(fileName, std::strerror(errno));
     }
-    struct stat status {};
-    std::string error;
     if (::fstat(fd, &status) != 0) {
-        error = CannotRead(fileName, std::strerror(errno));
-    } else if (!S_ISREG(status.st_mode)) {
-        error = CannotRead(fileName, kNotRegular);
-    } else if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
+        return CannotRead(fileName, std::strerror(errno));
+    }
+    return S_ISREG(status.st_mode) ? "" : CannotRead(fileName, kNotRegular);
+}
+}  // namespace
+
+std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::string& content) {
+    content.clear();
+    int fd = -1;
+    struct stat status {};
+    std::string error = OpenRegularForReading(fileName, fd, status);
+    if (fd < 0) {
+        return error;
+    }
+    if (error.empty() && static_cast<unsigned long long>(status.st_size) > maxBytes) {
         error = CannotRead(fileName, "it is larger than " + std::to_string(maxBytes) + " bytes");
     }
     // The file may grow while it is read: never more than the bound.
@@ -222,16 +233,11 @@ std::string ReadRegularFile(const std::string& fileName, size_t maxBytes, std::s
 
 std::string ReadLines(const std::string& fileName, size_t maxLineBytes,
                       const std::function<bool(const std::string& line)>& each) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return CannotRead(fileName, std::strerror(errno));
-    }
+    int fd = -1;
     struct stat status {};
-    std::string error;
-    if (::fstat(fd, &status) != 0) {
-        error = CannotRead(fileName, std::strerror(errno));
-    } else if (!S_ISREG(status.st_mode)) {
-        error = CannotRead(fileName, kNotRegular);
+    std::string error = OpenRegularForReading(fileName, fd, status);
+    if (fd < 0) {
+        return error;
     }
     std::string line;
     bool wanted = true;
