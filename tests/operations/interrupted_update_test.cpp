@@ -19,6 +19,7 @@
 #include "operations/cable_session.h"
 #include "operations/update_progress.h"
 #include "operations_fixture.h"
+#include "session_fixture.h"
 #include "sim/scenario.h"
 #include "sim/virtual_sensor.h"
 
@@ -28,13 +29,10 @@ QJsonObject JsonObject(const std::string& text) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
 }
 
-class InterruptedUpdate : public ::testing::Test {
+class InterruptedUpdate : public SessionTest {
   protected:
     void SetUp() override {
-        SetLogPath(folder_.File("OutputLog.txt"));
-        SetLoggingOn(true);
-        setup_.DataFolder = folder_.Path();
-        ReadAsTheSensorHolds(setup_.Settings);
+        SessionTest::SetUp();
         ASSERT_EQ(LoadScenario("wifi-temperature", scenario_), "");
         // The file: what the sensor holds, with two edits, one for the board and one for the
         // radio.
@@ -47,31 +45,6 @@ class InterruptedUpdate : public ::testing::Test {
         read.Network.DestinationPort = "6870";
         fileJson_ = SensorSetupToJson(read);
         ASSERT_FALSE(ReadSetupFile(fileJson_, setup_.RadioType, file_).Failed());
-    }
-    void TearDown() override {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        SetLoggingOn(false);
-        SetLogPath("");
-    }
-
-    // A new sensor of the scenario behind the cable.
-    void PlugIn(const TScenario& scenario) {
-        if (device_ != 0) {
-            driver_.Pull(device_);
-        }
-        sensor_ = std::make_unique<TVirtualSensor>(scenario);
-        Replug();
-    }
-    // The same sensor (it keeps its battery and its state) behind the cable plugged in again.
-    void Replug() {
-        if (device_ != 0 && driver_.IsPresent(device_)) {
-            driver_.Pull(device_);
-        }
-        device_ = driver_.PlugIn(std::string(DeviceSerialNumber(TDeviceType::UsbProgrammer)),
-                                 sensor_.get());
-        sensor_->SetCablePuller([this] { driver_.Pull(device_); });
     }
 
     // An Update of the file in a session of its own (a run of the tool); `progress` hears
@@ -106,14 +79,7 @@ class InterruptedUpdate : public ::testing::Test {
 
     QJsonObject Radio() const { return JsonObject(sensor_->StateJson())["wifi"].toObject(); }
 
-    VirtualClock clock_{100000};
-    ScopedClock scopedClock_{clock_};
-    TempFolder folder_;
-    TVirtualFtdiDriver driver_;
-    std::unique_ptr<TVirtualSensor> sensor_;
-    int device_ = 0;
     TScenario scenario_;
-    TSessionSetup setup_;
     std::string fileJson_;
     TSetupFile file_;
 };

@@ -38,8 +38,15 @@ class SessionTest : public ::testing::Test {
             driver_.Pull(device_);
         }
         sensor_ = std::make_unique<TVirtualSensor>(scenario);
-        device_ =
-            driver_.PlugIn(std::string(DeviceSerialNumber(scenario.deviceType)), sensor_.get());
+        deviceType_ = scenario.deviceType;
+        Replug();
+    }
+    // The same sensor (it keeps its battery and its state) behind the cable plugged in again.
+    void Replug() {
+        if (device_ != 0 && driver_.IsPresent(device_)) {
+            driver_.Pull(device_);
+        }
+        device_ = driver_.PlugIn(std::string(DeviceSerialNumber(deviceType_)), sensor_.get());
         sensor_->SetCablePuller([this] { driver_.Pull(device_); });
     }
 
@@ -49,5 +56,6 @@ class SessionTest : public ::testing::Test {
     TVirtualFtdiDriver driver_;
     std::unique_ptr<TVirtualSensor> sensor_;
     int device_ = 0;
+    TDeviceType deviceType_ = TDeviceType::UsbProgrammer;
     TSessionSetup setup_;
 };
